@@ -5,6 +5,7 @@
 #include "split/messages.h"
 #include "test_support.h"
 #include "values/fatal_messages.h"
+#include "values/text_operations.h"
 
 namespace quorvella {
 namespace {
@@ -22,6 +23,28 @@ TEST(CodePageTest, FixedTextsAreStoredAsTheirCodePageBytes) {
   EXPECT_EQ(kWriteFailedMessage, G("以下文件写入失败："));
   EXPECT_EQ(kRuntimeErrorText, G("运行时出错!"));
   EXPECT_EQ(OutOfMemoryMessage(1048577), G("分配 1048577 字节内存失败!"));
+  EXPECT_EQ(kCountBreaksNameMessage, G("分割份数中含有文件名不能使用的字符！"));
+  EXPECT_EQ(kBookChangedMessage, G("电子书在分割过程中被改动，请重新分割！"));
+  EXPECT_EQ(TextJoin({kMoreFilesBefore, T("7"), kMoreFilesAfter}), G("……共 7 个文件"));
+}
+
+// A notice or name with a byte pair that is no character still shows the rest as it is.
+TEST(CodePageTest, ShownTextsReplaceOnlyWhatIsNoCharacter) {
+  struct Case {
+    std::string bytes, utf8, escaped;
+  } cases[] = {
+      {"\xd6\xd0\xce\xc4", "中文", "中文"},
+      {"\xd6\xd0\x80\x41\xce\xc4", "中\uFFFD文", "中\\x80\\x41文"},
+      {"A\xff\xff"
+       "B",
+       "A\uFFFDB", "A\\xFF\\xFFB"},
+      {"\xce\xc4\x81", "文\uFFFD", "文\\x81"},  // a first byte alone at the end
+      {"\x94\x39\xfc\x36", "😀", "😀"},           // a four-byte character
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToUtf8Shown(T(c.bytes)), c.utf8) << c.utf8;
+    EXPECT_EQ(ToLocaleEscaped(T(c.bytes)), c.escaped) << c.escaped;  // the tests' locale: UTF-8
+  }
 }
 
 TEST(CodePageTest, ConvertsBothWaysAndRefusesWhatDoesNotConvert) {

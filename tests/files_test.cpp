@@ -152,14 +152,49 @@ TEST_F(FilesTest, WriteFailsWithoutTouchingAnythingElse) {
   EXPECT_FALSE(FileWrite(T("\x81"), {ByteSet::Copy("x")}));
 }
 
-TEST_F(FilesTest, AFileWhoseTextIsHeldIsNotRewrittenUnderIt) {
+TEST_F(FilesTest, AFileWhoseTextIsHeldIsReplacedWithoutChangingTheText) {
   const Text name = dir_.Write("book.txt", "the book");
-  Text held = FileReadText(FileOpen(name, 1));
+  const Text held = FileReadText(FileOpen(name, 1));
   CloseAllFiles();
-  EXPECT_FALSE(FileWrite(name, {ByteSet::Copy("overwritten")}));
-  EXPECT_EQ(held, T("the book"));
-  held = Text();
   EXPECT_TRUE(FileWrite(name, {ByteSet::Copy("overwritten")}));
+  EXPECT_EQ(held, T("the book"));
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "book.txt"), "overwritten");
+}
+
+// A file is written under a temporary name and renamed over its own, so links at the name
+// are replaced, never written through, and nothing is left behind.
+TEST_F(FilesTest, WritesReplaceLinksAndLeaveNoTemporaryFiles) {
+  const std::filesystem::path& d = dir_.path();
+  testing::WriteFileBytes(d / "victim", "keep");
+  std::filesystem::create_symlink(d / "victim", d / "link.txt");
+  std::filesystem::create_symlink(d / "nowhere", d / "dangling.txt");
+  EXPECT_TRUE(FileWrite(dir_.TextPath("link.txt"), {ByteSet::Copy("new")}));
+  EXPECT_TRUE(FileWrite(dir_.TextPath("dangling.txt"), {ByteSet::Copy("new")}));
+  EXPECT_EQ(ReadFileBytes(d / "victim"), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(d / "link.txt"));
+  EXPECT_EQ(ReadFileBytes(d / "link.txt"), "new");
+  EXPECT_FALSE(std::filesystem::exists(d / "nowhere"));
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"dangling.txt", "link.txt", "victim"}));
+}
+
+TEST_F(FilesTest, ReplacedFilesKeepTheirPermissions) {
+  const std::filesystem::path file = dir_.path() / "part.txt";
+  const Text name = dir_.Write("part.txt", "old");
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  EXPECT_TRUE(FileWrite(name, {ByteSet::Copy("new")}));
+  struct stat status {};
+  ASSERT_EQ(stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(FilesTest, ADiscardedFileLeavesTheEarlierOneAsItWas) {
+  const Text name = dir_.Write("part.txt", "earlier");
+  StagedFile file;
+  ASSERT_TRUE(file.Create(name));
+  EXPECT_TRUE(file.Write(std::string_view("half a part")));
+  file.Discard();
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "part.txt"), "earlier");
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"part.txt"});
 }
 
 TEST_F(FilesTest, NamesCrossToTheFileSystemInItsEncoding) {

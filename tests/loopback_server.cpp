@@ -73,16 +73,16 @@ void LoopbackServer::Answer(int connection) {
     requests_.push_back(request);
   }
   const Reply reply = handler_(request);
-  if (reply.hang) {
-    std::lock_guard lock(mutex_);
-    held_.push_back(connection);
-    return;
-  }
   for (size_t sent = 0; sent < reply.bytes.size();) {
     const ssize_t put =
         send(connection, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
     if (put <= 0) break;
     sent += static_cast<size_t>(put);
+  }
+  if (reply.hang) {
+    std::lock_guard lock(mutex_);
+    held_.push_back(connection);
+    return;
   }
   close(connection);
 }

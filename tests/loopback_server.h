@@ -13,7 +13,7 @@ namespace quorvella::testing {
 // What the server does with one request.
 struct Reply {
   std::string bytes;  // sent as they are (status line, headers, body), then the connection closes
-  bool hang = false;  // never answer; keep the connection open until the server stops
+  bool hang = false;  // after the bytes, keep the connection open until the server stops
 };
 
 // An HTTP server on 127.0.0.1 for tests: it records every raw request and answers each with

@@ -1,11 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "cli/split_command.h"
 #include "split/messages.h"
@@ -147,6 +151,123 @@ TEST(SplitCommandTest, OpensTheFolderOnlyWhenAsked) {
   EXPECT_EQ(RunSplit(dir.path(), {"--open", "novel.txt", "2"}, path).status, 0);
   for (int wait = 0; wait < 100 && !std::filesystem::exists(opened); ++wait) usleep(20000);
   EXPECT_EQ(ReadFileBytes(opened), dir.path().string() + "/\n");
+}
+
+TEST(SplitCommandTest, NamesUnknownOptionsAndEscapesWhatTheLocaleCannotShow) {
+  TempDir dir;
+  for (const auto& [option, named] :
+       {std::pair<std::string, std::string>{"-xy", "-x"}, {"--bogus=3", "--bogus=3"}}) {
+    const Outcome run = RunSplit(dir.path(), {option, "a.txt", "2"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "quorvella-split: unknown option " + named);
+  }
+  // 淺 is not in Latin-1: in a Latin-1 locale its bytes are escaped, the rest stays readable.
+  WriteFileBytes(dir.path() / "novel.txt", kNovel);
+  std::filesystem::create_directory(dir.path() / "novel1.txt");
+  const Outcome run = RunSplit(dir.path(), {"novel.txt", "2"}, "LC_ALL=C.UTF-8");
+  ASSERT_EQ(run.status, 1);
+  if (std::system("locale -a 2>/dev/null | grep -qix 'en_US.iso88591'") == 0) {
+    const Outcome latin = RunSplit(dir.path(), {"novel.txt", "2"}, "LC_ALL=en_US.ISO-8859-1");
+    EXPECT_EQ(latin.status, 1);
+    EXPECT_NE(latin.err.find("quorvella-split: \\xB4\\xED\\xCE\\xF3"), std::string::npos)
+        << latin.err;
+    EXPECT_NE(latin.err.find(dir.path().string() + "/novel1.txt"), std::string::npos);
+  }
+}
+
+TEST(SplitCommandTest, AFailedWriteToStandardOutputIsAnError) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "novel.txt", kNovel);
+  for (auto arguments : {std::initializer_list<std::string>{"novel.txt", "2"},
+                         std::initializer_list<std::string>{"--version"}}) {
+    std::string command = "cd " + Quote(dir.path().string()) + " && " + Quote(QUORVELLA_SPLIT_PATH);
+    for (const std::string& argument : arguments) command += " " + Quote(argument);
+    const int status = std::system((command + " >/dev/full 2>/dev/null").c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command;
+  }
+}
+
+TEST(SplitCommandTest, ListsEveryFailedPartOnStderr) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "novel.txt", kNovel);
+  for (int i = 1; i <= 25; ++i) {
+    std::filesystem::create_directory(dir.path() / ("novel" + std::to_string(i) + ".txt"));
+  }
+  const Outcome run = RunSplit(dir.path(), {"novel.txt", "25"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find(dir.path().string() + "/novel25.txt\n"), std::string::npos);
+  EXPECT_EQ(run.err.find("……"), std::string::npos);
+}
+
+// Runs quorvella-split on `book` with COUNT `count` under an address-space limit (0 for none);
+// gives its wait status and its peak memory in KiB.
+std::pair<int, long> RunMeasured(const std::filesystem::path& book, const char* count,
+                                 rlim_t address_space = 0) {
+  const pid_t child = fork();
+  if (child == 0) {
+    if (address_space != 0) {
+      const rlimit limit{address_space, address_space};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execl(QUORVELLA_SPLIT_PATH, "quorvella-split", book.c_str(), count, nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  return {status, usage.ru_maxrss};
+}
+
+// Whatever memory or threads cannot be had, the tool ends with its own message, never an
+// abort.
+TEST(SplitCommandTest, ScarceMemoryEndsInTheOutOfMemoryStatusNeverAnAbort) {
+  TempDir dir;
+  std::string book;
+  while (book.size() < (8 << 20)) book += kNovel;
+  WriteFileBytes(dir.path() / "small.txt", book.substr(0, 1 << 20));
+  WriteFileBytes(dir.path() / "large.txt", book);
+  for (const char* name : {"small.txt", "large.txt"}) {
+    for (rlim_t limit : {rlim_t{9} << 20, rlim_t{12} << 20, rlim_t{24} << 20}) {
+      const auto [status, peak] = RunMeasured(dir.path() / name, "3", limit);
+      EXPECT_TRUE(WIFEXITED(status))
+          << name << " limit " << limit << " signal " << WTERMSIG(status);
+      if (WIFEXITED(status)) {
+        EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 255)
+            << name << " limit " << limit << " status " << WEXITSTATUS(status);
+      }
+    }
+  }
+}
+
+// The padding after the text is looked at through small reads, never mapped in, and a file
+// that says it is empty is read to its end all the same.
+TEST(SplitCommandTest, MemoryStaysSmallWhateverFollowsTheText) {
+  TempDir dir;
+  const std::filesystem::path padded = dir.path() / "padded.txt";
+  std::string text;
+  while (text.size() < (100 << 20)) text += kNovel;
+  WriteFileBytes(padded, text);
+  const size_t text_size = text.size();
+  std::string().swap(text);  // a child's peak counts what this process held when it forked
+  std::filesystem::resize_file(padded, text_size + (std::uintmax_t{1} << 30));  // sparse NULs
+  const auto [status, peak] = RunMeasured(padded, "2");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LT(peak, 64 << 10) << "KiB";
+  EXPECT_EQ(std::filesystem::file_size(dir.path() / "padded2.txt") +
+                std::filesystem::file_size(dir.path() / "padded1.txt") - kPartHeader.size() + 2,
+            text_size);
+}
+
+TEST(SplitCommandTest, AFileThatReportsNoSizeIsReadToItsEnd) {
+  TempDir dir;
+  std::filesystem::create_symlink("/proc/self/status", dir.path() / "status.txt");
+  const Outcome run = RunSplit(dir.path(), {"status.txt", "1"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(ReadFileBytes(dir.path() / "status1.txt").find("Name:"), std::string::npos);
 }
 
 TEST(SplitCommandDeathTest, RunningOutOfMemoryEndsWithStatus255) {

@@ -14,6 +14,7 @@
 #include <QRubberBand>
 #include <QScreen>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -43,6 +44,17 @@ constexpr const char* kPageBox =
     "<div style='position:absolute; left:10px; top:10px; width:20px; height:20px;"
     " background:#0000ff'></div><div style='width:2000px; height:2000px'></div></body></html>";
 
+// A page that tries to open windows and addresses of every kind by itself, with a link that
+// fills the page and opens a new window when clicked.
+constexpr const char* kPopUpPage =
+    "<html><body style='margin:0'><a id='go' href='/outside.htm' target='_blank'"
+    " style='display:block; width:2000px; height:2000px'>go</a><script>"
+    "var targets = ['/a.htm', 'http://127.0.0.1:9/b', 'mailto:x@example.com',"
+    " 'smb://server/share', 'quorvella-test:run'];"
+    "for (var i = 0; i < 8; ++i) { for (var t of targets) { window.open(t); } }"
+    "location.href = 'quorvella-test:navigate';"
+    "</script></body></html>";
+
 using quorvella::testing::ReadFileBytes;
 using quorvella::testing::TempDir;
 using quorvella::testing::WriteFileBytes;
@@ -60,6 +72,8 @@ class WindowTest : public QObject {
   Q_OBJECT
 
  private:
+  static constexpr const char* kCaughtSchemes[] = {"file",   "http", "https",
+                                                   "mailto", "smb",  "quorvella-test"};
   QWidget* window_ = nullptr;
   UrlCatcher opened_;
 
@@ -124,8 +138,9 @@ class WindowTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened_, "open");
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &opened_, "open");
+    for (const char* scheme : kCaughtSchemes) {
+      QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened_, "open");
+    }
   }
 
   void init() {
@@ -139,8 +154,9 @@ class WindowTest : public QObject {
   void cleanup() { quorvella::CloseLoadedWindows(); }
 
   void cleanupTestCase() {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    for (const char* scheme : kCaughtSchemes) {
+      QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
   }
 
   void theWindowHasItsFixedSizeCaptionAndIcon() {
@@ -464,6 +480,25 @@ class WindowTest : public QObject {
     }
   }
 
+  void thePageOpensNothingByItselfAndOneAddressPerClick() {
+    QWidget* box = Control("超文本浏览框2");
+    QWebEngineView* view = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((view = box->findChild<QWebEngineView*>()) != nullptr, 15000);
+    const QString page = QString::fromLatin1(qgetenv("QUORVELLA_SITE")) + "popups.htm";
+    QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+    quorvella::WriteProperty("MainWindow", "超文本浏览框2", 11, quorvella::FromQString(page));
+    QVERIFY(loaded.wait(15000));
+    QTest::qWait(1500);  // time for the page's script to do all it tries
+    QVERIFY2(opened_.urls.isEmpty(), qPrintable(opened_.urls.value(0).toString()));
+
+    QWidget* surface = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(100, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(opened_.urls.size(), 1, 10000);
+    QTest::qWait(1000);
+    QCOMPARE(opened_.urls.size(), 1);
+    QCOMPARE(opened_.urls[0].path(), QStringLiteral("/outside.htm"));
+  }
+
   void zoomWritesAreKeptInRange() {
     using quorvella::PropertyValue;
     quorvella::WriteProperty("MainWindow", "超文本浏览框2", 8, PropertyValue(int32_t{9}));
@@ -550,6 +585,9 @@ int main(int argc, char** argv) {
     using quorvella::testing::Reply;
     if (request.rfind("GET /zq/jqq.htm ", 0) == 0) {
       return Reply{HttpReply("200 OK", "Content-Type: text/html\r\n", kPageBox)};
+    }
+    if (request.rfind("GET /popups.htm ", 0) == 0) {
+      return Reply{HttpReply("200 OK", "Content-Type: text/html\r\n", kPopUpPage)};
     }
     // 开始1欢迎&amp;结束1 in GBK
     return Reply{HttpReply("200 OK", "",

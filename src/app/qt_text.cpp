@@ -8,10 +8,8 @@
 namespace quorvella {
 
 QString ToQString(const Text& text) {
-  const std::optional<std::string> utf8 = ToUtf8(text);
-  // Bytes that are not text of the code page are shown one character each, never dropped.
-  if (!utf8) return QString::fromLatin1(text.data(), text.size());
-  return QString::fromUtf8(utf8->data(), static_cast<qsizetype>(utf8->size()));
+  const std::string utf8 = ToUtf8Shown(text);
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
 Text FromQString(const QString& string) {

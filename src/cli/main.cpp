@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
+  quorvella::PrepareOutOfMemoryReport();
   quorvella::SetOutOfMemoryHandler(&quorvella::ExitOnOutOfMemory);
   const int status = quorvella::RunSplitCommand(argc, argv);
   quorvella::CloseAllFiles();

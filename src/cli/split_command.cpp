@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -62,7 +63,7 @@ class CommandLineWindow final : public SplitWindow {
 
   void WriteBookPath(const Text& text) override {
     book_ = text;
-    PrintLine(stdout, {ForTerminal(text)});
+    if (!PrintLine(stdout, {ForTerminal(text)})) output_failed_ = true;
   }
 
   int32_t InfoBox(const Text& message, int32_t, const Text& title) override {
@@ -70,6 +71,9 @@ class CommandLineWindow final : public SplitWindow {
     PrintLine(stderr, {kProgram, ": ", ForTerminal(title), " ", ForTerminal(message)});
     return 1;  // OK, the only button
   }
+
+  // A terminal takes every name of the parts that could not be written.
+  size_t MostListedNames() const override { return SIZE_MAX; }
 
   void ShellOpen(int32_t operation, const Text& target) override {
     if (!open_folder_ || operation != 4) return;
@@ -86,12 +90,14 @@ class CommandLineWindow final : public SplitWindow {
   }
 
   bool reported() const { return reported_; }
+  bool output_failed() const { return output_failed_; }
 
  private:
   Text book_;
   Text count_;
   bool open_folder_;
   bool reported_ = false;
+  bool output_failed_ = false;
 };
 
 // BOOK as a text, made absolute against the current directory without resolving links.
@@ -107,11 +113,23 @@ std::optional<Text> BookPath(const char* argument) {
   return TextJoin({*current, ends_with_slash ? Text() : "/"_text, *book});
 }
 
-int Usage(const char* problem) {
+int Usage(const std::string& problem) {
   PrintLine(stderr, {kProgram, ": ", problem});
   PrintLine(stderr, {"Try 'quorvella-split --help' for more information."});
   return 2;
 }
+
+// Output that cannot be written (a full disk, a closed pipe) must not pass for success.
+int OutputFailed() {
+  const int error = errno;
+  PrintLine(stderr, {kProgram, ": cannot write to standard output: ", std::strerror(error)});
+  return 1;
+}
+
+// The text before the number and after it of the out-of-memory report, made while there is
+// memory, so that the report itself needs none.
+std::string out_of_memory_before;
+std::string out_of_memory_after;
 
 }  // namespace
 
@@ -131,12 +149,15 @@ int RunSplitCommand(int argc, char** argv) {
         break;
       case 'h':
         std::fputs(kUsage, stdout);
-        return 0;
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : OutputFailed();
       case 'v':
         std::printf("%s (Quorvella) %s\n", kProgram, QUORVELLA_VERSION);
-        return 0;
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : OutputFailed();
       default:
-        return Usage((std::string("unknown option ") + argv[optind - 1]).c_str());
+        // A short option is named by its letter (it may stand in a group such as -xy), a
+        // long one by the whole argument.
+        return Usage(optopt != 0 ? std::string("unknown option -") + static_cast<char>(optopt)
+                                 : std::string("unknown option ") + argv[optind - 1]);
     }
   }
   if (argc - optind != 2) return Usage("expected BOOK and COUNT");
@@ -150,12 +171,31 @@ int RunSplitCommand(int argc, char** argv) {
     return 1;
   }
   SplitBook(window);
+  if (window.output_failed()) return OutputFailed();
   return window.reported() ? 1 : 0;
 }
 
+void PrepareOutOfMemoryReport() {
+  out_of_memory_before = std::string(kProgram) + ": " + ForTerminal(kRuntimeErrorText) + " " +
+                         ForTerminal(kOutOfMemoryBefore);
+  out_of_memory_after = ForTerminal(kOutOfMemoryAfter) + "\n";
+}
+
 void ExitOnOutOfMemory(int64_t bytes) {
-  PrintLine(stderr, {kProgram, ": ", ForTerminal(kRuntimeErrorText), " ",
-                     ForTerminal(OutOfMemoryMessage(bytes))});
+  if (out_of_memory_before.empty()) PrepareOutOfMemoryReport();
+  char number[24];
+  const int digits = std::snprintf(number, sizeof number, "%lld", static_cast<long long>(bytes));
+  const auto say = [](const char* data, size_t size) {
+    while (size > 0) {
+      const ssize_t written = write(STDERR_FILENO, data, size);
+      if (written <= 0) return;
+      data += written;
+      size -= static_cast<size_t>(written);
+    }
+  };
+  say(out_of_memory_before.data(), out_of_memory_before.size());
+  say(number, static_cast<size_t>(std::max(digits, 0)));
+  say(out_of_memory_after.data(), out_of_memory_after.size());
   std::_Exit(255);
 }
 

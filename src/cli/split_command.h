@@ -9,7 +9,9 @@ namespace quorvella {
 // command line that could not be understood.
 int RunSplitCommand(int argc, char** argv);
 
-// Reports running out of memory on stderr and ends the process with status 255.
+// Reports running out of memory on stderr and ends the process with status 255. The report
+// needs no memory once PrepareOutOfMemoryReport has run.
+void PrepareOutOfMemoryReport();
 [[noreturn]] void ExitOnOutOfMemory(int64_t bytes);
 
 }  // namespace quorvella

@@ -8,10 +8,12 @@
 
 namespace quorvella {
 
-// A text as the terminal shows it: in the locale's encoding, line breaks as "\n".
+// A text as the terminal shows it: in the locale's encoding, line breaks as "\n", and bytes
+// that have no place in that encoding as \xNN.
 std::string ForTerminal(const Text& text);
 
-// Prints `parts` one after another and a line end on `stream`.
-void PrintLine(std::FILE* stream, std::initializer_list<std::string> parts);
+// Prints `parts` one after another and a line end on `stream`; false when they could not all
+// be written.
+bool PrintLine(std::FILE* stream, std::initializer_list<std::string> parts);
 
 }  // namespace quorvella

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <algorithm>
 #include <functional>
@@ -14,22 +15,67 @@
 
 namespace quorvella {
 
-// The page of the view: quiet when Silent is set, and new windows go to the desktop's browser.
+namespace {
+
+// Only these leave the box for the desktop; any other scheme could start any program.
+bool MayLeaveForTheDesktop(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+         scheme == QLatin1String("mailto");
+}
+
+bool StaysInTheBox(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+         scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
+         scheme == QLatin1String("blob");
+}
+
+// The page a new window of the box gets: it loads nothing, hands its first address to the
+// desktop when that may leave the box, and goes away.
+class LeavingPage final : public QWebEnginePage {
+ public:
+  explicit LeavingPage(QObject* parent) : QWebEnginePage(parent) {
+    settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  }
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
+    if (!handed_) {
+      handed_ = true;
+      if (MayLeaveForTheDesktop(url)) QDesktopServices::openUrl(url);
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  bool handed_ = false;
+};
+
+}  // namespace
+
+// The page of the view: quiet when Silent is set. Nothing leaves it for the desktop but what a
+// click of the user asks for: a new window, or a mail link, one per click.
 class ViewerPage final : public QWebEnginePage {
  public:
-  using QWebEnginePage::QWebEnginePage;
+  explicit ViewerPage(QObject* parent) : QWebEnginePage(parent) {
+    // Scripts open windows only while handling a click (the engine's own pop-up rule), and
+    // the engine never hands an address it does not know to the desktop by itself.
+    settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::DisallowUnknownUrlSchemes);
+  }
   bool silent = false;
   QString status;  // the address of the link under the mouse
 
  protected:
-  QWebEnginePage* createWindow(WebWindowType) override {
-    // A page of its own that hands its first address to the desktop and goes away.
-    auto* outside = new QWebEnginePage(this);
-    connect(outside, &QWebEnginePage::urlChanged, outside, [outside](const QUrl& url) {
+  QWebEnginePage* createWindow(WebWindowType) override { return new LeavingPage(this); }
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool main_frame) override {
+    if (StaysInTheBox(url)) return QWebEnginePage::acceptNavigationRequest(url, type, main_frame);
+    if (type == NavigationTypeLinkClicked && MayLeaveForTheDesktop(url)) {
       QDesktopServices::openUrl(url);
-      outside->deleteLater();
-    });
-    return outside;
+    }
+    return false;
   }
   void javaScriptAlert(const QUrl& origin, const QString& message) override {
     if (!silent) QWebEnginePage::javaScriptAlert(origin, message);

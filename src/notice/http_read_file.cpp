@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 namespace quorvella {
@@ -20,13 +21,31 @@ size_t AppendBody(char* data, size_t size, size_t count, void* target) {
   return kept;  // fewer than delivered ends the transfer
 }
 
+// When a transfer last received a byte.
+struct IdleWatch {
+  std::chrono::steady_clock::duration most;
+  std::chrono::steady_clock::time_point last;
+  curl_off_t received;
+};
+
+// Called by the transfer about once a second and whenever bytes arrive; nonzero ends it.
+int EndWhenIdle(void* data, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) {
+  auto* idle = static_cast<IdleWatch*>(data);
+  const auto now = std::chrono::steady_clock::now();
+  if (received != idle->received) {
+    idle->received = received;
+    idle->last = now;
+  }
+  return now - idle->last > idle->most ? 1 : 0;
+}
+
 }  // namespace
 
 void HttpInitialize() {
   curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 
-ByteSet HttpReadFile(const Text& url) {
+ByteSet HttpReadFile(const Text& url, const HttpTimeouts& timeouts) {
   if (url.empty()) return {};
   // A fragment is never sent.
   const std::string address(url.view().substr(0, url.view().find('#')));
@@ -48,6 +67,11 @@ ByteSet HttpReadFile(const Text& url) {
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 20L);
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // safe on a thread of its own
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeouts.connect.count()));
+  IdleWatch idle{timeouts.idle, std::chrono::steady_clock::now(), -1};
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &EndWhenIdle);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &idle);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBody);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
   // The result does not matter: whatever part of the body arrived is the answer.

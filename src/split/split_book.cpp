@@ -1,15 +1,17 @@
 #include "split/split_book.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cstring>
 #include <optional>
 #include <string>
-#include <thread>
+#include <string_view>
 #include <vector>
 
 #include "split/messages.h"
+#include "split/part_writer.h"
 #include "split/split_plan.h"
 #include "values/byte_set.h"
+#include "values/file_names.h"
 #include "values/files.h"
 #include "values/numbers.h"
 #include "values/plain_text.h"
@@ -19,61 +21,149 @@ namespace quorvella {
 namespace {
 
 constexpr int32_t kMostParts = 10000;
-constexpr size_t kMostWriters = 4;
+// How far into the book its first line break is looked for, to tell how its lines end.
+constexpr int32_t kLineEndPeek = 64 << 10;
 
-struct Book {
-  Text text;
-  Text problem;  // why the book cannot be split; empty when it can
+const Text kCrLf = "\r\n"_text;
+const Text kLf = "\n"_text;
+
+// The raw bytes of the book file, read to its end.
+std::optional<SharedBytes> ReadBookFile(const Text& path) {
+  const FileNumber number = FileOpen(path, 1);
+  if (number == 0) return std::nullopt;
+  std::optional<ByteSet> bytes = FileReadAll(number);
+  FileClose(number);
+  if (!bytes) return std::nullopt;
+  return bytes->bytes();
+}
+
+// How one split ended: with the names of the parts that could not be written, or with a
+// problem that left every part name as it was.
+struct Outcome {
+  Text problem;
+  std::vector<Text> failed;
 };
 
-Book ReadBook(const Text& path) {
-  const FileNumber number = FileOpen(path, 1);
-  if (number == 0) return {{}, kUnreadableBookMessage};
-  const std::optional<ByteSet> bytes = FileReadAll(number);
-  FileClose(number);
-  if (!bytes) return {{}, kUnreadableBookMessage};
-  const std::optional<PlainTextEnd> end = FindPlainTextEnd(bytes->bytes());
-  if (!end) return {{}, kUnreadableBookMessage};
-  // Ctrl-Z or NUL padding may follow the text; anything else after its end would be lost.
-  for (char byte : bytes->view().substr(static_cast<size_t>(end->text_size))) {
-    if (byte != 0x00 && byte != 0x1A) return {{}, kNotPlainTextMessage};
-  }
-  return {Text::AdoptZeroFree(bytes->bytes().Slice(0, end->text_size)), {}};
-}
+class BookSplitter {
+ public:
+  BookSplitter(SharedBytes file, Text box_separator, int32_t count, Text count_as_typed, Text stem)
+      : file_(std::move(file)),
+        box_separator_(std::move(box_separator)),
+        count_(count),
+        count_as_typed_(std::move(count_as_typed)),
+        stem_(std::move(stem)) {}
 
-// Writes every part, on as many threads as there are cores (up to four): writing is most of a
-// split's work and the parts are files of their own. Gives the names that could not be written,
-// each after "\r\n", in the parts' order.
-std::string WriteParts(const std::vector<PartFile>& parts) {
-  std::vector<char> written(parts.size(), 0);
-  std::atomic<size_t> next{0};
-  const auto write_parts = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < parts.size();) {
-      const ByteSet header = TextToBytes(parts[i].with_header ? kPartHeader : Text());
-      written[i] = FileWrite(parts[i].name, {header, TextToBytes(parts[i].content)});
+  Outcome Run() {
+    // Most books are text to their last byte: they are read once, looked at on their way into
+    // the parts, and only read again when that look finds otherwise.
+    if (!EndsInPadding()) {
+      // Until the look is done the text may still hold the 0 byte that ends it.
+      const Text whole = Text::AdoptZeroFree(file_);
+      const Text guess = GuessSeparator(whole);
+      const SplitPlan plan = Plan(whole, guess);
+      StagedParts staged(whole, plan.parts);
+      if (!file_.Intact()) return {kBookChangedMessage, {}};
+      if (!staged.scan().may_end_early) {
+        const Text separator = SeparatorSeen(whole, plan, staged.scan());
+        if (separator == guess) return {{}, staged.Commit()};
+        staged.Discard();
+        return WriteAndCommit(whole, separator);
+      }
     }
-  };
-  const size_t helpers =
-      std::min<size_t>({std::thread::hardware_concurrency(), kMostWriters, parts.size()});
-  std::vector<std::thread> threads;
-  for (size_t i = 1; i < helpers; ++i) threads.emplace_back(write_parts);
-  write_parts();
-  for (std::thread& thread : threads) thread.join();
-
-  std::string failed;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    if (!written[i]) failed.append("\r\n").append(parts[i].name.view());
+    const std::optional<PlainTextEnd> end = FindPlainTextEnd(file_);
+    if (!end) return {file_.Intact() ? kUnreadableBookMessage : kBookChangedMessage, {}};
+    const std::optional<Text> problem = CheckPadding(end->text_size);
+    if (problem) return {*problem, {}};
+    const Text text = Text::AdoptZeroFree(file_.Slice(0, end->text_size));
+    return WriteAndCommit(text, SeparatorFor(text));
   }
-  return failed;
-}
 
-// Books saved with bare "\n" line ends have no "\r\n" to cut at: they are cut at "\n".
-Text SeparatorFor(const Text& book, const Text& separator) {
-  if (TextCompare(separator, "\r\n"_text) == 0 && TextFind(book, "\r\n"_text) == -1 &&
-      TextFind(book, "\n"_text) != -1) {
-    return "\n"_text;
+ private:
+  // Ctrl-Z or NUL padding after the text shows in the file's last byte.
+  bool EndsInPadding() const {
+    if (file_.size() == 0) return false;
+    const char last = file_.data()[file_.size() - 1];
+    return last == 0x00 || last == 0x1A;
   }
-  return separator;
+
+  SplitPlan Plan(const Text& text, const Text& separator) const {
+    return PlanParts(text, separator, count_, count_as_typed_, stem_);
+  }
+
+  Outcome WriteAndCommit(const Text& text, const Text& separator) const {
+    const SplitPlan plan = Plan(text, separator);
+    StagedParts staged(text, plan.parts);
+    if (!file_.Intact()) return {kBookChangedMessage, {}};
+    return {{}, staged.Commit()};
+  }
+
+  // Books saved with bare "\n" line ends have no "\r\n" to cut at: they are cut at "\n".
+  bool FallsBackToLf() const { return TextCompare(box_separator_, kCrLf) == 0; }
+
+  Text SeparatorFor(const Text& text) const {
+    if (FallsBackToLf() && TextFind(text, kCrLf) == -1 && TextFind(text, kLf) != -1) return kLf;
+    return box_separator_;
+  }
+
+  // The separator as the book's first line break suggests it; writing the parts tells whether
+  // the rest of the book agrees.
+  Text GuessSeparator(const Text& text) const {
+    if (!FallsBackToLf()) return box_separator_;
+    const std::string_view start = text.view().substr(0, kLineEndPeek);
+    const size_t lf = start.find('\n');
+    if (lf == std::string_view::npos || (lf > 0 && start[lf - 1] == '\r')) return kCrLf;
+    return kLf;
+  }
+
+  // The separator for the book as a whole, from what writing its parts saw: every byte but
+  // the separator left out before the last part, which is looked at here.
+  Text SeparatorSeen(const Text& text, const SplitPlan& plan, const BookScan& scan) const {
+    if (!FallsBackToLf()) return box_separator_;
+    bool has_crlf = scan.has_crlf;
+    bool has_lf = scan.has_lf;
+    if (plan.dropped_separator >= 0) {
+      const std::string_view around =
+          text.view().substr(static_cast<size_t>(std::max(plan.dropped_separator - 1, 0)), 3);
+      has_lf = has_lf || around.find('\n') != std::string_view::npos;
+      has_crlf = has_crlf || around.find("\r\n") != std::string_view::npos;
+    }
+    return !has_crlf && has_lf ? kLf : kCrLf;
+  }
+
+  // Only Ctrl-Z and NUL may follow the text: anything else would be lost.
+  std::optional<Text> CheckPadding(int32_t text_size) const {
+    bool padding = true;
+    const bool read = file_.Stream(text_size, file_.size() - text_size,
+                                   [&padding](const char* data, size_t size) {
+                                     for (size_t i = 0; i < size && padding; ++i) {
+                                       padding = data[i] == 0x00 || data[i] == 0x1A;
+                                     }
+                                     return padding;
+                                   });
+    if (!padding) return kNotPlainTextMessage;
+    if (!read || !file_.Intact()) return kBookChangedMessage;
+    return std::nullopt;
+  }
+
+  SharedBytes file_;
+  Text box_separator_;
+  int32_t count_;
+  Text count_as_typed_;
+  Text stem_;
+};
+
+// 以下文件写入失败： and the names, each on a line of its own; past `most` names, only their
+// total.
+Text FailedPartsMessage(const std::vector<Text>& failed, size_t most) {
+  std::string message(kWriteFailedMessage.view());
+  for (size_t i = 0; i < failed.size() && i < most; ++i) {
+    message.append(kCrLf.view()).append(failed[i].view());
+  }
+  if (failed.size() > most) {
+    message.append(kCrLf.view()).append(kMoreFilesBefore.view());
+    message.append(std::to_string(failed.size())).append(kMoreFilesAfter.view());
+  }
+  return Text::Copy(message);
 }
 
 }  // namespace
@@ -90,22 +180,34 @@ void SplitBook(SplitWindow& window) {
     window.InfoBox(kBadCountMessage, 0, kErrorTitle);
     return;
   }
-  const Book book = ReadBook(path);
-  if (!book.problem.empty()) {
-    window.InfoBox(book.problem, 0, kErrorTitle);
+  // The count as typed names the last part: it must keep that name in the book's folder.
+  if (BreaksAFileName(count_as_typed)) {
+    window.InfoBox(kCountBreaksNameMessage, 0, kErrorTitle);
     return;
   }
-  const Text separator = SeparatorFor(book.text, window.Read(Box::编辑框3));
-  const Text stem = TextLeft(path, TruncToInt(static_cast<double>(TextLen(path)) - 4));
+  std::optional<SharedBytes> file = ReadBookFile(path);
+  if (!file) {
+    window.InfoBox(kUnreadableBookMessage, 0, kErrorTitle);
+    return;
+  }
+  // The parts are named from the path less its last 4 bytes, but never from less than the
+  // book's folder: a short file name gives parts named by their numbers in that folder.
+  const int32_t slash = TextFindLast(path, FolderSeparator());
+  const Text stem =
+      TextLeft(path, std::max(TruncToInt(static_cast<double>(TextLen(path)) - 4), slash));
 
-  const std::string failed =
-      WriteParts(PlanParts(book.text, separator, count, count_as_typed, stem));
-  if (!failed.empty()) {
-    window.InfoBox(TextJoin({kWriteFailedMessage, Text::Copy(failed)}), 0, kErrorTitle);
+  const Outcome outcome =
+      BookSplitter(std::move(*file), window.Read(Box::编辑框3), count, count_as_typed, stem).Run();
+  if (!outcome.problem.empty()) {
+    window.InfoBox(outcome.problem, 0, kErrorTitle);
+    return;
+  }
+  if (!outcome.failed.empty()) {
+    window.InfoBox(FailedPartsMessage(outcome.failed, window.MostListedNames()), 0, kErrorTitle);
     return;
   }
 
-  const Text folder = TextLeft(path, TextFindLast(path, "/"_text));
+  const Text folder = TextLeft(path, slash);
   window.ShellOpen(4, folder);
   window.WriteBookPath(folder);
 }

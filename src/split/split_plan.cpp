@@ -8,12 +8,13 @@
 
 namespace quorvella {
 
-std::vector<PartFile> PlanParts(const Text& book, const Text& separator, int32_t count,
-                                const Text& count_as_typed, const Text& stem) {
+SplitPlan PlanParts(const Text& book, const Text& separator, int32_t count,
+                    const Text& count_as_typed, const Text& stem) {
   const int32_t length = TextLen(book);
   const int32_t size = FloorToInt(static_cast<double>(length) / count);
   const int32_t book_end = length + 1;  // the cut of a part that runs to the end of the book
-  std::vector<PartFile> parts;
+  SplitPlan plan;
+  std::vector<PartFile>& parts = plan.parts;
   parts.reserve(static_cast<size_t>(count));
   CutFinder cuts(book, separator);
   int32_t prev = 1;
@@ -35,11 +36,12 @@ std::vector<PartFile> PlanParts(const Text& book, const Text& separator, int32_t
       const int32_t tail = TruncToInt(static_cast<double>(length) - cut - TextLen(separator) + 1);
       parts.push_back(
           {TextJoin({stem, count_as_typed, ".txt"_text}), false, TextRight(book, tail)});
+      if (cut != book_end) plan.dropped_separator = cut - 1;
       break;
     }
     prev = cut;
   }
-  return parts;
+  return plan;
 }
 
 }  // namespace quorvella

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "values/text.h"
@@ -25,6 +26,9 @@ class SplitWindow {
   virtual int32_t InfoBox(const Text& message, int32_t flags, const Text& title) = 0;
   // Operation 4 opens `target` (a folder) the way the desktop opens it.
   virtual void ShellOpen(int32_t operation, const Text& target) = 0;
+  // How many names of failed parts a message lists before it gives only their total: a
+  // message box must fit on the screen, a terminal takes them all.
+  virtual size_t MostListedNames() const { return 20; }
 };
 
 }  // namespace quorvella

@@ -21,4 +21,11 @@ std::optional<Text> FromUtf8(std::string_view bytes);
 Text Utf8Text(std::string_view literal);
 std::optional<std::string> ToUtf8(const Text& text);
 
+// A text as UTF-8 to be shown: what is no character of the code page shows as one U+FFFD per
+// character it would have been, and the rest shows as it is.
+std::string ToUtf8Shown(const Text& text);
+// A text in the locale's encoding to be printed: bytes that do not convert are written as
+// \xNN, so the rest stays readable.
+std::string ToLocaleEscaped(const Text& text);
+
 }  // namespace quorvella

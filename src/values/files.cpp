@@ -70,17 +70,6 @@ constexpr AccessMode kAccessModes[] = {
     {posix::OpenMode::kReadWrite, posix::Existing::kCreate},
 };
 
-// Up to `count` bytes of the file from its current position, mapped.
-std::optional<SharedBytes> MapFromPosition(int fd, std::optional<int64_t> count) {
-  const std::optional<int64_t> size = posix::FileSize(fd);
-  const std::optional<int64_t> position = posix::FilePosition(fd);
-  if (!size || !position) return std::nullopt;
-  const int64_t available = std::max<int64_t>(*size - *position, 0);
-  const int64_t wanted = std::min(available, count.value_or(available));
-  if (wanted > std::numeric_limits<int32_t>::max()) return std::nullopt;
-  return posix::MapFileRange(fd, *position, static_cast<int32_t>(wanted));
-}
-
 }  // namespace
 
 FileNumber FileOpen(const Text& name, int32_t access, int32_t share) {
@@ -96,14 +85,10 @@ Text FileReadText(FileNumber file, std::optional<int32_t> max_bytes) {
   if (max_bytes && *max_bytes <= 0) return {};
   const std::optional<int> fd = Table().Find(file);
   if (!fd) return {};
-  std::optional<int64_t> count = max_bytes;
-  if (!count) {
-    const std::optional<int64_t> length = posix::FileSize(*fd);
-    if (!length || *length > std::numeric_limits<int32_t>::max()) return {};
-    count = *length;
-  }
   const std::optional<int64_t> position = posix::FilePosition(*fd);
-  const std::optional<SharedBytes> bytes = position ? MapFromPosition(*fd, count) : std::nullopt;
+  std::optional<SharedBytes> bytes =
+      position ? posix::ReadFromOffset(*fd, *position) : std::nullopt;
+  if (bytes && max_bytes && *max_bytes < bytes->size()) *bytes = bytes->Slice(0, *max_bytes);
   const std::optional<PlainTextEnd> end = bytes ? FindPlainTextEnd(*bytes) : std::nullopt;
   if (!end) {  // the read failed: the position goes to the end of the file
     if (const std::optional<int64_t> size = posix::FileSize(*fd))
@@ -116,10 +101,11 @@ Text FileReadText(FileNumber file, std::optional<int32_t> max_bytes) {
 
 std::optional<ByteSet> FileReadAll(FileNumber file) {
   const std::optional<int> fd = Table().Find(file);
-  if (!fd) return std::nullopt;
-  std::optional<SharedBytes> bytes = MapFromPosition(*fd, std::nullopt);
+  const std::optional<int64_t> position = fd ? posix::FilePosition(*fd) : std::nullopt;
+  if (!position) return std::nullopt;
+  std::optional<SharedBytes> bytes = posix::ReadFromOffset(*fd, *position);
   if (!bytes) return std::nullopt;
-  if (const std::optional<int64_t> size = posix::FileSize(*fd)) posix::SetFilePosition(*fd, *size);
+  posix::SetFilePosition(*fd, *position + bytes->size());
   return ByteSet(std::move(*bytes));
 }
 
@@ -133,15 +119,36 @@ void CloseAllFiles() {
 
 bool FileWrite(const Text& name, std::initializer_list<ByteSet> parts) {
   if (name.empty()) return false;
+  StagedFile file;
+  if (!file.Create(name)) return false;
+  for (const ByteSet& part : parts) file.Write(part.bytes());
+  return file.Commit();
+}
+
+bool StagedFile::Create(const Text& name) {
   const std::optional<std::string> native = ToLocale(name);
-  if (!native) return false;
-  const int fd = posix::OpenForRewrite(*native);
-  if (fd < 0) return false;
-  bool written = true;
-  for (const ByteSet& part : parts) {
-    if (!(written = posix::WriteAll(fd, part.bytes()))) break;
-  }
-  return posix::FinishWrite(fd) && written;
+  return native && file_.Create(*native);
+}
+
+bool StagedFile::Write(const SharedBytes& bytes) {
+  return bytes.Stream(0, bytes.size(),
+                      [this](const char* data, size_t size) { return file_.Write(data, size); });
+}
+
+bool StagedFile::Write(std::string_view bytes) {
+  return file_.Write(bytes.data(), bytes.size());
+}
+
+bool StagedFile::Finish() {
+  return file_.Finish();
+}
+
+bool StagedFile::Commit() {
+  return file_.Commit();
+}
+
+void StagedFile::Discard() {
+  file_.Discard();
 }
 
 }  // namespace quorvella

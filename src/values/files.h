@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
+#include <string_view>
 
 #include "values/byte_set.h"
+#include "values/posix_files.h"
 #include "values/text.h"
 
 namespace quorvella {
@@ -34,9 +36,30 @@ void FileClose(FileNumber file);
 // Closes every open file and empties the table.
 void CloseAllFiles();
 
-// Writes the byte sets, in order, as the whole new content of the file `name` (created or
-// emptied). False when the name is empty, the file cannot be opened or a write fails; a file
-// that failed part way keeps what was written before the failure.
+// Writes the byte sets, in order, as the whole new content of the file `name`, which is
+// replaced only once the new content is complete (see StagedFile). False when the name is
+// empty or the file cannot be written; `name` then holds what it held before.
 bool FileWrite(const Text& name, std::initializer_list<ByteSet> parts);
+
+// A file written under a temporary name in the folder of its name and put in place only
+// when told, so that no fault leaves a file cut short, and a link at the name is replaced,
+// never written through. A file marked read-only at the name is not replaced.
+class StagedFile {
+ public:
+  bool Create(const Text& name);
+  // Appends bytes; false once any write has failed. A mapped file's bytes are read on the way,
+  // and a failed read fails the write too.
+  bool Write(const SharedBytes& bytes);
+  bool Write(std::string_view bytes);
+  // Closes the temporary file; false when anything could not be written.
+  bool Finish();
+  // Puts the file in place; false (and the temporary file gone) when it cannot be.
+  bool Commit();
+  // Removes the temporary file; what was at the name stays as it was.
+  void Discard();
+
+ private:
+  posix::StagedFile file_;
+};
 
 }  // namespace quorvella

@@ -6,46 +6,28 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <set>
+#include <random>
+#include <string>
 #include <utility>
 
 #include "values/memory.h"
+#include "values/posix_bus_guard.h"
 
 namespace quorvella::posix {
 namespace {
 
-using FileId = std::pair<dev_t, ino_t>;
+constexpr int64_t kMostBytes = std::numeric_limits<int32_t>::max();
 
-// The files this process has mapped: rewriting one would pull its bytes away from under the
-// values that hold them.
-class MappedFiles {
- public:
-  void Add(FileId id) {
-    std::lock_guard lock(mutex_);
-    ids_.insert(id);
-  }
-  void Remove(FileId id) {
-    std::lock_guard lock(mutex_);
-    ids_.erase(ids_.find(id));
-  }
-  bool Contains(FileId id) {
-    std::lock_guard lock(mutex_);
-    return ids_.count(id) != 0;
-  }
-
- private:
-  std::mutex mutex_;
-  std::multiset<FileId> ids_;
-};
-
-MappedFiles& Mapped() {
-  static MappedFiles* files = new MappedFiles();  // outlives every value, never destroyed
-  return *files;
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
 // A read-only mapping of part of a file. The mapping serves the few bytes that are looked at
@@ -53,10 +35,15 @@ MappedFiles& Mapped() {
 // pages in and keeps the process small whatever the file's size.
 class MappedStorage final : public Storage {
  public:
-  MappedStorage(void* base, size_t length, int64_t offset, int fd, FileId id)
-      : base_(base), length_(length), offset_(offset), fd_(fd), id_(id) {
-    Mapped().Add(id_);
-  }
+  MappedStorage(void* base, size_t length, int64_t offset, int fd, const struct stat& status)
+      : base_(base),
+        length_(length),
+        offset_(offset),
+        fd_(fd),
+        size_(status.st_size),
+        modified_(status.st_mtim) {}
+
+  bool Watch() { return guard_.Watch(base_, length_); }
 
   bool Stream(const char* data, size_t size, const ChunkSink& sink) const override {
     constexpr size_t kBuffer = 128 << 10;  // small enough to stay in the cache between read and use
@@ -67,7 +54,10 @@ class MappedStorage final : public Storage {
     for (size_t left = size; left > 0;) {
       const ssize_t got = pread(fd_, buffer.get(), std::min(left, kBuffer), position);
       if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return false;  // a read error, or the file was cut short meanwhile
+      if (got <= 0) {  // a read error, or the file was cut short meanwhile
+        read_failed_.store(true, std::memory_order_relaxed);
+        return false;
+      }
       if (!sink(buffer.get(), static_cast<size_t>(got))) return false;
       position += got;
       left -= static_cast<size_t>(got);
@@ -83,22 +73,64 @@ class MappedStorage final : public Storage {
     if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
   }
 
+  bool Intact() const override {
+    if (read_failed_.load(std::memory_order_relaxed) || guard_.Tripped()) return false;
+    struct stat now {};
+    return fstat(fd_, &now) == 0 && now.st_size == size_ && SameTime(now.st_mtim, modified_);
+  }
+
  private:
   ~MappedStorage() override {
+    guard_.Release();
     munmap(base_, length_);
     close(fd_);
-    Mapped().Remove(id_);
   }
 
   void* base_;
   size_t length_;
   int64_t offset_;  // of base_ in the file
   int fd_;          // a descriptor of its own, so the file may be closed meanwhile
-  FileId id_;
+  off_t size_;      // the file's size and time of change when it was mapped
+  timespec modified_;
+  BusGuard guard_;
+  mutable std::atomic<bool> read_failed_{false};
 };
+
+// The permissions a new file gets: what it asks for, less the process's umask.
+mode_t NewFileMode() {
+  static const mode_t mode = [] {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+  }();
+  return mode;
+}
 
 bool MarkedReadOnly(const struct stat& status) {
   return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+// The bytes of the file from `offset` to its end, read into memory.
+std::optional<SharedBytes> ReadToEnd(int fd, int64_t offset) {
+  constexpr int64_t kFirstBlock = 64 << 10;
+  std::string bytes;
+  for (int64_t capacity = kFirstBlock;; capacity = std::min(capacity * 2, kMostBytes + 1)) {
+    const size_t had = bytes.size();
+    bytes.resize(static_cast<size_t>(capacity));
+    ssize_t got = 0;
+    size_t filled = had;
+    while (filled < bytes.size()) {
+      got = pread(fd, bytes.data() + filled, bytes.size() - filled,
+                  static_cast<off_t>(offset) + static_cast<off_t>(filled));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      filled += static_cast<size_t>(got);
+    }
+    if (got < 0) return std::nullopt;
+    bytes.resize(filled);
+    if (got == 0) return SharedBytes::Copy(bytes);
+    if (static_cast<int64_t>(filled) > kMostBytes) return std::nullopt;  // 2 GiB or more
+  }
 }
 
 }  // namespace
@@ -119,7 +151,7 @@ int OpenRegularFile(const std::string& name, OpenMode mode, Existing existing) {
     close(fd);
     return -1;
   }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  fcntl(fd, F_SETFL, flags & ~(O_NONBLOCK | O_CREAT));
   return fd;
 }
 
@@ -143,58 +175,98 @@ void SetFilePosition(int fd, int64_t position) {
   lseek(fd, static_cast<off_t>(position), SEEK_SET);
 }
 
-std::optional<SharedBytes> MapFileRange(int fd, int64_t offset, int32_t size) {
-  if (size <= 0) return SharedBytes();
+std::optional<SharedBytes> ReadFromOffset(int fd, int64_t offset) {
   struct stat status {};
   if (fstat(fd, &status) != 0) return std::nullopt;
+  if (status.st_size <= 0) return ReadToEnd(fd, offset);
+  const int64_t size = std::max<int64_t>(status.st_size - offset, 0);
+  if (size > kMostBytes) return std::nullopt;
+  if (size == 0) return SharedBytes();
   const auto page = static_cast<int64_t>(sysconf(_SC_PAGESIZE));
   const int64_t map_offset = offset / page * page;
   const auto length = static_cast<size_t>(offset - map_offset + size);
   void* base = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(map_offset));
-  if (base == MAP_FAILED) return std::nullopt;
+  if (base == MAP_FAILED) {
+    if (errno == ENOMEM) ReportOutOfMemory(static_cast<int64_t>(length));
+    return ReadToEnd(fd, offset);  // a file that cannot be mapped is read
+  }
   const int own_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (own_fd < 0) {
     munmap(base, length);
     return std::nullopt;
   }
-  auto* storage = new (std::nothrow)
-      MappedStorage(base, length, map_offset, own_fd, {status.st_dev, status.st_ino});
+  auto* storage = new (std::nothrow) MappedStorage(base, length, map_offset, own_fd, status);
   if (!storage) {
     munmap(base, length);
     close(own_fd);
     ReportOutOfMemory(static_cast<int64_t>(sizeof(MappedStorage)));
   }
-  return SharedBytes(storage, static_cast<const char*>(base) + (offset - map_offset), size);
+  SharedBytes bytes(storage, static_cast<const char*>(base) + (offset - map_offset),
+                    static_cast<int32_t>(size));
+  // A mapping that cannot be guarded is not used: its file cut short would end the process.
+  if (!storage->Watch()) return ReadToEnd(fd, offset);
+  return bytes;
 }
 
-int OpenForRewrite(const std::string& name) {
-  // Opened without truncating, so that a refused file keeps its content.
-  const int fd = OpenRegularFile(name, OpenMode::kWrite, Existing::kCreate);
-  if (fd < 0) return -1;
-  struct stat status {};
-  if (fstat(fd, &status) != 0 || Mapped().Contains({status.st_dev, status.st_ino}) ||
-      ftruncate(fd, 0) != 0) {
-    close(fd);
-    return -1;
+bool StagedFile::Create(const std::string& name) {
+  NewFileMode();  // learnt before any file is made
+  static std::atomic<uint64_t> counter{std::random_device()()};
+  const size_t slash = name.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+  name_ = name;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".quorvella-%012llx.tmp",
+                  static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL) &
+                                                  0xFFFFFFFFFFFFULL));
+    temporary_ = folder + suffix;
+    // O_EXCL: a new file, never one that a link at this name points to.
+    fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ >= 0 || errno != EEXIST) break;
   }
-  return fd;
+  return fd_ >= 0;
 }
 
-bool WriteAll(int fd, const SharedBytes& bytes) {
-  return bytes.Stream(0, bytes.size(), [fd](const char* data, size_t size) {
-    while (size > 0) {
-      const ssize_t written = write(fd, data, size);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return false;
-      data += written;
-      size -= static_cast<size_t>(written);
+bool StagedFile::Write(const char* data, size_t size) {
+  while (size > 0 && !failed_) {
+    const ssize_t written = write(fd_, data, size);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      failed_ = true;
+      break;
     }
-    return true;
-  });
+    data += written;
+    size -= static_cast<size_t>(written);
+  }
+  return !failed_;
 }
 
-bool FinishWrite(int fd) {
-  return close(fd) == 0;
+bool StagedFile::Finish() {
+  if (fd_ >= 0 && close(std::exchange(fd_, -1)) != 0) failed_ = true;
+  return !failed_;
+}
+
+bool StagedFile::Commit() {
+  struct stat existing {};
+  bool placed = false;
+  if (Finish()) {
+    if (lstat(name_.c_str(), &existing) != 0) {
+      placed = errno == ENOENT && rename(temporary_.c_str(), name_.c_str()) == 0;
+    } else if (!S_ISREG(existing.st_mode) || !MarkedReadOnly(existing)) {
+      // A file written again keeps the permissions its owner gave it.
+      const mode_t kept = existing.st_mode & 07777;
+      if (S_ISREG(existing.st_mode) && kept != NewFileMode()) chmod(temporary_.c_str(), kept);
+      placed = rename(temporary_.c_str(), name_.c_str()) == 0;
+    }
+  }
+  if (!placed) Discard();
+  return placed;
+}
+
+void StagedFile::Discard() {
+  if (fd_ >= 0) close(std::exchange(fd_, -1));
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
 }
 
 }  // namespace quorvella::posix

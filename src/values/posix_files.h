@@ -22,16 +22,35 @@ std::optional<int64_t> FileSize(int fd);
 std::optional<int64_t> FilePosition(int fd);
 void SetFilePosition(int fd, int64_t position);
 
-// `size` bytes from `offset` of the file, mapped read-only; the mapping lives as long as the
-// bytes are shared.
-std::optional<SharedBytes> MapFileRange(int fd, int64_t offset, int32_t size);
+// The bytes of the file from `offset` to its end, as long as they are fewer than 2 GiB.
+// Mapped read-only where the file can be mapped; read into memory where it cannot, or where it
+// reports no size (as the kernel's own files do), so that a file is always read to its end.
+// A mapping lives as long as the bytes are shared; a file cut short under it reads as zeros
+// from there on instead of ending the process, and its bytes are no longer Intact().
+std::optional<SharedBytes> ReadFromOffset(int fd, int64_t offset);
 
-// Opens `name` for writing a new content: created, or emptied. Refused (-1) for anything but a
-// regular file, a file marked read-only, and a file whose bytes are mapped by this process.
-int OpenForRewrite(const std::string& name);
-// Writes all of `bytes`; false when a write fails or stops short.
-bool WriteAll(int fd, const SharedBytes& bytes);
-// Closes a file that was written; false when the close reports an earlier write's failure.
-bool FinishWrite(int fd);
+// A new file that is written under a temporary name beside `name` and only put in place of
+// `name` once it is complete, so that `name` holds either its earlier file or the whole new
+// one. The temporary file is created exclusively and never through a link.
+class StagedFile {
+ public:
+  // False when the temporary file cannot be created in the folder of `name`.
+  bool Create(const std::string& name);
+  bool Write(const char* data, size_t size);
+  // Closes the temporary file; false when it could not be written completely.
+  bool Finish();
+  // Puts the finished file in place of `name`. Refused for a file at `name` that is marked
+  // read-only; a link at `name` is itself replaced, its target never written. The temporary
+  // file is gone afterwards either way.
+  bool Commit();
+  // Removes the temporary file.
+  void Discard();
+
+ private:
+  std::string name_;
+  std::string temporary_;
+  int fd_ = -1;
+  bool failed_ = false;
+};
 
 }  // namespace quorvella::posix

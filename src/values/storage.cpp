@@ -41,6 +41,10 @@ bool Storage::Stream(const char* data, size_t size, const ChunkSink& sink) const
 
 void Storage::Evict(const char*, size_t) const {}
 
+bool Storage::Intact() const {
+  return true;
+}
+
 void Storage::Destroy() {
   delete this;
 }

@@ -29,6 +29,9 @@ class Storage {
   // Lets go of the memory that bytes [data, data + size) hold in this process, where they can
   // be had again (a mapped file's pages); nothing for a heap block.
   virtual void Evict(const char* data, size_t size) const;
+  // Whether the bytes are still those that were read: false once a mapped file has changed
+  // or been cut short since it was mapped, or a read of it failed. Always true on the heap.
+  virtual bool Intact() const;
 
  protected:
   Storage() = default;
@@ -64,6 +67,7 @@ class SharedBytes {
   // Hands bytes [offset, offset + count) to `sink` in pieces; see Storage::Stream.
   bool Stream(int32_t offset, int32_t count, const ChunkSink& sink) const;
   void Evict(int32_t offset, int32_t count) const;
+  bool Intact() const { return !owner_ || owner_->Intact(); }
 
  private:
   Storage* owner_ = nullptr;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "split/split_plan.h"
+#include "values/files.h"
+#include "values/text.h"
+
+namespace quorvella {
+
+// What writing the parts saw of the book's bytes on the way through.
+struct BookScan {
+  bool may_end_early = false;  // a 0x00 or 0x1A byte: the text may end before the file does
+  bool has_crlf = false;       // a "\r\n" somewhere
+  bool has_lf = false;         // a "\n" somewhere
+};
+
+// The parts of one split, written to temporary files beside their names and not yet in place.
+class StagedParts {
+ public:
+  // Writes every part of `parts` (whose contents share the bytes of `book`), on as many
+  // threads as there are cores, up to four. Stops early once a 0x00 or 0x1A byte turns up.
+  StagedParts(const Text& book, const std::vector<PartFile>& parts);
+  ~StagedParts();
+  StagedParts(const StagedParts&) = delete;
+  StagedParts& operator=(const StagedParts&) = delete;
+
+  const BookScan& scan() const { return scan_; }
+  // Puts every written part in place, in order. Gives the names of the parts that could not
+  // be written or put in place; what was at those names before is kept.
+  std::vector<Text> Commit();
+  // Removes every temporary file; no part is put in place.
+  void Discard();
+
+ private:
+  const std::vector<PartFile>& parts_;
+  std::unique_ptr<StagedFile[]> files_;
+  std::vector<char> written_;
+  BookScan scan_;
+};
+
+}  // namespace quorvella
