@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -34,24 +35,65 @@ std::string LongLineBook(std::mt19937& random) {
   return book;
 }
 
+// The shapes that make searches run out of step for long: runs of two-byte characters only,
+// or of four-byte ones, broken by a line end now and then, or never.
+std::string HighRunBook(std::mt19937& random) {
+  std::uniform_int_distribution<int> byte(0x81, 0xFE);
+  const int four_byte = std::uniform_int_distribution<int>(0, 2)(random);
+  const int breaks_per_mille = std::uniform_int_distribution<int>(0, 3)(random);
+  const size_t size = std::uniform_int_distribution<size_t>(0, 3000)(random);
+  // Sometimes a lone first byte shifts every later character by one.
+  std::string book = std::uniform_int_distribution<int>(0, 1)(random) ? "\x81" : "";
+  while (book.size() < size) {
+    if (std::uniform_int_distribution<int>(0, 999)(random) < breaks_per_mille) {
+      book += std::uniform_int_distribution<int>(0, 1)(random) ? "\r\n" : "\n";
+    } else if (four_byte == 0) {
+      book += {static_cast<char>(byte(random)), static_cast<char>(0x30 + byte(random) % 10),
+               static_cast<char>(byte(random)), static_cast<char>(0x30 + byte(random) % 10)};
+    } else {
+      book += {static_cast<char>(byte(random)), static_cast<char>(byte(random))};
+    }
+  }
+  return book;
+}
+
+// The search as the system defines it, one character at a time from `start`.
+int32_t PlainFind(const std::string& book, const std::string& separator, int32_t start) {
+  size_t q = static_cast<size_t>(std::max(start, 1) - 1);
+  if (q >= book.size()) return -1;
+  while (book.size() - q >= separator.size()) {
+    if (book.compare(q, separator.size(), separator) == 0) return static_cast<int32_t>(q) + 1;
+    if (static_cast<unsigned char>(book[q]) >= 0x80) {
+      if (q + 1 == book.size()) break;
+      q += 2;
+    } else {
+      q += 1;
+    }
+  }
+  return -1;
+}
+
 // At every pass of a split, the cut found must be the one a plain search gives, with a
-// separator before the previous cut counting as the previous cut.
+// separator before the previous cut counting as the previous cut. Counts from 2 to 300 put
+// the passes' starts on both bytes of the characters in the long runs.
 TEST(CutFinderTest, GivesThePlainSearchesCuts) {
   std::mt19937 random(77);
-  const Text separator = T("\r\n");
-  for (int round = 0; round < 3000; ++round) {
-    const Text book = T(LongLineBook(random));
-    const int32_t count = std::uniform_int_distribution<int32_t>(2, 300)(random);
-    const int32_t size = TextLen(book) / count;
-    CutFinder finder(book, separator);
-    int32_t prev = 1;
-    for (int32_t i = 1; i < count; ++i) {
-      const int32_t start = size * i;
-      int32_t expected = TextFind(book, separator, start);
-      if (expected != -1 && expected < prev) expected = prev;
-      ASSERT_EQ(finder.Find(start, prev), expected) << "round " << round << ", pass " << i;
-      if (expected == -1) break;
-      prev = expected;
+  for (int round = 0; round < 6000; ++round) {
+    const std::string bytes = round % 2 ? LongLineBook(random) : HighRunBook(random);
+    const Text book = T(bytes);
+    for (const std::string separator : {"\r\n", "\n"}) {
+      const int32_t count = std::uniform_int_distribution<int32_t>(2, 300)(random);
+      const int32_t size = TextLen(book) / count;
+      CutFinder finder(book, T(separator));
+      int32_t prev = 1;
+      for (int32_t i = 1; i < count; ++i) {
+        const int32_t start = size * i;
+        int32_t expected = PlainFind(bytes, separator, start);
+        if (expected != -1 && expected < prev) expected = prev;
+        ASSERT_EQ(finder.Find(start, prev), expected) << "round " << round << ", pass " << i;
+        if (expected == -1) break;
+        prev = expected;
+      }
     }
   }
 }

@@ -223,7 +223,17 @@ std::pair<int, long> RunMeasured(const std::filesystem::path& book, const char* 
 
 // Whatever memory or threads cannot be had, the tool ends with its own message, never an
 // abort.
+// Whether the tool under test was built with the sanitizers, whose memory is not the tool's.
+bool Sanitized() {
+#ifdef QUORVELLA_SANITIZED
+  return true;
+#else
+  return false;
+#endif
+}
+
 TEST(SplitCommandTest, ScarceMemoryEndsInTheOutOfMemoryStatusNeverAnAbort) {
+  if (Sanitized()) GTEST_SKIP() << "the sanitizers cannot run under an address-space limit";
   TempDir dir;
   std::string book;
   while (book.size() < (8 << 20)) book += kNovel;
@@ -245,6 +255,7 @@ TEST(SplitCommandTest, ScarceMemoryEndsInTheOutOfMemoryStatusNeverAnAbort) {
 // The padding after the text is looked at through small reads, never mapped in, and a file
 // that says it is empty is read to its end all the same.
 TEST(SplitCommandTest, MemoryStaysSmallWhateverFollowsTheText) {
+  if (Sanitized()) GTEST_SKIP() << "the sanitizers' own memory would be measured";
   TempDir dir;
   const std::filesystem::path padded = dir.path() / "padded.txt";
   std::string text;

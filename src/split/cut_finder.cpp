@@ -16,9 +16,15 @@ constexpr int64_t kMappedBlock = 2 << 20;
 
 }  // namespace
 
+CutFinder::CutFinder(const Text& book, const Text& separator)
+    : book_(book),
+      separator_(separator),
+      low_first_byte_(!separator.empty() && !IsLeadByte(separator[0])) {}
+
 int32_t CutFinder::Find(int32_t start, int32_t prev) {
   const int32_t from = std::max(start, 1) - 1;
-  const int32_t cut = Search(start, from, prev);
+  const int32_t found = Search(from);
+  const int32_t cut = found == -1 ? -1 : std::max(found + 1, prev);
   const int64_t touched_end = cut == -1 ? book_.size() : cut + separator_.size();
   const int64_t low = std::max<int64_t>(std::min<int64_t>(from, prev) - kMappedBlock, 0);
   const int64_t high = std::min<int64_t>(touched_end + kMappedBlock, book_.size());
@@ -28,37 +34,34 @@ int32_t CutFinder::Find(int32_t start, int32_t prev) {
   return cut;
 }
 
-int32_t CutFinder::Search(int32_t start, int32_t from, int32_t prev) {
-  if (found_ != -1 && found_ == prev && from >= scan_from_ && from <= prev - 1 &&
-      FallsIntoStep(scan_from_, from, prev - 1)) {
-    // The next check starts from here; the way here need not stay in memory.
-    book_.bytes().Evict(scan_from_, from - scan_from_);
-    scan_from_ = from;
-    return prev;
+int32_t CutFinder::Search(int32_t from) {
+  if (!low_first_byte_) {
+    const int32_t found = TextFind(book_, separator_, from + 1);
+    return found == -1 ? -1 : found - 1;
   }
-  const int32_t cut = TextFind(book_, separator_, start);
-  if (cut == -1) return -1;
-  if (cut < prev) return prev;
-  scan_from_ = from;
-  found_ = cut;
-  return cut;
+  if (from < run_from_ || from >= run_end_) {
+    run_from_ = from;
+    run_end_ = LowByteFrom(book_, from);
+  }
+  const int32_t end = from < run_end_ ? run_end_ : from;
+  if (end >= book_.size()) return -1;
+  // The scan stands on the run's end, or on its second byte and so on the byte after it.
+  if ((end - from) % 2 == 0 &&
+      book_.view().substr(static_cast<size_t>(end)).starts_with(separator_.view())) {
+    return end;
+  }
+  return SearchInStep(end + 1);
 }
 
-bool CutFinder::FallsIntoStep(int32_t known_from, int32_t from, int32_t offset) const {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(book_.data());
-  const auto step = [bytes](int64_t q) { return q + (IsLeadByte(bytes[q]) ? 2 : 1); };
-  int64_t known = StepTo(bytes, known_from, from);
-  int64_t scan = from;
-  // Two scans that differ stand one on the other's second byte, until a byte below 0x80.
-  while (known != scan) {
-    if (std::min(known, scan) > offset) return false;
-    if (scan < known) {
-      scan = step(scan);
-    } else {
-      known = step(known);
-    }
+int32_t CutFinder::SearchInStep(int32_t from) {
+  if (in_step_from_ != -1 && from >= in_step_from_ &&
+      (in_step_found_ == -1 || from <= in_step_found_)) {
+    return in_step_found_;
   }
-  return scan <= offset;
+  const int32_t found = TextFind(book_, separator_, from + 1);
+  in_step_from_ = from;
+  in_step_found_ = found == -1 ? -1 : found - 1;
+  return in_step_found_;
 }
 
 }  // namespace quorvella

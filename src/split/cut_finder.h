@@ -10,28 +10,38 @@ namespace quorvella {
 // as TextFind finds it, where a separator before the previous cut counts as the previous cut
 // (the bytes before it are in earlier parts already).
 //
-// When lines are longer than a part, a pass starts before the previous cut, and its search would
-// cover the same, possibly very long, way again. It need not: once its scan falls into step with
-// the scan that found the previous cut, both stand on the same characters, so the new search
-// finds that cut or, before it, an earlier separator, which counts as that cut.
+// When lines are longer than a part, many passes start inside one line, and their searches
+// would each cover the rest of it again. They need not. A byte below 0x80 ends a character
+// whatever scan reaches it, so every scan stands on the byte after it: from there on, all
+// searches agree, and a search from such a place that ends before an earlier one's result has
+// that result. Before it, in a run of bytes of 0x80 and above, a scan steps by two and cannot
+// meet a separator that begins with a byte below 0x80; it leaves the run on the run's end or on
+// the byte after, as the run's length from the scan's start is even or odd. So each pass finds
+// the end of the run it starts in (remembered for the passes after it) and goes on from there,
+// and each byte of the book is looked at about once, whatever the length of the lines.
 class CutFinder {
  public:
-  CutFinder(const Text& book, const Text& separator) : book_(book), separator_(separator) {}
+  CutFinder(const Text& book, const Text& separator);
 
   // The cut for a pass starting at 1-based `start` after a cut at `prev`; -1 when there is
   // no separator at or after `start`.
   int32_t Find(int32_t start, int32_t prev);
 
  private:
-  int32_t Search(int32_t start, int32_t from, int32_t prev);
-  // Whether the scan begun at 0-based `from` stands on `offset`, given that the scan begun at
-  // `known_from` (at or before `from`) stands on it.
-  bool FallsIntoStep(int32_t known_from, int32_t from, int32_t offset) const;
+  // The 0-based place of the first separator the scan from 0-based `from` meets, or -1.
+  int32_t Search(int32_t from);
+  // The same from a place every scan stands on.
+  int32_t SearchInStep(int32_t from);
 
   const Text& book_;
   const Text& separator_;
-  int32_t scan_from_ = 0;  // 0-based start of a scan that reached the separator at `found_`
-  int32_t found_ = -1;
+  // Whether the separator begins with a byte below 0x80, as the shortcuts above need; any other
+  // separator is searched for plainly.
+  bool low_first_byte_;
+  int32_t run_from_ = 0;        // [run_from_, run_end_) holds only bytes of 0x80 and above,
+  int32_t run_end_ = 0;         // and run_end_ is the first byte below 0x80 after them (or the end)
+  int32_t in_step_from_ = -1;   // the last search from a place every scan stands on,
+  int32_t in_step_found_ = -1;  // and the separator it found (-1: none)
 };
 
 }  // namespace quorvella

@@ -20,9 +20,9 @@ std::optional<PlainTextEnd> FindPlainTextEnd(const SharedBytes& shared) {
         zero_at ? static_cast<size_t>(static_cast<const char*>(zero_at) - piece) : size;
     // Whether the byte at `at` (in this piece) begins a character.
     const auto begins_character = [&](size_t at) {
-      size_t low = at;  // just after the last byte below 0x80 before `at`, in this piece
-      while (low > 0 && IsLeadByte(bytes[low - 1])) --low;
-      const int64_t run = low > 0 ? offset + static_cast<int64_t>(low) : run_start;
+      // just after the last byte below 0x80 before `at`, in this piece
+      const int64_t low = HighRunStart(bytes, 0, static_cast<int64_t>(at));
+      const int64_t run = low > 0 ? offset + low : run_start;
       return (offset + static_cast<int64_t>(at) - run) % 2 == 0;
     };
     for (size_t from = 0; const void* hit = std::memchr(piece + from, 0x1A, limit - from);) {
@@ -40,9 +40,8 @@ std::optional<PlainTextEnd> FindPlainTextEnd(const SharedBytes& shared) {
       end = PlainTextEnd{begins_character(limit) ? zero : zero - 1, zero};
       return false;
     }
-    size_t low = size;
-    while (low > 0 && IsLeadByte(bytes[low - 1])) --low;
-    if (low > 0) run_start = offset + static_cast<int64_t>(low);
+    const int64_t low = HighRunStart(bytes, 0, static_cast<int64_t>(size));
+    if (low > 0) run_start = offset + low;
     offset += static_cast<int64_t>(size);
     return true;
   });

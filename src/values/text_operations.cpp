@@ -10,7 +10,7 @@
 namespace quorvella {
 namespace {
 
-constexpr int32_t kSearchWindow = 16 << 20;
+constexpr int32_t kSearchWindow = 1 << 20;
 
 unsigned char FoldAsciiCase(unsigned char byte) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
@@ -48,9 +48,23 @@ int32_t ScanCharacters(const Text& text, const Text& needle, int32_t begin, int3
   return found;
 }
 
-// The same result as ScanCharacters for a forward, case-sensitive search, found with memmem:
-// each candidate is checked against the scan's pairing of characters. A search costs about
-// as much as the distance it covers.
+// The first place in [from, end) where `needle` (k bytes) matches, or null: memchr finds the
+// places of its first byte, which is fast where that byte is rare (a line break in a book).
+const char* FindBytes(const char* from, const char* end, const char* needle, size_t k) {
+  if (static_cast<size_t>(end - from) < k) return nullptr;
+  const char* last = end - k;  // the last place a match can begin
+  for (const char* p = from; p <= last;) {
+    p = static_cast<const char*>(std::memchr(p, needle[0], static_cast<size_t>(last - p) + 1));
+    if (!p) return nullptr;
+    if (std::memcmp(p + 1, needle + 1, k - 1) == 0) return p;
+    ++p;
+  }
+  return nullptr;
+}
+
+// The same result as ScanCharacters for a forward, case-sensitive search: each match of the
+// bytes is checked against the scan's pairing of characters. A search costs about as much as
+// the distance it covers.
 int32_t FindForward(const Text& text, const Text& needle, int32_t begin) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const int32_t length = text.size();
@@ -60,8 +74,8 @@ int32_t FindForward(const Text& text, const Text& needle, int32_t begin) {
     // A long search goes a window at a time and lets go of the mapped pages it has passed.
     const auto window_end =
         static_cast<int32_t>(std::min<int64_t>(length, int64_t{q} + kSearchWindow + k - 1));
-    const void* hit = memmem(text.data() + q, static_cast<size_t>(window_end - q), needle.data(),
-                             static_cast<size_t>(k));
+    const char* hit =
+        FindBytes(text.data() + q, text.data() + window_end, needle.data(), static_cast<size_t>(k));
     if (!hit) {
       if (window_end == length) return -1;
       const auto next = static_cast<int32_t>(StepTo(bytes, q, window_end - k + 1));
@@ -69,7 +83,7 @@ int32_t FindForward(const Text& text, const Text& needle, int32_t begin) {
       q = next;
       continue;
     }
-    const int32_t candidate = static_cast<int32_t>(static_cast<const char*>(hit) - text.data());
+    const int32_t candidate = static_cast<int32_t>(hit - text.data());
     const int32_t p = static_cast<int32_t>(StepTo(bytes, q, candidate));
     if (p == candidate) return candidate + 1;
     q = p;  // the candidate was a second byte; the scan goes on from the byte after it
@@ -143,6 +157,34 @@ int32_t TextFindLast(const Text& text, const Text& needle, std::optional<int32_t
   if (w <= 0) return -1;
   const int32_t end = static_cast<int32_t>(std::min<int64_t>(w, text.size()));
   return ScanCharacters(text, needle, 0, end, ignore_case, true);
+}
+
+}  // namespace quorvella
+
+namespace quorvella {
+
+int32_t HighRunStart(const Text& text, int32_t floor, int32_t end) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (int32_t window_end = end;;) {
+    const int32_t window_start = std::max(floor, window_end - kSearchWindow);
+    const auto start =
+        static_cast<int32_t>(quorvella::HighRunStart(bytes, window_start, window_end));
+    if (start > window_start || window_start == floor) return start;
+    text.bytes().Evict(window_start, window_end - window_start);
+    window_end = window_start;
+  }
+}
+
+int32_t LowByteFrom(const Text& text, int32_t from) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  for (int32_t window_start = from;;) {
+    const int32_t window_end =
+        static_cast<int32_t>(std::min<int64_t>(text.size(), int64_t{window_start} + kSearchWindow));
+    const auto low = static_cast<int32_t>(quorvella::LowByteFrom(bytes, window_start, window_end));
+    if (low < window_end || window_end == text.size()) return low;
+    text.bytes().Evict(window_start, window_end - window_start);
+    window_start = window_end;
+  }
 }
 
 }  // namespace quorvella

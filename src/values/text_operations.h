@@ -31,4 +31,12 @@ int32_t TextFind(const Text& text, const Text& needle, std::optional<int32_t> st
 int32_t TextFindLast(const Text& text, const Text& needle, std::optional<int32_t> start = {},
                      bool ignore_case = false);
 
+// Where the run of bytes of 0x80 and above that ends just before 0-based `end` begins, looking
+// back no further than `floor` (see characters.h). A long way back over a mapped text is looked
+// at a window at a time and let go of behind.
+int32_t HighRunStart(const Text& text, int32_t floor, int32_t end);
+// The first byte below 0x80 at or after 0-based `from`, or the text's size; looked for a window
+// at a time in the same way.
+int32_t LowByteFrom(const Text& text, int32_t from);
+
 }  // namespace quorvella
