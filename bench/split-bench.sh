@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh time coreutils
-scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DQUORVELLA_TESTS=OFF >/dev/null
+scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DQUORVELLA_TESTS=OFF -DQUORVELLA_DESKTOP=OFF \
+  -DQUORVELLA_BENCH=ON >/dev/null
 
 bytes=${1:-1073741824}
 runs=${QUORVELLA_BENCH_RUNS:-3}

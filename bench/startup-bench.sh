@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh xvfb xauth python3
-scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DQUORVELLA_TESTS=OFF >/dev/null
+scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release -DQUORVELLA_TESTS=OFF -DQUORVELLA_BENCH=ON \
+  -DQUORVELLA_DESKTOP=ON >/dev/null
 runs=${1:-7}
 display=199
 while [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done

@@ -1,6 +1,7 @@
 #include "split/cut_finder.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "values/characters.h"
 #include "values/text_operations.h"
@@ -13,6 +14,9 @@ namespace {
 // search touched is let go of with that much around it, so that memory stays small however
 // many cuts a book gets.
 constexpr int64_t kMappedBlock = 2 << 20;
+// What the searches touched is let go of once it comes to this much, not after every pass:
+// short parts would otherwise cost a call each.
+constexpr int64_t kEvictionStep = 8 << 20;
 
 }  // namespace
 
@@ -28,8 +32,13 @@ int32_t CutFinder::Find(int32_t start, int32_t prev) {
   const int64_t touched_end = cut == -1 ? book_.size() : cut + separator_.size();
   const int64_t low = std::max<int64_t>(std::min<int64_t>(from, prev) - kMappedBlock, 0);
   const int64_t high = std::min<int64_t>(touched_end + kMappedBlock, book_.size());
-  if (low < high) {
-    book_.bytes().Evict(static_cast<int32_t>(low), static_cast<int32_t>(high - low));
+  evict_from_ = std::min(evict_from_, low);
+  if (high - evict_from_ >= kEvictionStep || cut == -1) {
+    if (evict_from_ < high) {
+      book_.bytes().Evict(static_cast<int32_t>(evict_from_),
+                          static_cast<int32_t>(high - evict_from_));
+    }
+    evict_from_ = std::numeric_limits<int64_t>::max();
   }
   return cut;
 }

@@ -42,6 +42,7 @@ class CutFinder {
   int32_t run_end_ = 0;         // and run_end_ is the first byte below 0x80 after them (or the end)
   int32_t in_step_from_ = -1;   // the last search from a place every scan stands on,
   int32_t in_step_found_ = -1;  // and the separator it found (-1: none)
+  int64_t evict_from_ = INT64_MAX;  // where the range touched and not yet let go of begins
 };
 
 }  // namespace quorvella

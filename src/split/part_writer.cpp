@@ -2,17 +2,27 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
 #include "split/messages.h"
+#include "values/memory.h"
 
 namespace quorvella {
 namespace {
 
 constexpr size_t kMostWriters = 4;
+// Another thread pays for itself only with this much to copy: making files in one folder is
+// done one at a time by the system, and threads that wait for it only slow each other.
+constexpr int64_t kBytesPerWriter = 16 << 20;
+// A long part is copied in pieces of this size, so that all cores share it.
+constexpr int32_t kChunkBytes = 8 << 20;
+// Each read and write moves this much: small enough to stay in the cache between the two.
+constexpr int32_t kBufferBytes = 128 << 10;
 
 // What the writers have seen so far, shared among them.
 struct SharedScan {
@@ -21,7 +31,7 @@ struct SharedScan {
   std::atomic<bool> has_lf{false};
 };
 
-// Looks at one piece of a part's bytes while it is in the cache on its way out. `before` is
+// Looks at one piece of the book's bytes while it is in the cache on its way out. `before` is
 // the byte that stood before the piece in the book (0 at its start).
 bool LooksLikeText(const char* data, size_t size, char before, SharedScan& scan) {
   if (std::memchr(data, 0x00, size) || std::memchr(data, 0x1A, size)) {
@@ -39,50 +49,119 @@ bool LooksLikeText(const char* data, size_t size, char before, SharedScan& scan)
   return true;
 }
 
-bool WritePart(const Text& book, const PartFile& part, StagedFile& file, SharedScan& scan) {
-  if (!file.Create(part.name)) return false;
-  if (part.with_header) file.Write(kPartHeader.view());
-  const SharedBytes& content = part.content.bytes();
-  bool copied = true;
-  if (content.size() > 0) {
-    const int64_t offset = part.content.data() - book.data();
-    char before = offset > 0 ? book.data()[offset - 1] : '\0';
-    copied = content.Stream(0, content.size(), [&](const char* data, size_t size) {
-      if (!LooksLikeText(data, size, before, scan)) return false;
-      before = data[size - 1];
-      return file.Write(std::string_view(data, size));
-    });
-  }
-  if (!file.Finish() || !copied) {
-    file.Discard();
-    return false;
-  }
-  return true;
-}
+// One piece of the copying: bytes [offset, offset + count) of one part's content. The first
+// piece of a part also makes its file and writes its header.
+struct Chunk {
+  size_t part;
+  int32_t offset;
+  int32_t count;
+};
+
+enum FileState : int { kPending, kOpen, kFailed };
+
+struct PartProgress {
+  std::atomic<int> file{kPending};
+  std::atomic<int32_t> chunks_left{0};
+  std::atomic<bool> failed{false};
+};
 
 }  // namespace
 
 StagedParts::StagedParts(const Text& book, const std::vector<PartFile>& parts)
     : parts_(parts), files_(new StagedFile[parts.size()]), written_(parts.size(), 0) {
+  // Every part's first piece comes first, then every part's second, and so on: threads copy
+  // different files at once, where writing one file from two would have them wait on each other.
+  std::vector<Chunk> chunks;
+  std::unique_ptr<PartProgress[]> progress(new PartProgress[parts.size()]);
+  int64_t total = 0;
+  int32_t longest = 0;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    total += parts[i].content.size();
+    longest = std::max(longest, parts[i].content.size());
+  }
+  for (int32_t offset = 0; offset == 0 || offset < longest; offset += kChunkBytes) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const int32_t size = parts[i].content.size();
+      if (offset > 0 && offset >= size) continue;
+      chunks.push_back({i, offset, std::min(kChunkBytes, size - offset)});
+      progress[i].chunks_left.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+
   SharedScan scan;
   std::atomic<size_t> next{0};
-  const auto write_parts = [&] {
-    for (size_t i; !scan.may_end_early.load(std::memory_order_relaxed) &&
-                   (i = next.fetch_add(1)) < parts.size();) {
-      written_[i] = WritePart(book, parts[i], files_[i], scan);
+  const auto copy_chunk = [&](const Chunk& chunk, char* buffer) {
+    const PartFile& part = parts[chunk.part];
+    PartProgress& state = progress[chunk.part];
+    StagedFile& file = files_[chunk.part];
+    const std::string_view header = part.with_header ? kPartHeader.view() : std::string_view();
+    size_t prefix = 0;  // header bytes in the buffer, written with the first piece
+    if (chunk.offset == 0) {
+      const bool created = !state.failed.load() && file.Create(part.name);
+      if (created) {
+        std::memcpy(buffer, header.data(), header.size());
+        prefix = header.size();
+      }
+      state.file.store(created ? kOpen : kFailed);
+      state.file.notify_all();
+      if (!created) state.failed.store(true);
+    } else {
+      state.file.wait(kPending);
+    }
+    const SharedBytes& content = part.content.bytes();
+    const int64_t content_offset = part.content.data() - book.data();
+    bool ok = state.file.load() == kOpen && !state.failed.load();
+    const int32_t end = chunk.offset + chunk.count;
+    const int64_t chunk_in_book = content_offset + chunk.offset;
+    char before =
+        ok && chunk.count > 0 && chunk_in_book > 0 ? book.data()[chunk_in_book - 1] : '\0';
+    for (int32_t at = chunk.offset; ok && at < end;) {
+      const int32_t piece = std::min<int32_t>(kBufferBytes, end - at);
+      ok = content.Read(at, piece, buffer + prefix) &&
+           LooksLikeText(buffer + prefix, static_cast<size_t>(piece), before, scan);
+      before = buffer[prefix + static_cast<size_t>(piece) - 1];
+      if (ok) {
+        const int64_t file_offset =
+            chunk.offset == 0 && at == 0 ? 0 : static_cast<int64_t>(header.size()) + at;
+        ok = file.WriteAt(file_offset, std::string_view(buffer, prefix + piece));
+      }
+      prefix = 0;
+      at += piece;
+    }
+    if (ok && chunk.count == 0 && prefix > 0) {
+      ok = file.WriteAt(0, std::string_view(buffer, prefix));  // a part of its header alone
+    }
+    if (!ok) state.failed.store(true);
+    if (state.chunks_left.fetch_sub(1) == 1 && state.file.load() == kOpen) {
+      const bool finished = file.Finish() && !state.failed.load();
+      if (!finished) file.Discard();
+      written_[chunk.part] = finished;
+    }
+  };
+  const auto copy_chunks = [&] {
+    std::unique_ptr<char, decltype(&std::free)> buffer(
+        static_cast<char*>(AllocateBytes(kBufferBytes + kPartHeader.size())), &std::free);
+    for (size_t i; (i = next.fetch_add(1)) < chunks.size();) {
+      // Once the book turns out not to be text to its end, the rest is not copied, but every
+      // chunk is still counted, so that each part's file is closed.
+      if (scan.may_end_early.load(std::memory_order_relaxed)) {
+        progress[chunks[i].part].failed.store(true);
+      }
+      copy_chunk(chunks[i], buffer.get());
     }
   };
   const size_t helpers =
-      std::min<size_t>({std::thread::hardware_concurrency(), kMostWriters, parts.size()});
+      std::min<size_t>({std::thread::hardware_concurrency(), kMostWriters, chunks.size(),
+                        static_cast<size_t>(total / kBytesPerWriter) + 1});
   std::vector<std::thread> threads;
   for (size_t i = 1; i < helpers; ++i) {
     try {
-      threads.emplace_back(write_parts);
+      threads.emplace_back(copy_chunks);
     } catch (const std::system_error&) {
       break;  // the threads that could be started do the work
     }
   }
-  write_parts();
+  copy_chunks();
   for (std::thread& thread : threads) thread.join();
   scan_ = {scan.may_end_early.load(), scan.has_crlf.load(), scan.has_lf.load()};
 }

@@ -139,6 +139,10 @@ bool StagedFile::Write(std::string_view bytes) {
   return file_.Write(bytes.data(), bytes.size());
 }
 
+bool StagedFile::WriteAt(int64_t offset, std::string_view bytes) {
+  return file_.WriteAt(offset, bytes.data(), bytes.size());
+}
+
 bool StagedFile::Finish() {
   return file_.Finish();
 }

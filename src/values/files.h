@@ -51,6 +51,8 @@ class StagedFile {
   // and a failed read fails the write too.
   bool Write(const SharedBytes& bytes);
   bool Write(std::string_view bytes);
+  // Writes bytes at `offset` of the file; several threads may write parts of one file at once.
+  bool WriteAt(int64_t offset, std::string_view bytes);
   // Closes the temporary file; false when anything could not be written.
   bool Finish();
   // Puts the file in place; false (and the temporary file gone) when it cannot be.

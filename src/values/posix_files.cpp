@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <random>
 #include <string>
@@ -61,6 +63,22 @@ class MappedStorage final : public Storage {
       if (!sink(buffer.get(), static_cast<size_t>(got))) return false;
       position += got;
       left -= static_cast<size_t>(got);
+    }
+    return true;
+  }
+
+  bool Read(const char* data, size_t size, char* buffer) const override {
+    int64_t position = offset_ + (data - static_cast<const char*>(base_));
+    while (size > 0) {
+      const ssize_t got = pread(fd_, buffer, size, position);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) {
+        read_failed_.store(true, std::memory_order_relaxed);
+        return false;
+      }
+      buffer += got;
+      position += got;
+      size -= static_cast<size_t>(got);
     }
     return true;
   }
@@ -208,59 +226,155 @@ std::optional<SharedBytes> ReadFromOffset(int fd, int64_t offset) {
   return bytes;
 }
 
+namespace {
+
+std::string FolderOf(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// A name in `folder` for a file of the program's own, new at each call.
+std::string TemporaryName(const std::string& folder) {
+  static std::atomic<uint64_t> counter{std::random_device()()};
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".quorvella-%012llx.tmp",
+                static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL) &
+                                                0xFFFFFFFFFFFFULL));
+  return folder + suffix;
+}
+
+// Creates a new file under a name of its own in `folder`; gives its descriptor and name.
+int CreateNamedTemporary(const std::string& folder, std::string* temporary) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    *temporary = TemporaryName(folder);
+    // O_EXCL: a new file, never one that a link at this name points to.
+    fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0 || errno != EEXIST) break;
+  }
+  return fd;
+}
+
+// A file without a name holds a part until it is linked in: nothing is left behind whatever
+// happens, and making it does not change the folder. The parts of a split are held open all
+// at once, so the process may keep as many files open as the system lets it.
+void AllowManyOpenFiles() {
+  static std::once_flag raised;
+  std::call_once(raised, [] {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+      limit.rlim_cur = limit.rlim_max;
+      setrlimit(RLIMIT_NOFILE, &limit);
+    }
+  });
+}
+
+// Gives the file open as `fd` the name `name`; false (EEXIST) when something is there.
+bool LinkOpenFile(int fd, const std::string& name) {
+  // Linking a descriptor itself needs a privilege that ordinary users lack; the descriptor's
+  // name under /proc does the same for everyone, only more slowly.
+  static std::atomic<bool> by_descriptor{true};
+  if (by_descriptor.load(std::memory_order_relaxed)) {
+    if (linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return true;
+    if (errno != EPERM && errno != ENOENT && errno != EINVAL) return false;
+    by_descriptor.store(false, std::memory_order_relaxed);
+  }
+  char path[40];
+  std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+  return linkat(AT_FDCWD, path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+}  // namespace
+
 bool StagedFile::Create(const std::string& name) {
   NewFileMode();  // learnt before any file is made
-  static std::atomic<uint64_t> counter{std::random_device()()};
-  const size_t slash = name.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+  AllowManyOpenFiles();
   name_ = name;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".quorvella-%012llx.tmp",
-                  static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL) &
-                                                  0xFFFFFFFFFFFFULL));
-    temporary_ = folder + suffix;
-    // O_EXCL: a new file, never one that a link at this name points to.
-    fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd_ >= 0 || errno != EEXIST) break;
-  }
+  const std::string folder = FolderOf(name);
+  fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  // File systems without unnamed files, and a process out of descriptors, use a named one.
+  if (fd_ < 0) fd_ = CreateNamedTemporary(folder, &temporary_);
   return fd_ >= 0;
 }
 
 bool StagedFile::Write(const char* data, size_t size) {
-  while (size > 0 && !failed_) {
-    const ssize_t written = write(fd_, data, size);
+  const bool written = WriteAt(end_, data, size);
+  end_ += static_cast<int64_t>(size);
+  return written;
+}
+
+bool StagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
+  while (size > 0 && !failed_.load(std::memory_order_relaxed)) {
+    const ssize_t written = pwrite(fd_, data, size, static_cast<off_t>(offset));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      failed_ = true;
+      failed_.store(true, std::memory_order_relaxed);
       break;
     }
     data += written;
+    offset += written;
     size -= static_cast<size_t>(written);
   }
-  return !failed_;
+  return !failed_.load(std::memory_order_relaxed);
 }
 
 bool StagedFile::Finish() {
-  if (fd_ >= 0 && close(std::exchange(fd_, -1)) != 0) failed_ = true;
-  return !failed_;
+  // An unnamed file stays open until it is linked in or let go of.
+  if (!temporary_.empty() && fd_ >= 0 && close(std::exchange(fd_, -1)) != 0) failed_.store(true);
+  return !failed_.load();
 }
 
 bool StagedFile::Commit() {
-  struct stat existing {};
   bool placed = false;
-  if (Finish()) {
-    if (lstat(name_.c_str(), &existing) != 0) {
-      placed = errno == ENOENT && rename(temporary_.c_str(), name_.c_str()) == 0;
-    } else if (!S_ISREG(existing.st_mode) || !MarkedReadOnly(existing)) {
-      // A file written again keeps the permissions its owner gave it.
-      const mode_t kept = existing.st_mode & 07777;
-      if (S_ISREG(existing.st_mode) && kept != NewFileMode()) chmod(temporary_.c_str(), kept);
-      placed = rename(temporary_.c_str(), name_.c_str()) == 0;
-    }
-  }
+  if (Finish()) placed = temporary_.empty() ? CommitUnnamed() : CommitNamed();
   if (!placed) Discard();
+  if (fd_ >= 0) close(std::exchange(fd_, -1));
   return placed;
+}
+
+bool StagedFile::CommitUnnamed() {
+  // Most parts are new: linked in with one call when nothing is at the name yet.
+  if (LinkOpenFile(fd_, name_)) return true;
+  if (errno != EEXIST) return false;
+  struct stat existing {};
+  if (lstat(name_.c_str(), &existing) != 0) return false;
+  if (S_ISREG(existing.st_mode) && MarkedReadOnly(existing)) return false;
+  // A file written again keeps the permissions its owner gave it.
+  const mode_t kept = existing.st_mode & 07777;
+  if (S_ISREG(existing.st_mode) && kept != NewFileMode()) fchmod(fd_, kept);
+  // Something is at the name: a name of its own first (a link never replaces anything), then
+  // renamed over it in one step.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary_ = TemporaryName(FolderOf(name_));
+    if (LinkOpenFile(fd_, temporary_)) {
+      if (rename(temporary_.c_str(), name_.c_str()) != 0) return false;  // Discard unlinks it
+      temporary_.clear();
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  temporary_.clear();
+  return false;
+}
+
+bool StagedFile::CommitNamed() {
+  struct stat existing {};
+  if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name_.c_str(), RENAME_NOREPLACE) == 0) {
+    temporary_.clear();
+    return true;
+  }
+  if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return false;
+  if (lstat(name_.c_str(), &existing) != 0) {
+    if (errno != ENOENT || rename(temporary_.c_str(), name_.c_str()) != 0) return false;
+  } else {
+    if (S_ISREG(existing.st_mode) && MarkedReadOnly(existing)) return false;
+    // A file written again keeps the permissions its owner gave it.
+    const mode_t kept = existing.st_mode & 07777;
+    if (S_ISREG(existing.st_mode) && kept != NewFileMode()) chmod(temporary_.c_str(), kept);
+    if (rename(temporary_.c_str(), name_.c_str()) != 0) return false;
+  }
+  temporary_.clear();
+  return true;
 }
 
 void StagedFile::Discard() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -36,7 +37,10 @@ class StagedFile {
  public:
   // False when the temporary file cannot be created in the folder of `name`.
   bool Create(const std::string& name);
+  // Appends bytes after those written so far.
   bool Write(const char* data, size_t size);
+  // Writes bytes at `offset`; several threads may write parts of one file at once.
+  bool WriteAt(int64_t offset, const char* data, size_t size);
   // Closes the temporary file; false when it could not be written completely.
   bool Finish();
   // Puts the finished file in place of `name`. Refused for a file at `name` that is marked
@@ -47,10 +51,14 @@ class StagedFile {
   void Discard();
 
  private:
+  bool CommitUnnamed();
+  bool CommitNamed();
+
   std::string name_;
-  std::string temporary_;
+  std::string temporary_;  // empty while the file has no name
   int fd_ = -1;
-  bool failed_ = false;
+  int64_t end_ = 0;
+  std::atomic<bool> failed_{false};
 };
 
 }  // namespace quorvella::posix

@@ -39,6 +39,11 @@ bool Storage::Stream(const char* data, size_t size, const ChunkSink& sink) const
   return sink(data, size);
 }
 
+bool Storage::Read(const char* data, size_t size, char* buffer) const {
+  std::memcpy(buffer, data, size);
+  return true;
+}
+
 void Storage::Evict(const char*, size_t) const {}
 
 bool Storage::Intact() const {
@@ -88,6 +93,15 @@ bool SharedBytes::Stream(int32_t offset, int32_t count, const ChunkSink& sink) c
   if (count <= 0) return true;
   if (!owner_) return sink(data_ + offset, static_cast<size_t>(count));
   return owner_->Stream(data_ + offset, static_cast<size_t>(count), sink);
+}
+
+bool SharedBytes::Read(int32_t offset, int32_t count, char* buffer) const {
+  if (count <= 0) return true;
+  if (!owner_) {
+    std::memcpy(buffer, data_ + offset, static_cast<size_t>(count));
+    return true;
+  }
+  return owner_->Read(data_ + offset, static_cast<size_t>(count), buffer);
 }
 
 void SharedBytes::Evict(int32_t offset, int32_t count) const {
