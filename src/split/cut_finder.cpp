@@ -15,8 +15,9 @@ namespace {
 // many cuts a book gets.
 constexpr int64_t kMappedBlock = 2 << 20;
 // What the searches touched is let go of once it comes to this much, not after every pass:
-// short parts would otherwise cost a call each.
-constexpr int64_t kEvictionStep = 8 << 20;
+// short parts would otherwise cost a call each, and what no search touched again is not let go
+// of again.
+constexpr int64_t kEvictionStep = 4 << 20;
 
 }  // namespace
 
@@ -29,28 +30,31 @@ int32_t CutFinder::Find(int32_t start, int32_t prev) {
   const int32_t from = std::max(start, 1) - 1;
   const int32_t found = Search(from);
   const int32_t cut = found == -1 ? -1 : std::max(found + 1, prev);
-  const int64_t touched_end = cut == -1 ? book_.size() : cut + separator_.size();
-  const int64_t low = std::max<int64_t>(std::min<int64_t>(from, prev) - kMappedBlock, 0);
-  const int64_t high = std::min<int64_t>(touched_end + kMappedBlock, book_.size());
-  evict_from_ = std::min(evict_from_, low);
-  if (high - evict_from_ >= kEvictionStep || cut == -1) {
-    if (evict_from_ < high) {
-      book_.bytes().Evict(static_cast<int32_t>(evict_from_),
-                          static_cast<int32_t>(high - evict_from_));
-    }
-    evict_from_ = std::numeric_limits<int64_t>::max();
+  if (touched_to_ - touched_from_ >= kEvictionStep || (cut == -1 && touched_from_ < touched_to_)) {
+    const int64_t low = std::max<int64_t>(touched_from_ - kMappedBlock, 0);
+    const int64_t high = std::min<int64_t>(touched_to_ + kMappedBlock, book_.size());
+    book_.bytes().Evict(static_cast<int32_t>(low), static_cast<int32_t>(high - low));
+    touched_from_ = std::numeric_limits<int64_t>::max();
+    touched_to_ = 0;
   }
   return cut;
+}
+
+void CutFinder::Touched(int64_t from, int64_t to) {
+  touched_from_ = std::min(touched_from_, from);
+  touched_to_ = std::max(touched_to_, std::min<int64_t>(to, book_.size()));
 }
 
 int32_t CutFinder::Search(int32_t from) {
   if (!low_first_byte_) {
     const int32_t found = TextFind(book_, separator_, from + 1);
+    Touched(from, found == -1 ? book_.size() : found - 1 + separator_.size());
     return found == -1 ? -1 : found - 1;
   }
   if (from < run_from_ || from >= run_end_) {
     run_from_ = from;
     run_end_ = LowByteFrom(book_, from);
+    Touched(from, int64_t{run_end_} + separator_.size());
   }
   const int32_t end = from < run_end_ ? run_end_ : from;
   if (end >= book_.size()) return -1;
@@ -68,6 +72,7 @@ int32_t CutFinder::SearchInStep(int32_t from) {
     return in_step_found_;
   }
   const int32_t found = TextFind(book_, separator_, from + 1);
+  Touched(from, found == -1 ? book_.size() : found - 1 + separator_.size());
   in_step_from_ = from;
   in_step_found_ = found == -1 ? -1 : found - 1;
   return in_step_found_;

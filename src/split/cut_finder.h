@@ -32,6 +32,7 @@ class CutFinder {
   int32_t Search(int32_t from);
   // The same from a place every scan stands on.
   int32_t SearchInStep(int32_t from);
+  void Touched(int64_t from, int64_t to);
 
   const Text& book_;
   const Text& separator_;
@@ -42,7 +43,9 @@ class CutFinder {
   int32_t run_end_ = 0;         // and run_end_ is the first byte below 0x80 after them (or the end)
   int32_t in_step_from_ = -1;   // the last search from a place every scan stands on,
   int32_t in_step_found_ = -1;  // and the separator it found (-1: none)
-  int64_t evict_from_ = INT64_MAX;  // where the range touched and not yet let go of begins
+  // The range the searches read and have not let go of yet.
+  int64_t touched_from_ = INT64_MAX;
+  int64_t touched_to_ = 0;
 };
 
 }  // namespace quorvella

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -60,6 +61,9 @@ struct Chunk {
 enum FileState : int { kPending, kOpen, kFailed };
 
 struct PartProgress {
+  // Writes to one file are made one at a time by the system: threads sharing a part take
+  // turns here, sleeping, instead of spinning in the system while the other writes.
+  std::mutex writing;
   std::atomic<int> file{kPending};
   std::atomic<int32_t> chunks_left{0};
   std::atomic<bool> failed{false};
@@ -123,6 +127,7 @@ StagedParts::StagedParts(const Text& book, const std::vector<PartFile>& parts)
       if (ok) {
         const int64_t file_offset =
             chunk.offset == 0 && at == 0 ? 0 : static_cast<int64_t>(header.size()) + at;
+        std::lock_guard lock(state.writing);
         ok = file.WriteAt(file_offset, std::string_view(buffer, prefix + piece));
       }
       prefix = 0;

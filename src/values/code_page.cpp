@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace quorvella {
 namespace {
@@ -20,9 +22,38 @@ const char* LocaleCodeSet() {
   return code_set;
 }
 
+// The converters this thread has opened, kept for its next conversions: opening one costs more
+// than converting a file name with it.
+class Converters {
+ public:
+  ~Converters() {
+    for (const Entry& entry : entries_) iconv_close(entry.converter);
+  }
+  // A converter in its initial state, or (iconv_t)-1.
+  iconv_t Get(const char* from, const char* to) {
+    for (const Entry& entry : entries_) {
+      if (entry.from == from && entry.to == to) {
+        iconv(entry.converter, nullptr, nullptr, nullptr, nullptr);
+        return entry.converter;
+      }
+    }
+    const iconv_t converter = iconv_open(to, from);
+    if (converter != reinterpret_cast<iconv_t>(-1)) entries_.push_back({from, to, converter});
+    return converter;
+  }
+
+ private:
+  struct Entry {
+    std::string from, to;
+    iconv_t converter;
+  };
+  std::vector<Entry> entries_;
+};
+
 std::optional<std::string> Convert(std::string_view bytes, const char* from, const char* to) {
   if (bytes.empty()) return std::string();
-  iconv_t converter = iconv_open(to, from);
+  thread_local Converters converters;
+  iconv_t converter = converters.Get(from, to);
   if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
   std::string result(bytes.size() * 4 + 16, '\0');
   char* in = const_cast<char*>(bytes.data());
@@ -31,7 +62,6 @@ std::optional<std::string> Convert(std::string_view bytes, const char* from, con
   size_t out_left = result.size();
   const bool ok = iconv(converter, &in, &in_left, &out, &out_left) != static_cast<size_t>(-1) &&
                   iconv(converter, nullptr, nullptr, &out, &out_left) != static_cast<size_t>(-1);
-  iconv_close(converter);
   if (!ok || in_left != 0) return std::nullopt;
   result.resize(result.size() - out_left);
   return result;
