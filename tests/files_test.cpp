@@ -11,6 +11,7 @@
 
 #include "test_support.h"
 #include "values/byte_set.h"
+#include "values/posix_files.h"
 
 namespace quorvella {
 namespace {
@@ -161,9 +162,20 @@ TEST_F(FilesTest, AFileWhoseTextIsHeldIsReplacedWithoutChangingTheText) {
   EXPECT_EQ(ReadFileBytes(dir_.path() / "book.txt"), "overwritten");
 }
 
+// Files are held without a name until they are linked in where the file system allows it, and
+// under a temporary name of their own elsewhere: both ways must keep the same promises.
+class StagedFilesTest : public FilesTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { posix::AllowUnnamedFiles(GetParam()); }
+  void TearDown() override {
+    posix::AllowUnnamedFiles(true);
+    FilesTest::TearDown();
+  }
+};
+
 // A file is written under a temporary name and renamed over its own, so links at the name
 // are replaced, never written through, and nothing is left behind.
-TEST_F(FilesTest, WritesReplaceLinksAndLeaveNoTemporaryFiles) {
+TEST_P(StagedFilesTest, WritesReplaceLinksAndLeaveNoTemporaryFiles) {
   const std::filesystem::path& d = dir_.path();
   testing::WriteFileBytes(d / "victim", "keep");
   std::filesystem::create_symlink(d / "victim", d / "link.txt");
@@ -177,7 +189,7 @@ TEST_F(FilesTest, WritesReplaceLinksAndLeaveNoTemporaryFiles) {
   EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"dangling.txt", "link.txt", "victim"}));
 }
 
-TEST_F(FilesTest, ReplacedFilesKeepTheirPermissions) {
+TEST_P(StagedFilesTest, ReplacedFilesKeepTheirPermissionsAndReadOnlyFilesTheirContent) {
   const std::filesystem::path file = dir_.path() / "part.txt";
   const Text name = dir_.Write("part.txt", "old");
   ASSERT_EQ(chmod(file.c_str(), 0640), 0);
@@ -185,9 +197,13 @@ TEST_F(FilesTest, ReplacedFilesKeepTheirPermissions) {
   struct stat status {};
   ASSERT_EQ(stat(file.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  EXPECT_FALSE(FileWrite(name, {ByteSet::Copy("newer")}));
+  EXPECT_EQ(ReadFileBytes(file), "new");
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"part.txt"});
 }
 
-TEST_F(FilesTest, ADiscardedFileLeavesTheEarlierOneAsItWas) {
+TEST_P(StagedFilesTest, ADiscardedFileLeavesTheEarlierOneAsItWas) {
   const Text name = dir_.Write("part.txt", "earlier");
   StagedFile file;
   ASSERT_TRUE(file.Create(name));
@@ -196,6 +212,8 @@ TEST_F(FilesTest, ADiscardedFileLeavesTheEarlierOneAsItWas) {
   EXPECT_EQ(ReadFileBytes(dir_.path() / "part.txt"), "earlier");
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"part.txt"});
 }
+
+INSTANTIATE_TEST_SUITE_P(UnnamedAndNamed, StagedFilesTest, ::testing::Bool());
 
 TEST_F(FilesTest, NamesCrossToTheFileSystemInItsEncoding) {
   const Text name = dir_.TextPath("淺.txt");

@@ -284,14 +284,22 @@ bool LinkOpenFile(int fd, const std::string& name) {
   return linkat(AT_FDCWD, path, AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+std::atomic<bool> unnamed_files_allowed{true};
+
 }  // namespace
+
+void AllowUnnamedFiles(bool allowed) {
+  unnamed_files_allowed.store(allowed);
+}
 
 bool StagedFile::Create(const std::string& name) {
   NewFileMode();  // learnt before any file is made
   AllowManyOpenFiles();
   name_ = name;
   const std::string folder = FolderOf(name);
-  fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (unnamed_files_allowed.load(std::memory_order_relaxed)) {
+    fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  }
   // File systems without unnamed files, and a process out of descriptors, use a named one.
   if (fd_ < 0) fd_ = CreateNamedTemporary(folder, &temporary_);
   return fd_ >= 0;

@@ -30,6 +30,11 @@ void SetFilePosition(int fd, int64_t position);
 // from there on instead of ending the process, and its bytes are no longer Intact().
 std::optional<SharedBytes> ReadFromOffset(int fd, int64_t offset);
 
+// Whether staged files may be held without a name until they are linked in (where the file
+// system offers it); when not, they are made under a temporary name of their own. On by
+// default; the tests try both ways.
+void AllowUnnamedFiles(bool allowed);
+
 // A new file that is written under a temporary name beside `name` and only put in place of
 // `name` once it is complete, so that `name` holds either its earlier file or the whole new
 // one. The temporary file is created exclusively and never through a link.
