@@ -1,27 +1,58 @@
 #!/usr/bin/env bash
-# Builds Quorvella and starts its window, with the sample book beside the program where the
-# "打开..." dialog opens, and our own small site (site/) served on 127.0.0.1 for the notice.
-# Without a display it splits the sample from the command line instead.
+# Builds the Debian package, installs it with apt and opens the installed program, with the
+# sample book in your home folder (where the first "打开..." dialog opens) and our own small
+# site (site/) served on 127.0.0.1 for the notice and the page box. Without a display it splits
+# the sample with the installed quorvella-split instead, and says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh build
-cp samples/sample.txt build/sample.txt
-if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  scripts/install-packages.sh python3
-  port=${QUORVELLA_SITE_PORT:-8765}
-  site/serve.sh "$port" >/dev/null 2>&1 &
-  server=$!
-  trap 'kill $server 2>/dev/null || true' EXIT
-  export QUORVELLA_SITE=http://127.0.0.1:$port/
-  export QUORVELLA_NOTICE_URL=http://127.0.0.1:$port/blog/notice-board.html?timeStamp=1765432100000
-  echo "Starting build/quorvella; pick sample.txt with \"打开...\", type a count, press \"确定\"."
-  build/quorvella
+scripts/build-package.sh build
+scripts/package.sh build >/dev/null
+if [ "$(id -u)" -eq 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get install -y --reinstall "./build/quorvella_3.3_amd64.deb"
+  apt-get clean
+else
+  echo "Installing build/quorvella_3.3_amd64.deb needs root: sudo apt-get install ./build/quorvella_3.3_amd64.deb" >&2
+  exit 1
+fi
+
+sample=$HOME/quorvella-sample.txt
+cp samples/sample.txt "$sample"
+
+has_display() {
+  if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/$WAYLAND_DISPLAY" ]; then
+    return 0
+  fi
+  [ -n "${DISPLAY:-}" ] || return 1
+  scripts/install-packages.sh x11-utils >/dev/null
+  xdpyinfo >/dev/null 2>&1
+}
+
+if ! has_display; then
+  echo "No display to open the window on (DISPLAY is unset or nothing answers there):"
+  echo "splitting $sample into 5 parts with the installed quorvella-split instead."
+  quorvella-split "$sample" 5
+  ls -l "$HOME"/quorvella-sample*.txt
   exit 0
 fi
-demo=${QUORVELLA_DEMO_DIR:-${TMPDIR:-/tmp}/quorvella-demo}
-rm -rf "$demo"
-mkdir -p "$demo"
-cp samples/sample.txt "$demo/sample.txt"
-echo "No display: splitting $demo/sample.txt into 5 parts from the command line."
-build/quorvella-split "$demo/sample.txt" 5
-ls -l "$demo"
+
+scripts/install-packages.sh python3 curl >/dev/null
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+site/serve.sh "$port" >/dev/null 2>&1 &
+server=$!
+trap 'kill $server 2>/dev/null || true' EXIT
+served=no
+for _ in $(seq 50); do
+  if curl -fsS "http://127.0.0.1:$port/zq/jqq.htm" >/dev/null 2>&1; then served=yes; break; fi
+  sleep 0.1
+done
+if [ "$served" != yes ]; then
+  echo "run.sh: cannot serve site/ on 127.0.0.1:$port, so the window would show nothing in its" >&2
+  echo "notice strip and page box; not starting it. Check that python3 works and try again." >&2
+  exit 1
+fi
+export QUORVELLA_SITE=http://127.0.0.1:$port/
+export QUORVELLA_NOTICE_URL=http://127.0.0.1:$port/blog/notice-board.html?timeStamp=1765432100000
+echo "Site served on http://127.0.0.1:$port/. Starting the installed quorvella:"
+echo "press \"打开...\", pick $(basename "$sample") in your home folder, type a count, press \"确定\"."
+quorvella

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what the tests need, then builds and runs every test: the plain build (engine,
-# command line, HTTP and window), the engine under AddressSanitizer and
-# UndefinedBehaviorSanitizer, and the formatting check. The window tests run on a virtual
+# Installs what the tests need, then builds and runs every test: the build that packagers run
+# (Release, Debian's own compiler flags, warnings as errors) with the engine, command-line,
+# HTTP and window tests, the Debian package and its checks, the engine under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the formatting check. The window tests run on a virtual
 # display (Xvfb, with a small window manager) that this script starts and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh clang-format xvfb xauth openbox
-scripts/build.sh build
+scripts/install-packages.sh clang-format xvfb xauth openbox dpkg-dev
+scripts/build-package.sh build
 
 display=99
 while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
@@ -17,9 +18,10 @@ for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; d
 export DISPLAY=":$display"
 openbox >/dev/null 2>&1 &
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+scripts/package.sh build
 
 scripts/build.sh build-sanitize -DQUORVELLA_SANITIZE=ON -DQUORVELLA_DESKTOP=OFF \
-  -DCMAKE_BUILD_TYPE=Debug
+  -DCMAKE_BUILD_TYPE=Debug -DQUORVELLA_WERROR=ON
 ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
 find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
 echo "All tests passed."

@@ -458,7 +458,7 @@ TEST_F(SplitBookTest, AFullDiskKeepsTheEarlierPartsAsTheyWere) {
   }
   std::sort(names.begin(), names.end());
   const std::string earlier = ReadFileBytes(mount_point / "novel1.txt");
-  std::system(("umount '" + mount_point.string() + "'").c_str());
+  EXPECT_EQ(std::system(("umount '" + mount_point.string() + "'").c_str()), 0);
   EXPECT_EQ(earlier, "earlier part 1");
   EXPECT_TRUE(names == std::vector<std::string>({"novel.txt", "novel1.txt"}) ||
               names == std::vector<std::string>({"novel.txt", "novel1.txt", "novel2.txt"}))

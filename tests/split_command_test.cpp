@@ -37,9 +37,11 @@ std::string Quote(const std::string& argument) {
 Outcome RunSplit(const std::filesystem::path& directory,
                  std::initializer_list<std::string> arguments,
                  const std::string& environment = "LC_ALL=C.UTF-8") {
-  std::string command =
-      "cd " + Quote(directory.string()) + " && " + environment + " " + Quote(QUORVELLA_SPLIT_PATH);
-  for (const std::string& argument : arguments) command += " " + Quote(argument);
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) of "literal" + std::string.
+  std::string command = "cd ";
+  command.append(Quote(directory.string())).append(" && ").append(environment).append(" ");
+  command.append(Quote(QUORVELLA_SPLIT_PATH));
+  for (const std::string& argument : arguments) command.append(" ").append(Quote(argument));
   const std::filesystem::path err = directory / ".stderr";
   command += " 2>" + Quote(err.string());
   Outcome run{};
@@ -123,6 +125,9 @@ TEST(SplitCommandTest, HandlesItsCommandLine) {
   const Outcome help = RunSplit(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("Usage: quorvella-split [--open] BOOK COUNT"), std::string::npos);
+  EXPECT_NE(
+      help.out.find("directly followed by the part's text: the header has\nno line of its own"),
+      std::string::npos);
   const Outcome version = RunSplit(dir.path(), {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "quorvella-split (Quorvella) 3.3\n");
@@ -180,8 +185,9 @@ TEST(SplitCommandTest, AFailedWriteToStandardOutputIsAnError) {
   WriteFileBytes(dir.path() / "novel.txt", kNovel);
   for (auto arguments : {std::initializer_list<std::string>{"novel.txt", "2"},
                          std::initializer_list<std::string>{"--version"}}) {
-    std::string command = "cd " + Quote(dir.path().string()) + " && " + Quote(QUORVELLA_SPLIT_PATH);
-    for (const std::string& argument : arguments) command += " " + Quote(argument);
+    std::string command = "cd ";
+    command.append(Quote(dir.path().string())).append(" && ").append(Quote(QUORVELLA_SPLIT_PATH));
+    for (const std::string& argument : arguments) command.append(" ").append(Quote(argument));
     const int status = std::system((command + " >/dev/full 2>/dev/null").c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << command;
   }

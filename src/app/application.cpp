@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QLoggingCategory>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,10 +27,24 @@ namespace quorvella {
 void PrepareProcess() {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  // The web engine's notes on its set-up, the GPU and the driver, and the page's own console,
+  // are not for the user's terminal; Qt's warnings and errors still show, and QT_LOGGING_RULES
+  // can bring the rest back.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\njs.*=false"));
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (!flags.contains("--log-level")) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --log-level=3").trimmed());
+  }
 }
 
 void PrepareApplication(QApplication& application) {
   QDir::setCurrent(QCoreApplication::applicationDirPath());
+  // Qt's own texts (the file dialog, the message box's buttons) in the window's language.
+  auto* qt_texts = new QTranslator(&application);
+  if (qt_texts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(qt_texts);
+  }
   application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   // The system's dialog font: a Song face at 12 pixels, or a CJK face that has the glyphs.
   QFont font;

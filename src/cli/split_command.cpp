@@ -31,9 +31,11 @@ constexpr const char* kUsage =
     "Usage: quorvella-split [--open] BOOK COUNT\n"
     "Cut the plain-text book BOOK into COUNT parts (1 to 10000) at line ends.\n"
     "\n"
-    "The parts are written beside the book: BOOK less its last 4 characters, then the part's\n"
-    "number and \".txt\". Every part but the last begins with a one-line header; the last part\n"
-    "is named with COUNT as typed. The book's folder is printed when the parts are written.\n"
+    "The parts are written beside the book: BOOK less its last 4 bytes, then the part's\n"
+    "number and \".txt\". Every part but the last begins with the header\n"
+    "\"本书使用<Quorvella>分割\" (in GBK), directly followed by the part's text: the header has\n"
+    "no line of its own. The last part is named with COUNT as typed. The book's folder is\n"
+    "printed when the parts are written.\n"
     "\n"
     "  --open     open the book's folder in the file manager afterwards\n"
     "  --help     show this help and exit\n"
@@ -148,7 +150,7 @@ int RunSplitCommand(int argc, char** argv) {
         open_folder = true;
         break;
       case 'h':
-        std::fputs(kUsage, stdout);
+        std::fputs(ForTerminal(Utf8Text(kUsage)).c_str(), stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : OutputFailed();
       case 'v':
         std::printf("%s (Quorvella) %s\n", kProgram, QUORVELLA_VERSION);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <algorithm>
 
 #include "app/qt_text.h"
@@ -102,11 +103,31 @@ void CommonDlg::Set(int32_t number, const PropertyValue& value) {
   }
 }
 
+namespace {
+
+// The folder the last dialog of this run was confirmed in.
+QString& LastFolder() {
+  static QString folder;
+  return folder;
+}
+
+// Where a dialog given no folder starts: where the last one was confirmed, and at first in the
+// program's folder when the user may write there (a portable copy, with books beside it), else
+// in the user's home (an installed program's folder never holds books).
+QString StartingFolder() {
+  if (!LastFolder().isEmpty()) return LastFolder();
+  const QString program = QCoreApplication::applicationDirPath();
+  return QFileInfo(program).isWritable() ? program : QDir::homePath();
+}
+
+}  // namespace
+
 bool CommonDlg::Show() {
   if (type_ > 1) return false;  // the font and help variants are not part of this system
   QWidget* focused = QApplication::focusWidget();
   QFileDialog dialog(owner_, ToQString(title_));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  // The desktop's own dialog where its platform integration offers one (GTK, or the XDG
+  // portal); Qt's own elsewhere.
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setAcceptMode(type_ == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(type_ == 0 && file_must_exist_ == 1 ? QFileDialog::ExistingFile
@@ -118,7 +139,7 @@ bool CommonDlg::Show() {
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters[std::min<qsizetype>(initial_filter_, filters.size() - 1)]);
   }
-  if (!initial_dir_.empty()) dialog.setDirectory(ToQString(initial_dir_));
+  dialog.setDirectory(initial_dir_.empty() ? StartingFolder() : ToQString(initial_dir_));
   if (!default_ext_.empty()) dialog.setDefaultSuffix(ToQString(default_ext_));
   if (!file_name_.empty()) dialog.selectFile(ToQString(TextLeft(file_name_, kMostFileNameBytes)));
 
@@ -126,6 +147,7 @@ bool CommonDlg::Show() {
   if (focused) focused->setFocus();
   if (!confirmed) return false;
   file_name_ = FromQString(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+  LastFolder() = QFileInfo(dialog.selectedFiles().first()).absolutePath();
   return true;
 }
 

@@ -34,8 +34,9 @@ class CutFinder {
   int32_t SearchInStep(int32_t from);
   void Touched(int64_t from, int64_t to);
 
-  const Text& book_;
-  const Text& separator_;
+  // Held by value: a text shares its bytes, so this costs no copy of the book.
+  const Text book_;
+  const Text separator_;
   // Whether the separator begins with a byte below 0x80, as the shortcuts above need; any other
   // separator is searched for plainly.
   bool low_first_byte_;

@@ -103,7 +103,7 @@ StagedParts::StagedParts(const Text& book, const std::vector<PartFile>& parts)
     if (chunk.offset == 0) {
       const bool created = !state.failed.load() && file.Create(part.name);
       if (created) {
-        std::memcpy(buffer, header.data(), header.size());
+        if (!header.empty()) std::memcpy(buffer, header.data(), header.size());
         prefix = header.size();
       }
       state.file.store(created ? kOpen : kFailed);

@@ -1,0 +1,29 @@
+# The Debian package: quorvella_3.3_amd64.deb, made with `cpack` in the build folder.
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorvella)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The Quorvella developers")
+set(CPACK_PACKAGE_CONTACT "The Quorvella developers <maintainers@quorvella.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cut a plain-text e-book into parts at line ends")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Quorvella cuts a plain-text e-book, usually a Chinese novel saved in GBK, into a chosen\n\
+number of smaller text files, every cut on a line end, without losing a byte.\n\
+Each part is put in place only once it is complete and the whole book has been\n\
+checked. The package holds the desktop program (quorvella) and the command-line\n\
+splitter (quorvella-split).")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(QUORVELLA_DESKTOP)
+  # What the libraries do not name: the X11 and Wayland integration, and Qt's own Chinese
+  # texts for its dialogs.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+endif()
+# The folder opener, glyphs for the Chinese texts, and the GTK desktop's own file dialog.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-noto-cjk, qt6-gtk-platformtheme")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
