@@ -5,7 +5,7 @@
 # nothing else, and the desktop entry and metainfo pass their validators.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh dpkg-dev desktop-file-utils appstream
+scripts/install-packages.sh dpkg-dev file desktop-file-utils appstream
 dir=${1:-build}
 (cd "$dir" && cpack -G DEB >/dev/null)
 deb=$dir/quorvella_3.3_amd64.deb

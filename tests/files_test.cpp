@@ -11,7 +11,7 @@
 
 #include "test_support.h"
 #include "values/byte_set.h"
-#include "values/posix_files.h"
+#include "values/native_files.h"
 
 namespace quorvella {
 namespace {
@@ -166,9 +166,9 @@ TEST_F(FilesTest, AFileWhoseTextIsHeldIsReplacedWithoutChangingTheText) {
 // under a temporary name of their own elsewhere: both ways must keep the same promises.
 class StagedFilesTest : public FilesTest, public ::testing::WithParamInterface<bool> {
  protected:
-  void SetUp() override { posix::AllowUnnamedFiles(GetParam()); }
+  void SetUp() override { native::AllowUnnamedFiles(GetParam()); }
   void TearDown() override {
-    posix::AllowUnnamedFiles(true);
+    native::AllowUnnamedFiles(true);
     FilesTest::TearDown();
   }
 };

@@ -1,8 +1,6 @@
 #include "cli/split_command.h"
 
 #include <getopt.h>
-#include <spawn.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,14 +11,13 @@
 #include <optional>
 #include <string>
 
+#include "cli/system.h"
 #include "cli/terminal.h"
 #include "split/messages.h"
 #include "split/split_book.h"
 #include "values/code_page.h"
 #include "values/fatal_messages.h"
 #include "values/text_operations.h"
-
-extern char** environ;
 
 namespace quorvella {
 namespace {
@@ -79,16 +76,8 @@ class CommandLineWindow final : public SplitWindow {
 
   void ShellOpen(int32_t operation, const Text& target) override {
     if (!open_folder_ || operation != 4) return;
-    const std::optional<std::string> folder = ToLocale(target);
-    if (!folder) return;
-    char* const arguments[] = {const_cast<char*>("xdg-open"), const_cast<char*>(folder->c_str()),
-                               nullptr};
-    pid_t child = 0;
-    // Not waited for: the file manager lives on after this program ends.
-    const int error = posix_spawnp(&child, "xdg-open", nullptr, nullptr, arguments, environ);
-    if (error != 0) {
-      PrintLine(stderr, {kProgram, ": cannot start xdg-open: ", std::strerror(error)});
-    }
+    const std::string problem = OpenFolder(target);
+    if (!problem.empty()) PrintLine(stderr, {kProgram, ": ", problem});
   }
 
   bool reported() const { return reported_; }
@@ -102,17 +91,10 @@ class CommandLineWindow final : public SplitWindow {
   bool output_failed_ = false;
 };
 
-// BOOK as a text, made absolute against the current directory without resolving links.
+// BOOK as a text, made absolute against the current folder without resolving links.
 std::optional<Text> BookPath(const char* argument) {
-  const std::optional<Text> book = FromLocale(argument);
-  if (!book || book->empty() || (*book)[0] == '/') return book;
-  char* directory = getcwd(nullptr, 0);
-  if (!directory) return std::nullopt;
-  const std::optional<Text> current = FromLocale(directory);
-  std::free(directory);
-  if (!current) return std::nullopt;
-  const bool ends_with_slash = !current->empty() && (*current)[current->size() - 1] == '/';
-  return TextJoin({*current, ends_with_slash ? Text() : "/"_text, *book});
+  const std::optional<Text> book = ArgumentText(argument);
+  return book ? AbsolutePath(*book) : std::nullopt;
 }
 
 int Usage(const std::string& problem) {
@@ -150,11 +132,11 @@ int RunSplitCommand(int argc, char** argv) {
         open_folder = true;
         break;
       case 'h':
-        std::fputs(ForTerminal(Utf8Text(kUsage)).c_str(), stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : OutputFailed();
+        return WriteOut(stdout, ForTerminal(Utf8Text(kUsage))) ? 0 : OutputFailed();
       case 'v':
-        std::printf("%s (Quorvella) %s\n", kProgram, QUORVELLA_VERSION);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : OutputFailed();
+        return WriteOut(stdout, std::string(kProgram) + " (Quorvella) " + QUORVELLA_VERSION + "\n")
+                   ? 0
+                   : OutputFailed();
       default:
         // A short option is named by its letter (it may stand in a group such as -xy), a
         // long one by the whole argument.
@@ -165,7 +147,7 @@ int RunSplitCommand(int argc, char** argv) {
   if (argc - optind != 2) return Usage("expected BOOK and COUNT");
 
   const std::optional<Text> book = BookPath(argv[optind]);
-  CommandLineWindow window(book.value_or(Text()), FromLocale(argv[optind + 1]).value_or(Text()),
+  CommandLineWindow window(book.value_or(Text()), ArgumentText(argv[optind + 1]).value_or(Text()),
                            open_folder);
   if (!book) {
     // A name that cannot be written in the book's code page names no file the job can read.
@@ -187,17 +169,9 @@ void ExitOnOutOfMemory(int64_t bytes) {
   if (out_of_memory_before.empty()) PrepareOutOfMemoryReport();
   char number[24];
   const int digits = std::snprintf(number, sizeof number, "%lld", static_cast<long long>(bytes));
-  const auto say = [](const char* data, size_t size) {
-    while (size > 0) {
-      const ssize_t written = write(STDERR_FILENO, data, size);
-      if (written <= 0) return;
-      data += written;
-      size -= static_cast<size_t>(written);
-    }
-  };
-  say(out_of_memory_before.data(), out_of_memory_before.size());
-  say(number, static_cast<size_t>(std::max(digits, 0)));
-  say(out_of_memory_after.data(), out_of_memory_after.size());
+  WriteOut(stderr, out_of_memory_before);
+  WriteOut(stderr, std::string_view(number, static_cast<size_t>(std::max(digits, 0))));
+  WriteOut(stderr, out_of_memory_after);
   std::_Exit(255);
 }
 

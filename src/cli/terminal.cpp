@@ -1,5 +1,6 @@
 #include "cli/terminal.h"
 
+#include "cli/system.h"
 #include "values/code_page.h"
 
 namespace quorvella {
@@ -15,9 +16,10 @@ std::string ForTerminal(const Text& text) {
 }
 
 bool PrintLine(std::FILE* stream, std::initializer_list<std::string> parts) {
-  for (const std::string& part : parts) std::fwrite(part.data(), 1, part.size(), stream);
-  std::fputc('\n', stream);
-  return std::fflush(stream) == 0 && !std::ferror(stream);
+  std::string line;
+  for (const std::string& part : parts) line += part;
+  line += '\n';
+  return WriteOut(stream, line);
 }
 
 }  // namespace quorvella

@@ -5,9 +5,8 @@
 #include <mutex>
 #include <vector>
 
-#include "values/code_page.h"
+#include "values/native_files.h"
 #include "values/plain_text.h"
-#include "values/posix_files.h"
 
 namespace quorvella {
 namespace {
@@ -15,12 +14,12 @@ namespace {
 // The files opened by FileOpen, in the order of opening.
 class OpenFileTable {
  public:
-  FileNumber Add(int fd) {
+  FileNumber Add(native::FileHandle fd) {
     std::lock_guard lock(mutex_);
     entries_.push_back({next_number_, fd});
     return next_number_++;
   }
-  std::optional<int> Find(FileNumber number) {
+  std::optional<native::FileHandle> Find(FileNumber number) {
     std::lock_guard lock(mutex_);
     for (const Entry& entry : entries_) {
       if (entry.number == number) return entry.fd;
@@ -32,19 +31,19 @@ class OpenFileTable {
     auto entry = std::find_if(entries_.begin(), entries_.end(),
                               [number](const Entry& e) { return e.number == number; });
     if (entry == entries_.end()) return;
-    posix::CloseFile(entry->fd);
+    native::CloseFile(entry->fd);
     entries_.erase(entry);
   }
   void CloseAll() {
     std::lock_guard lock(mutex_);
-    for (const Entry& entry : entries_) posix::CloseFile(entry.fd);
+    for (const Entry& entry : entries_) native::CloseFile(entry.fd);
     entries_.clear();
   }
 
  private:
   struct Entry {
     FileNumber number;
-    int fd;
+    native::FileHandle fd;
   };
   std::mutex mutex_;
   std::vector<Entry> entries_;
@@ -57,55 +56,53 @@ OpenFileTable& Table() {
 }
 
 struct AccessMode {
-  posix::OpenMode mode;
-  posix::Existing existing;
+  native::OpenMode mode;
+  native::Existing existing;
 };
 
 constexpr AccessMode kAccessModes[] = {
-    {posix::OpenMode::kRead, posix::Existing::kMustExist},
-    {posix::OpenMode::kWrite, posix::Existing::kMustExist},
-    {posix::OpenMode::kReadWrite, posix::Existing::kMustExist},
-    {posix::OpenMode::kWrite, posix::Existing::kCreateEmpty},
-    {posix::OpenMode::kWrite, posix::Existing::kCreate},
-    {posix::OpenMode::kReadWrite, posix::Existing::kCreate},
+    {native::OpenMode::kRead, native::Existing::kMustExist},
+    {native::OpenMode::kWrite, native::Existing::kMustExist},
+    {native::OpenMode::kReadWrite, native::Existing::kMustExist},
+    {native::OpenMode::kWrite, native::Existing::kCreateEmpty},
+    {native::OpenMode::kWrite, native::Existing::kCreate},
+    {native::OpenMode::kReadWrite, native::Existing::kCreate},
 };
 
 }  // namespace
 
 FileNumber FileOpen(const Text& name, int32_t access, int32_t share) {
   if (name.empty() || access < 1 || access > 6 || share < 1 || share > 4) return 0;
-  const std::optional<std::string> native = ToLocale(name);
-  if (!native) return 0;
   const AccessMode& mode = kAccessModes[access - 1];
-  const int fd = posix::OpenRegularFile(*native, mode.mode, mode.existing);
-  return fd < 0 ? 0 : Table().Add(fd);
+  const native::FileHandle file = native::OpenRegularFile(name, mode.mode, mode.existing);
+  return file == native::kNoFile ? 0 : Table().Add(file);
 }
 
 Text FileReadText(FileNumber file, std::optional<int32_t> max_bytes) {
   if (max_bytes && *max_bytes <= 0) return {};
-  const std::optional<int> fd = Table().Find(file);
+  const std::optional<native::FileHandle> fd = Table().Find(file);
   if (!fd) return {};
-  const std::optional<int64_t> position = posix::FilePosition(*fd);
+  const std::optional<int64_t> position = native::FilePosition(*fd);
   std::optional<SharedBytes> bytes =
-      position ? posix::ReadFromOffset(*fd, *position) : std::nullopt;
+      position ? native::ReadFromOffset(*fd, *position) : std::nullopt;
   if (bytes && max_bytes && *max_bytes < bytes->size()) *bytes = bytes->Slice(0, *max_bytes);
   const std::optional<PlainTextEnd> end = bytes ? FindPlainTextEnd(*bytes) : std::nullopt;
   if (!end) {  // the read failed: the position goes to the end of the file
-    if (const std::optional<int64_t> size = posix::FileSize(*fd))
-      posix::SetFilePosition(*fd, *size);
+    if (const std::optional<int64_t> size = native::FileSize(*fd))
+      native::SetFilePosition(*fd, *size);
     return {};
   }
-  posix::SetFilePosition(*fd, *position + end->stop);
+  native::SetFilePosition(*fd, *position + end->stop);
   return Text::AdoptZeroFree(bytes->Slice(0, end->text_size));
 }
 
 std::optional<ByteSet> FileReadAll(FileNumber file) {
-  const std::optional<int> fd = Table().Find(file);
-  const std::optional<int64_t> position = fd ? posix::FilePosition(*fd) : std::nullopt;
+  const std::optional<native::FileHandle> fd = Table().Find(file);
+  const std::optional<int64_t> position = fd ? native::FilePosition(*fd) : std::nullopt;
   if (!position) return std::nullopt;
-  std::optional<SharedBytes> bytes = posix::ReadFromOffset(*fd, *position);
+  std::optional<SharedBytes> bytes = native::ReadFromOffset(*fd, *position);
   if (!bytes) return std::nullopt;
-  posix::SetFilePosition(*fd, *position + bytes->size());
+  native::SetFilePosition(*fd, *position + bytes->size());
   return ByteSet(std::move(*bytes));
 }
 
@@ -126,8 +123,7 @@ bool FileWrite(const Text& name, std::initializer_list<ByteSet> parts) {
 }
 
 bool StagedFile::Create(const Text& name) {
-  const std::optional<std::string> native = ToLocale(name);
-  return native && file_.Create(*native);
+  return file_.Create(name);
 }
 
 bool StagedFile::Write(const SharedBytes& bytes) {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "values/byte_set.h"
-#include "values/posix_files.h"
+#include "values/native_files.h"
 #include "values/text.h"
 
 namespace quorvella {
@@ -61,7 +61,7 @@ class StagedFile {
   void Discard();
 
  private:
-  posix::StagedFile file_;
+  native::StagedFile file_;
 };
 
 }  // namespace quorvella

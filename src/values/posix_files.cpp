@@ -1,4 +1,4 @@
-#include "values/posix_files.h"
+#include "values/native_files.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -20,10 +20,11 @@
 #include <string>
 #include <utility>
 
+#include "values/code_page.h"
 #include "values/memory.h"
 #include "values/posix_bus_guard.h"
 
-namespace quorvella::posix {
+namespace quorvella::native {
 namespace {
 
 constexpr int64_t kMostBytes = std::numeric_limits<int32_t>::max();
@@ -110,7 +111,7 @@ class MappedStorage final : public Storage {
   int fd_;          // a descriptor of its own, so the file may be closed meanwhile
   off_t size_;      // the file's size and time of change when it was mapped
   timespec modified_;
-  BusGuard guard_;
+  posix::BusGuard guard_;
   mutable std::atomic<bool> read_failed_{false};
 };
 
@@ -153,47 +154,50 @@ std::optional<SharedBytes> ReadToEnd(int fd, int64_t offset) {
 
 }  // namespace
 
-int OpenRegularFile(const std::string& name, OpenMode mode, Existing existing) {
+FileHandle OpenRegularFile(const Text& text_name, OpenMode mode, Existing existing) {
+  const std::optional<std::string> name = ToLocale(text_name);
+  if (!name) return kNoFile;
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // never wait on a FIFO or device
   flags |= mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
   if (existing != Existing::kMustExist) flags |= O_CREAT;
-  const int fd = open(name.c_str(), flags, 0666);
-  if (fd < 0) return -1;
+  const int fd = open(name->c_str(), flags, 0666);
+  if (fd < 0) return kNoFile;
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
       (mode != OpenMode::kRead && MarkedReadOnly(status))) {
     close(fd);
-    return -1;
+    return kNoFile;
   }
   if (existing == Existing::kCreateEmpty && ftruncate(fd, 0) != 0) {
     close(fd);
-    return -1;
+    return kNoFile;
   }
   fcntl(fd, F_SETFL, flags & ~(O_NONBLOCK | O_CREAT));
   return fd;
 }
 
-void CloseFile(int fd) {
-  close(fd);
+void CloseFile(FileHandle file) {
+  close(static_cast<int>(file));
 }
 
-std::optional<int64_t> FileSize(int fd) {
+std::optional<int64_t> FileSize(FileHandle file) {
   struct stat status {};
-  if (fstat(fd, &status) != 0) return std::nullopt;
+  if (fstat(static_cast<int>(file), &status) != 0) return std::nullopt;
   return static_cast<int64_t>(status.st_size);
 }
 
-std::optional<int64_t> FilePosition(int fd) {
-  const off_t position = lseek(fd, 0, SEEK_CUR);
+std::optional<int64_t> FilePosition(FileHandle file) {
+  const off_t position = lseek(static_cast<int>(file), 0, SEEK_CUR);
   if (position < 0) return std::nullopt;
   return static_cast<int64_t>(position);
 }
 
-void SetFilePosition(int fd, int64_t position) {
-  lseek(fd, static_cast<off_t>(position), SEEK_SET);
+void SetFilePosition(FileHandle file, int64_t position) {
+  lseek(static_cast<int>(file), static_cast<off_t>(position), SEEK_SET);
 }
 
-std::optional<SharedBytes> ReadFromOffset(int fd, int64_t offset) {
+std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset) {
+  const int fd = static_cast<int>(file);
   struct stat status {};
   if (fstat(fd, &status) != 0) return std::nullopt;
   if (status.st_size <= 0) return ReadToEnd(fd, offset);
@@ -292,11 +296,13 @@ void AllowUnnamedFiles(bool allowed) {
   unnamed_files_allowed.store(allowed);
 }
 
-bool StagedFile::Create(const std::string& name) {
+bool StagedFile::Create(const Text& text_name) {
   NewFileMode();  // learnt before any file is made
   AllowManyOpenFiles();
-  name_ = name;
-  const std::string folder = FolderOf(name);
+  const std::optional<std::string> name = ToLocale(text_name);
+  if (!name) return false;
+  name_ = *name;
+  const std::string folder = FolderOf(name_);
   if (unnamed_files_allowed.load(std::memory_order_relaxed)) {
     fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   }
@@ -391,4 +397,4 @@ void StagedFile::Discard() {
   temporary_.clear();
 }
 
-}  // namespace quorvella::posix
+}  // namespace quorvella::native

@@ -6,29 +6,35 @@
 #include <string>
 
 #include "values/storage.h"
+#include "values/text.h"
 
-namespace quorvella::posix {
+namespace quorvella::native {
 
-// The file system calls of the system, on native (locale-encoded) names and descriptors.
+// The operating system's file calls, behind one interface: posix_files.cpp on POSIX systems,
+// windows_files.cpp on Windows. Names are texts, converted to the system's own form inside.
+
+// An open file: a descriptor, or a handle; kNoFile when there is none.
+using FileHandle = intptr_t;
+constexpr FileHandle kNoFile = -1;
 
 enum class OpenMode { kRead, kWrite, kReadWrite };
 enum class Existing { kMustExist, kCreate, kCreateEmpty };
 
-// Opens a regular file, or gives -1. A file that grants write permission to no one counts as
-// read-only for everyone, and is not opened for writing.
-int OpenRegularFile(const std::string& name, OpenMode mode, Existing existing);
-void CloseFile(int fd);
+// Opens a regular file, or gives kNoFile. A file marked read-only (on POSIX systems: one that
+// grants write permission to no one) is not opened for writing, whoever asks.
+FileHandle OpenRegularFile(const Text& name, OpenMode mode, Existing existing);
+void CloseFile(FileHandle file);
 
-std::optional<int64_t> FileSize(int fd);
-std::optional<int64_t> FilePosition(int fd);
-void SetFilePosition(int fd, int64_t position);
+std::optional<int64_t> FileSize(FileHandle file);
+std::optional<int64_t> FilePosition(FileHandle file);
+void SetFilePosition(FileHandle file, int64_t position);
 
 // The bytes of the file from `offset` to its end, as long as they are fewer than 2 GiB.
 // Mapped read-only where the file can be mapped; read into memory where it cannot, or where it
 // reports no size (as the kernel's own files do), so that a file is always read to its end.
 // A mapping lives as long as the bytes are shared; a file cut short under it reads as zeros
 // from there on instead of ending the process, and its bytes are no longer Intact().
-std::optional<SharedBytes> ReadFromOffset(int fd, int64_t offset);
+std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset);
 
 // Whether staged files may be held without a name until they are linked in (where the file
 // system offers it); when not, they are made under a temporary name of their own. On by
@@ -41,7 +47,7 @@ void AllowUnnamedFiles(bool allowed);
 class StagedFile {
  public:
   // False when the temporary file cannot be created in the folder of `name`.
-  bool Create(const std::string& name);
+  bool Create(const Text& name);
   // Appends bytes after those written so far.
   bool Write(const char* data, size_t size);
   // Writes bytes at `offset`; several threads may write parts of one file at once.
@@ -59,11 +65,11 @@ class StagedFile {
   bool CommitUnnamed();
   bool CommitNamed();
 
-  std::string name_;
-  std::string temporary_;  // empty while the file has no name
-  int fd_ = -1;
+  std::string name_;       // in the system's own encoding
+  std::string temporary_;  // the same; empty while the file has no name
+  FileHandle fd_ = kNoFile;
   int64_t end_ = 0;
   std::atomic<bool> failed_{false};
 };
 
-}  // namespace quorvella::posix
+}  // namespace quorvella::native

@@ -1,0 +1,74 @@
+#include <shellapi.h>
+#include <windows.h>
+
+#include <io.h>
+#include <cstdio>
+#include <string>
+
+#include "cli/system.h"
+#include "values/code_page.h"
+#include "values/wide_text.h"
+
+namespace quorvella {
+
+std::optional<Text> ArgumentText(const char* argument) {
+  return FromUtf8(argument);  // wmain hands the arguments over in UTF-8
+}
+
+std::optional<Text> AbsolutePath(const Text& path) {
+  const std::optional<std::wstring> wide = ToWide(path);
+  if (!wide) return std::nullopt;
+  if (wide->empty()) return path;
+  const DWORD size = GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
+  if (size == 0) return std::nullopt;
+  std::wstring full(size, L'\0');
+  const DWORD length = GetFullPathNameW(wide->c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return std::nullopt;
+  full.resize(length);
+  return FromWide(full);
+}
+
+std::string OpenFolder(const Text& folder) {
+  const std::optional<std::wstring> wide = ToWide(folder);
+  if (!wide) return "the folder's name has no form in this code page";
+  const auto result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, L"open", wide->c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+  return result > 32 ? std::string() : "the shell could not open the folder";
+}
+
+bool WriteOut(std::FILE* stream, std::string_view bytes) {
+  std::fflush(stream);
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  DWORD mode = 0;
+  if (GetConsoleMode(handle, &mode)) {
+    // A console shows characters, not bytes: the UTF-8 crosses to UTF-16 for it. A small
+    // buffer at a time, so that no memory is needed.
+    while (!bytes.empty()) {
+      size_t take = bytes.size() < 512 ? bytes.size() : 512;
+      while (take < bytes.size() && (static_cast<unsigned char>(bytes[take]) & 0xC0) == 0x80) {
+        --take;  // never cut a character in two
+      }
+      wchar_t wide[512];
+      const int count =
+          MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(take), wide, 512);
+      DWORD written = 0;
+      if (count <= 0 ||
+          !WriteConsoleW(handle, wide, static_cast<DWORD>(count), &written, nullptr)) {
+        return false;
+      }
+      bytes.remove_prefix(take);
+    }
+    return true;
+  }
+  while (!bytes.empty()) {  // a file or pipe takes the UTF-8 as it is
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written == 0) {
+      return false;
+    }
+    bytes.remove_prefix(written);
+  }
+  return true;
+}
+
+}  // namespace quorvella

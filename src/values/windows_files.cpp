@@ -1,0 +1,351 @@
+// The file calls of native_files.h on Windows: CreateFileW, a read-only file mapping, reads at
+// an offset, and parts written under a name of their own and moved over their name with
+// ReplaceFileW or MoveFileExW. Windows lets no one shorten a file that is mapped, so a mapping
+// needs no guard against that here.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "values/memory.h"
+#include "values/native_files.h"
+#include "values/wide_text.h"
+
+namespace quorvella::native {
+namespace {
+
+constexpr int64_t kMostBytes = std::numeric_limits<int32_t>::max();
+
+HANDLE AsHandle(FileHandle file) {
+  return reinterpret_cast<HANDLE>(file);
+}
+
+FileHandle AsFile(HANDLE handle) {
+  return handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(handle);
+}
+
+std::wstring Wide(const std::string& utf8) {
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<size_t>(std::max(size, 0)), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string utf8(static_cast<size_t>(std::max(size, 0)), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
+                      nullptr, nullptr);
+  return utf8;
+}
+
+// Reads `size` bytes at `offset`, as pread does; false when they cannot all be read.
+bool ReadAt(HANDLE file, int64_t offset, char* buffer, size_t size) {
+  while (size > 0) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1 << 20));
+    if (!ReadFile(file, buffer, want, &got, &at) || got == 0) return false;
+    buffer += got;
+    offset += got;
+    size -= got;
+  }
+  return true;
+}
+
+struct FileStamp {
+  int64_t size;
+  FILETIME written;
+};
+
+std::optional<FileStamp> StampOf(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(file, &information)) return std::nullopt;
+  return FileStamp{
+      (static_cast<int64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow,
+      information.ftLastWriteTime};
+}
+
+// A read-only view of part of a file; see posix_files.cpp for how its bytes are read.
+class MappedStorage final : public Storage {
+ public:
+  MappedStorage(const void* view, HANDLE mapping, int64_t offset, HANDLE file, FileStamp stamp)
+      : view_(view), mapping_(mapping), offset_(offset), file_(file), stamp_(stamp) {}
+
+  bool Stream(const char* data, size_t size, const ChunkSink& sink) const override {
+    constexpr size_t kBuffer = 128 << 10;
+    std::string buffer(std::min(size, kBuffer), '\0');
+    int64_t position = offset_ + (data - static_cast<const char*>(view_));
+    for (size_t left = size; left > 0;) {
+      const size_t piece = std::min(left, kBuffer);
+      if (!ReadAt(file_, position, buffer.data(), piece)) {
+        read_failed_.store(true);
+        return false;
+      }
+      if (!sink(buffer.data(), piece)) return false;
+      position += static_cast<int64_t>(piece);
+      left -= piece;
+    }
+    return true;
+  }
+
+  bool Read(const char* data, size_t size, char* buffer) const override {
+    const int64_t position = offset_ + (data - static_cast<const char*>(view_));
+    if (ReadAt(file_, position, buffer, size)) return true;
+    read_failed_.store(true);
+    return false;
+  }
+
+  void Evict(const char* data, size_t size) const override {
+    // Unlocking pages that are not locked takes them out of the process's working set.
+    VirtualUnlock(const_cast<char*>(data), size);
+  }
+
+  bool Intact() const override {
+    if (read_failed_.load()) return false;
+    const std::optional<FileStamp> now = StampOf(file_);
+    return now && now->size == stamp_.size && CompareFileTime(&now->written, &stamp_.written) == 0;
+  }
+
+ private:
+  ~MappedStorage() override {
+    UnmapViewOfFile(view_);
+    CloseHandle(mapping_);
+    CloseHandle(file_);
+  }
+
+  const void* view_;
+  HANDLE mapping_;
+  int64_t offset_;  // of view_ in the file
+  HANDLE file_;     // a handle of its own, so the file may be closed meanwhile
+  FileStamp stamp_;
+  mutable std::atomic<bool> read_failed_{false};
+};
+
+std::optional<SharedBytes> ReadToEnd(HANDLE file, int64_t offset) {
+  std::string bytes;
+  char buffer[64 << 10];
+  for (;;) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    if (!ReadFile(file, buffer, sizeof buffer, &got, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    bytes.append(buffer, got);
+    offset += got;
+    if (static_cast<int64_t>(bytes.size()) > kMostBytes) return std::nullopt;
+  }
+  return SharedBytes::Copy(bytes);
+}
+
+std::wstring FolderOf(const std::wstring& name) {
+  const size_t slash = name.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : name.substr(0, slash + 1);
+}
+
+std::wstring TemporaryName(const std::wstring& folder) {
+  static std::atomic<uint64_t> counter{std::random_device()()};
+  wchar_t suffix[40];
+  std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".quorvella-%012llx.tmp",
+                static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL) &
+                                                0xFFFFFFFFFFFFULL));
+  return folder + suffix;
+}
+
+}  // namespace
+
+FileHandle OpenRegularFile(const Text& name, OpenMode mode, Existing existing) {
+  const std::optional<std::wstring> wide = ToWide(name);
+  if (!wide) return kNoFile;
+  const DWORD access = mode == OpenMode::kRead    ? GENERIC_READ
+                       : mode == OpenMode::kWrite ? GENERIC_WRITE
+                                                  : GENERIC_READ | GENERIC_WRITE;
+  const DWORD creation = existing == Existing::kMustExist     ? OPEN_EXISTING
+                         : existing == Existing::kCreateEmpty ? CREATE_ALWAYS
+                                                              : OPEN_ALWAYS;
+  // Others may read and write meanwhile, as the system itself only ever asks.
+  HANDLE file = CreateFileW(wide->c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return kNoFile;
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    return kNoFile;
+  }
+  return AsFile(file);
+}
+
+void CloseFile(FileHandle file) {
+  CloseHandle(AsHandle(file));
+}
+
+std::optional<int64_t> FileSize(FileHandle file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(AsHandle(file), &size)) return std::nullopt;
+  return size.QuadPart;
+}
+
+std::optional<int64_t> FilePosition(FileHandle file) {
+  LARGE_INTEGER zero{}, position{};
+  if (!SetFilePointerEx(AsHandle(file), zero, &position, FILE_CURRENT)) return std::nullopt;
+  return position.QuadPart;
+}
+
+void SetFilePosition(FileHandle file, int64_t position) {
+  LARGE_INTEGER to{};
+  to.QuadPart = position;
+  SetFilePointerEx(AsHandle(file), to, nullptr, FILE_BEGIN);
+}
+
+std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset) {
+  HANDLE own = INVALID_HANDLE_VALUE;
+  if (!DuplicateHandle(GetCurrentProcess(), AsHandle(file), GetCurrentProcess(), &own, 0, FALSE,
+                       DUPLICATE_SAME_ACCESS)) {
+    return std::nullopt;
+  }
+  const std::optional<FileStamp> stamp = StampOf(own);
+  if (!stamp) {
+    CloseHandle(own);
+    return std::nullopt;
+  }
+  const int64_t size = std::max<int64_t>(stamp->size - offset, 0);
+  if (size > kMostBytes) {
+    CloseHandle(own);
+    return std::nullopt;
+  }
+  if (size == 0) {  // a file that reports no size may still hold bytes
+    std::optional<SharedBytes> bytes = ReadToEnd(own, offset);
+    CloseHandle(own);
+    return bytes;
+  }
+  SYSTEM_INFO system{};
+  GetSystemInfo(&system);
+  const int64_t granularity = system.dwAllocationGranularity;
+  const int64_t map_offset = offset / granularity * granularity;
+  HANDLE mapping = CreateFileMappingW(own, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  const void* view =
+      mapping ? MapViewOfFile(mapping, FILE_MAP_READ, static_cast<DWORD>(map_offset >> 32),
+                              static_cast<DWORD>(map_offset),
+                              static_cast<SIZE_T>(offset - map_offset + size))
+              : nullptr;
+  if (!view) {
+    if (mapping) CloseHandle(mapping);
+    const bool out_of_memory = GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
+    std::optional<SharedBytes> bytes = out_of_memory ? std::nullopt : ReadToEnd(own, offset);
+    CloseHandle(own);
+    if (out_of_memory) ReportOutOfMemory(offset - map_offset + size);
+    return bytes;
+  }
+  auto* storage = new (std::nothrow) MappedStorage(view, mapping, map_offset, own, *stamp);
+  if (!storage) {
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+    CloseHandle(own);
+    ReportOutOfMemory(static_cast<int64_t>(sizeof(MappedStorage)));
+  }
+  return SharedBytes(storage, static_cast<const char*>(view) + (offset - map_offset),
+                     static_cast<int32_t>(size));
+}
+
+void AllowUnnamedFiles(bool) {}  // Windows has no files without a name
+
+bool StagedFile::Create(const Text& text_name) {
+  const std::optional<std::wstring> name = ToWide(text_name);
+  if (!name) return false;
+  name_ = Utf8(*name);
+  const std::wstring folder = FolderOf(*name);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::wstring temporary = TemporaryName(folder);
+    // CREATE_NEW: a new file, never one that is there, nor a link's target.
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      temporary_ = Utf8(temporary);
+      fd_ = AsFile(file);
+      return true;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  return false;
+}
+
+bool StagedFile::Write(const char* data, size_t size) {
+  const bool written = WriteAt(end_, data, size);
+  end_ += static_cast<int64_t>(size);
+  return written;
+}
+
+bool StagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
+  while (size > 0 && !failed_.load()) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD written = 0;
+    const DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1 << 20));
+    if (!WriteFile(AsHandle(fd_), data, want, &written, &at) || written == 0) {
+      failed_.store(true);
+      break;
+    }
+    data += written;
+    offset += written;
+    size -= written;
+  }
+  return !failed_.load();
+}
+
+bool StagedFile::Finish() {
+  if (fd_ != kNoFile && !CloseHandle(AsHandle(std::exchange(fd_, kNoFile)))) failed_.store(true);
+  return !failed_.load();
+}
+
+bool StagedFile::Commit() {
+  const bool placed = Finish() && CommitNamed();
+  if (!placed) Discard();
+  return placed;
+}
+
+bool StagedFile::CommitUnnamed() {
+  return false;
+}
+
+bool StagedFile::CommitNamed() {
+  const std::wstring name = Wide(name_);
+  const std::wstring temporary = Wide(temporary_);
+  const DWORD existing = GetFileAttributesW(name.c_str());
+  bool placed = false;
+  if (existing == INVALID_FILE_ATTRIBUTES) {
+    placed = MoveFileExW(temporary.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+  } else if (existing & FILE_ATTRIBUTE_REPARSE_POINT) {
+    // A link at the name is replaced itself; its target is never written.
+    placed = MoveFileExW(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  } else if (!(existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+    // The earlier file's attributes and permissions go over to the new one.
+    placed = ReplaceFileW(name.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                          nullptr, nullptr) != 0 ||
+             MoveFileExW(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  }
+  if (placed) temporary_.clear();
+  return placed;
+}
+
+void StagedFile::Discard() {
+  if (fd_ != kNoFile) CloseHandle(AsHandle(std::exchange(fd_, kNoFile)));
+  if (!temporary_.empty()) DeleteFileW(Wide(temporary_).c_str());
+  temporary_.clear();
+}
+
+}  // namespace quorvella::native
