@@ -15,3 +15,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y --no-install-recommends "${missing[@]}"
+apt-get clean  # the downloaded archives are not needed once installed

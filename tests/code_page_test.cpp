@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 #include "split/messages.h"
 #include "test_support.h"
 #include "values/fatal_messages.h"
@@ -42,6 +44,10 @@ TEST(CodePageTest, ShownTextsReplaceOnlyWhatIsNoCharacter) {
       {"\x94\x39\xfc\x36", "😀", "😀"},           // a four-byte character
   };
   for (const Case& c : cases) {
+    if (!testing::HasGb18030() && (c.utf8 == "😀" || c.bytes.find('\x80') != std::string::npos)) {
+      std::cout << "Skipped under GBK (code page 936): " << c.escaped << "\n";
+      continue;
+    }
     EXPECT_EQ(ToUtf8Shown(T(c.bytes)), c.utf8) << c.utf8;
     EXPECT_EQ(ToLocaleEscaped(T(c.bytes)), c.escaped) << c.escaped;  // the tests' locale: UTF-8
   }
@@ -50,7 +56,11 @@ TEST(CodePageTest, ShownTextsReplaceOnlyWhatIsNoCharacter) {
 TEST(CodePageTest, ConvertsBothWaysAndRefusesWhatDoesNotConvert) {
   EXPECT_EQ(G("淺"), T("\x9c\x5c"));
   EXPECT_EQ(ToUtf8(T("\xd6\xd0\xce\xc4")), "中文");
-  EXPECT_EQ(ToUtf8(G("😀")), "😀");                // four-byte forms survive the round trip
+  if (testing::HasGb18030()) {
+    EXPECT_EQ(ToUtf8(G("😀")), "😀");  // four-byte forms survive the round trip
+  } else {
+    std::cout << "Skipped under GBK (code page 936): four-byte characters\n";
+  }
   EXPECT_EQ(ToLocale(T("\x81")), std::nullopt);  // a lone first byte
   EXPECT_EQ(FromUtf8("\xff"), std::nullopt);
   EXPECT_EQ(ToLocale(Text()), "");

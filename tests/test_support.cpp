@@ -1,12 +1,12 @@
 #include "test_support.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "values/code_page.h"
 
@@ -18,11 +18,27 @@ Text G(std::string_view utf8) {
   return text.value_or(Text());
 }
 
+bool HasGb18030() {
+  return FromUtf8("\xF0\x9F\x98\x80").has_value();  // 😀, outside GBK
+}
+
+std::filesystem::path U8Path(std::string_view utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const std::filesystem::path& path) {
+  const std::u8string utf8 = path.u8string();
+  return std::string(utf8.begin(), utf8.end());
+}
+
 TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && *base ? base : "/tmp") + "/quorvella-test-XXXXXX";
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  static std::mt19937_64 random{std::random_device()()};
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    path_ = base / ("quorvella-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(path_)) return;
+  }
+  throw std::runtime_error("cannot make a folder for the test");
 }
 
 TempDir::~TempDir() {
@@ -36,18 +52,18 @@ TempDir::~TempDir() {
 }
 
 Text TempDir::TextPath(std::string_view utf8_name) const {
-  return G((path_ / std::string(utf8_name)).string());
+  return G(Utf8Of((path_ / U8Path(utf8_name)).make_preferred()));
 }
 
 Text TempDir::Write(std::string_view utf8_name, std::string_view bytes) const {
-  WriteFileBytes(path_ / std::string(utf8_name), bytes);
+  WriteFileBytes(path_ / U8Path(utf8_name), bytes);
   return TextPath(utf8_name);
 }
 
 std::vector<std::string> TempDir::Names() const {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(path_)) {
-    names.push_back(entry.path().filename().string());
+    names.push_back(Utf8Of(entry.path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;

@@ -16,6 +16,14 @@ inline Text T(std::string_view bytes) {
   return Text::Copy(bytes);
 }
 
+// Whether texts are held in GB18030 (four-byte characters included), not in GBK alone, as
+// under Wine, which lacks code page 54936.
+bool HasGb18030();
+
+// A path from UTF-8 written in a test, and a path's UTF-8, whatever the system's own encoding.
+std::filesystem::path U8Path(std::string_view utf8);
+std::string Utf8Of(const std::filesystem::path& path);
+
 // A fresh directory that is removed with everything in it at the end of the test.
 class TempDir {
  public:

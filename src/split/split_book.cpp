@@ -168,6 +168,10 @@ Text FailedPartsMessage(const std::vector<Text>& failed, size_t most) {
 
 }  // namespace
 
+Text BookFolder(const Text& path) {
+  return TextLeft(path, TextFindLast(path, FolderSeparator()));
+}
+
 void SplitBook(SplitWindow& window) {
   const Text path = window.Read(Box::编辑框1);
   if (TextCompare(path, Text()) == 0) {
@@ -207,7 +211,7 @@ void SplitBook(SplitWindow& window) {
     return;
   }
 
-  const Text folder = TextLeft(path, slash);
+  const Text folder = BookFolder(path);
   window.ShellOpen(4, folder);
   window.WriteBookPath(folder);
 }

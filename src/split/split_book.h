@@ -9,4 +9,8 @@ namespace quorvella {
 // that folder back into 编辑框1. Problems are shown with InfoBox and leave 编辑框1 as it was.
 void SplitBook(SplitWindow& window);
 
+// The book's folder: its path up to and including the last folder separator (found as
+// TextFindLast finds it, character by character), or the empty text when it has none.
+Text BookFolder(const Text& path);
+
 }  // namespace quorvella

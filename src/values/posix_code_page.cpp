@@ -1,9 +1,11 @@
 #include "values/code_page.h"
+#include "values/memory.h"
 
 #include <iconv.h>
 #include <langinfo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -54,7 +56,11 @@ std::optional<std::string> Convert(std::string_view bytes, const char* from, con
   if (bytes.empty()) return std::string();
   thread_local Converters converters;
   iconv_t converter = converters.Get(from, to);
-  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    // A converter that cannot be had for want of memory is no text that fails to convert.
+    if (errno == ENOMEM) ReportOutOfMemory(static_cast<int64_t>(bytes.size()) * 4 + 16);
+    return std::nullopt;
+  }
   std::string result(bytes.size() * 4 + 16, '\0');
   char* in = const_cast<char*>(bytes.data());
   size_t in_left = bytes.size();
