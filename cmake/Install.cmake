@@ -3,6 +3,13 @@
 
 set(QUORVELLA_APP_ID org.quorvella.Quorvella)
 
+if(WIN32)
+  # A portable folder: the program and its read-me side by side.
+  install(TARGETS quorvella-split RUNTIME DESTINATION .)
+  install(FILES data/windows/README.txt DESTINATION .)
+  return()
+endif()
+
 install(TARGETS quorvella-split RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Manual pages are installed compressed, as Debian's policy asks.

@@ -1,4 +1,15 @@
-# The Debian package: quorvella_3.3_amd64.deb, made with `cpack` in the build folder.
+# The Debian package, quorvella_3.3_amd64.deb, or on Windows the portable
+# quorvella-3.3-win64.zip: made with `cpack` in the build folder.
+
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME quorvella)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_FILE_NAME quorvella-${PROJECT_VERSION}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  include(CPack)
+  return()
+endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quorvella)

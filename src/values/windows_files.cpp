@@ -328,7 +328,7 @@ bool StagedFile::CommitNamed() {
   const DWORD existing = GetFileAttributesW(name.c_str());
   bool placed = false;
   if (existing == INVALID_FILE_ATTRIBUTES) {
-    placed = MoveFileExW(temporary.c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    placed = MoveFileExW(temporary.c_str(), name.c_str(), 0) != 0;
   } else if (existing & FILE_ATTRIBUTE_REPARSE_POINT) {
     // A link at the name is replaced itself; its target is never written.
     placed = MoveFileExW(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
