@@ -1,36 +1,23 @@
 #include "loopback_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <stdexcept>
+
+#include "sockets.h"
 
 namespace quorvella::testing {
 
 LoopbackServer::LoopbackServer(std::function<Reply(const std::string&)> handler)
     : handler_(std::move(handler)) {
-  listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);  // never another address
-  socklen_t length = sizeof(address);
-  if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-      listen(listener_, 16) != 0 ||
-      getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    throw std::runtime_error("cannot listen on 127.0.0.1");
-  }
-  port_ = ntohs(address.sin_port);
+  listener_ = sockets::ListenOnLoopback(&port_);
+  if (listener_ == sockets::kNoSocket) throw std::runtime_error("cannot listen on 127.0.0.1");
   thread_ = std::thread([this] { Serve(); });
 }
 
 LoopbackServer::~LoopbackServer() {
   stopping_ = true;
   thread_.join();
-  close(listener_);
-  for (int connection : held_) close(connection);
+  sockets::Close(listener_);
+  for (sockets::Socket connection : held_) sockets::Close(connection);
 }
 
 std::string LoopbackServer::Url(const std::string& path) const {
@@ -45,27 +32,27 @@ std::vector<std::string> LoopbackServer::requests() const {
 void LoopbackServer::Serve() {
   std::vector<std::thread> connections;
   while (!stopping_) {
-    pollfd waiting{listener_, POLLIN, 0};
-    if (poll(&waiting, 1, 50) <= 0) continue;
-    const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (connection >= 0) connections.emplace_back([this, connection] { Answer(connection); });
+    if (!sockets::WaitReadable(listener_, 50)) continue;
+    const sockets::Socket connection = sockets::Accept(listener_);
+    if (connection != sockets::kNoSocket) {
+      connections.emplace_back([this, connection] { Answer(connection); });
+    }
   }
   for (std::thread& connection : connections) connection.join();
 }
 
 // One connection, on a thread of its own: browsers open connections they may never use.
-void LoopbackServer::Answer(int connection) {
+void LoopbackServer::Answer(sockets::Socket connection) {
   std::string request;
   char buffer[4096];
   while (request.find("\r\n\r\n") == std::string::npos && !stopping_) {
-    pollfd readable{connection, POLLIN, 0};
-    if (poll(&readable, 1, 50) <= 0) continue;
-    const ssize_t got = recv(connection, buffer, sizeof(buffer), 0);
+    if (!sockets::WaitReadable(connection, 50)) continue;
+    const long got = sockets::Receive(connection, buffer, sizeof(buffer));
     if (got <= 0) break;
     request.append(buffer, static_cast<size_t>(got));
   }
   if (request.find("\r\n\r\n") == std::string::npos) {
-    close(connection);
+    sockets::Close(connection);
     return;
   }
   {
@@ -74,8 +61,8 @@ void LoopbackServer::Answer(int connection) {
   }
   const Reply reply = handler_(request);
   for (size_t sent = 0; sent < reply.bytes.size();) {
-    const ssize_t put =
-        send(connection, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
+    const long put =
+        sockets::Send(connection, reply.bytes.data() + sent, reply.bytes.size() - sent);
     if (put <= 0) break;
     sent += static_cast<size_t>(put);
   }
@@ -84,7 +71,7 @@ void LoopbackServer::Answer(int connection) {
     held_.push_back(connection);
     return;
   }
-  close(connection);
+  sockets::Close(connection);
 }
 
 std::string HttpReply(const std::string& status, const std::string& headers,

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "sockets.h"
+
 namespace quorvella::testing {
 
 // What the server does with one request.
@@ -31,15 +33,15 @@ class LoopbackServer {
 
  private:
   void Serve();
-  void Answer(int connection);
+  void Answer(sockets::Socket connection);
 
   std::function<Reply(const std::string&)> handler_;
-  int listener_ = -1;
+  sockets::Socket listener_ = sockets::kNoSocket;
   uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
-  std::vector<int> held_;  // connections kept open without an answer
+  std::vector<sockets::Socket> held_;  // connections kept open without an answer
   std::thread thread_;
 };
 

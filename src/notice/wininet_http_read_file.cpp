@@ -115,16 +115,22 @@ ByteSet HttpReadFile(const Text& url, const HttpTimeouts& timeouts) {
   Handle request(HttpOpenRequestA(connection.get(), "GET", object.c_str(), "HTTP/1.0", nullptr,
                                   accept, flags, 0));
   if (!request.get()) return {};
+  // On the request too: not every WinInet hands the session's time-outs on to its requests.
+  InternetSetOptionA(request.get(), INTERNET_OPTION_CONNECT_TIMEOUT, &connect_ms,
+                     sizeof connect_ms);
+  InternetSetOptionA(request.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &idle_ms, sizeof idle_ms);
+  InternetSetOptionA(request.get(), INTERNET_OPTION_SEND_TIMEOUT, &idle_ms, sizeof idle_ms);
   if (!HttpSendRequestA(request.get(), kExtraHeaders, sizeof kExtraHeaders - 1, nullptr, 0)) {
     return {};
   }
   std::string body;
   std::vector<char> chunk(ChunkSize(request.get()));
-  for (DWORD got = 0; body.size() < kMostBodyBytes;) {
-    if (!InternetReadFile(request.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got) ||
-        got == 0) {
-      break;
-    }
+  // Each read asks only for what has arrived: a read of more waits to fill its buffer, and a
+  // time-out meanwhile would lose the bytes it had.
+  for (DWORD available = 0, got = 0; body.size() < kMostBodyBytes;) {
+    if (!InternetQueryDataAvailable(request.get(), &available, 0, 0) || available == 0) break;
+    const DWORD want = std::min<DWORD>(available, static_cast<DWORD>(chunk.size()));
+    if (!InternetReadFile(request.get(), chunk.data(), want, &got) || got == 0) break;
     body.append(chunk.data(), std::min<size_t>(got, kMostBodyBytes - body.size()));
   }
   return ByteSet::Copy(body);
