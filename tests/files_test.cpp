@@ -1,17 +1,15 @@
 #include "values/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "files_fixture.h"
 #include "test_support.h"
 #include "values/byte_set.h"
-#include "values/native_files.h"
 
 namespace quorvella {
 namespace {
@@ -20,12 +18,6 @@ using testing::G;
 using testing::ReadFileBytes;
 using testing::T;
 using testing::TempDir;
-
-class FilesTest : public ::testing::Test {
- protected:
-  void TearDown() override { CloseAllFiles(); }
-  TempDir dir_;
-};
 
 TEST(ByteSetTest, ConvertsWithoutAnyCodePageConversion) {
   EXPECT_TRUE(TextToBytes(Text()).empty());
@@ -103,7 +95,7 @@ TEST_F(FilesTest, OpenRefusesBadModesFoldersAndMissingFiles) {
   EXPECT_EQ(FileOpen(book, 1, 5), 0);
   for (int32_t share = 1; share <= 4; ++share) EXPECT_NE(FileOpen(book, 3, share), 0) << share;
   for (int32_t access = 1; access <= 6; ++access) {
-    EXPECT_EQ(FileOpen(G(dir_.path().string()), access), 0) << "folder, access " << access;
+    EXPECT_EQ(FileOpen(G(testing::Utf8Of(dir_.path())), access), 0) << "folder, access " << access;
   }
   for (int32_t access = 1; access <= 3; ++access) EXPECT_EQ(FileOpen(missing, access), 0);
   EXPECT_FALSE(std::filesystem::exists(dir_.path() / "missing.txt"));
@@ -120,17 +112,6 @@ TEST_F(FilesTest, OpenModesCreateEmptyOrKeepAsAsked) {
   const FileNumber six = FileOpen(dir_.TextPath("six.txt"), 6);
   EXPECT_NE(six, 0);
   EXPECT_EQ(FileReadText(six), Text());
-}
-
-TEST_F(FilesTest, AFileMarkedReadOnlyOpensForReadingOnly) {
-  const Text book = dir_.Write("book.txt", "read me");
-  ASSERT_EQ(chmod((dir_.path() / "book.txt").c_str(), 0444), 0);
-  EXPECT_EQ(FileOpen(book), 0);
-  EXPECT_EQ(FileOpen(book, 2), 0);
-  EXPECT_EQ(FileReadText(FileOpen(book)), Text());
-  EXPECT_FALSE(FileWrite(book, {ByteSet::Copy("x")}));
-  EXPECT_EQ(ReadFileBytes(dir_.path() / "book.txt"), "read me");
-  EXPECT_EQ(FileReadText(FileOpen(book, 1)), T("read me"));
 }
 
 TEST_F(FilesTest, WriteReplacesTheWholeContent) {
@@ -153,73 +134,15 @@ TEST_F(FilesTest, WriteFailsWithoutTouchingAnythingElse) {
   EXPECT_FALSE(FileWrite(T("\x81"), {ByteSet::Copy("x")}));
 }
 
-TEST_F(FilesTest, AFileWhoseTextIsHeldIsReplacedWithoutChangingTheText) {
-  const Text name = dir_.Write("book.txt", "the book");
-  const Text held = FileReadText(FileOpen(name, 1));
-  CloseAllFiles();
-  EXPECT_TRUE(FileWrite(name, {ByteSet::Copy("overwritten")}));
-  EXPECT_EQ(held, T("the book"));
-  EXPECT_EQ(ReadFileBytes(dir_.path() / "book.txt"), "overwritten");
-}
-
 // Files are held without a name until they are linked in where the file system allows it, and
 // under a temporary name of their own elsewhere: both ways must keep the same promises.
-class StagedFilesTest : public FilesTest, public ::testing::WithParamInterface<bool> {
- protected:
-  void SetUp() override { native::AllowUnnamedFiles(GetParam()); }
-  void TearDown() override {
-    native::AllowUnnamedFiles(true);
-    FilesTest::TearDown();
-  }
-};
-
 // A file is written under a temporary name and renamed over its own, so links at the name
 // are replaced, never written through, and nothing is left behind.
-TEST_P(StagedFilesTest, WritesReplaceLinksAndLeaveNoTemporaryFiles) {
-  const std::filesystem::path& d = dir_.path();
-  testing::WriteFileBytes(d / "victim", "keep");
-  std::filesystem::create_symlink(d / "victim", d / "link.txt");
-  std::filesystem::create_symlink(d / "nowhere", d / "dangling.txt");
-  EXPECT_TRUE(FileWrite(dir_.TextPath("link.txt"), {ByteSet::Copy("new")}));
-  EXPECT_TRUE(FileWrite(dir_.TextPath("dangling.txt"), {ByteSet::Copy("new")}));
-  EXPECT_EQ(ReadFileBytes(d / "victim"), "keep");
-  EXPECT_FALSE(std::filesystem::is_symlink(d / "link.txt"));
-  EXPECT_EQ(ReadFileBytes(d / "link.txt"), "new");
-  EXPECT_FALSE(std::filesystem::exists(d / "nowhere"));
-  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"dangling.txt", "link.txt", "victim"}));
-}
-
-TEST_P(StagedFilesTest, ReplacedFilesKeepTheirPermissionsAndReadOnlyFilesTheirContent) {
-  const std::filesystem::path file = dir_.path() / "part.txt";
-  const Text name = dir_.Write("part.txt", "old");
-  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
-  EXPECT_TRUE(FileWrite(name, {ByteSet::Copy("new")}));
-  struct stat status {};
-  ASSERT_EQ(stat(file.c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0640u);
-  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
-  EXPECT_FALSE(FileWrite(name, {ByteSet::Copy("newer")}));
-  EXPECT_EQ(ReadFileBytes(file), "new");
-  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"part.txt"});
-}
-
-TEST_P(StagedFilesTest, ADiscardedFileLeavesTheEarlierOneAsItWas) {
-  const Text name = dir_.Write("part.txt", "earlier");
-  StagedFile file;
-  ASSERT_TRUE(file.Create(name));
-  EXPECT_TRUE(file.Write(std::string_view("half a part")));
-  file.Discard();
-  EXPECT_EQ(ReadFileBytes(dir_.path() / "part.txt"), "earlier");
-  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"part.txt"});
-}
-
-INSTANTIATE_TEST_SUITE_P(UnnamedAndNamed, StagedFilesTest, ::testing::Bool());
-
 TEST_F(FilesTest, NamesCrossToTheFileSystemInItsEncoding) {
   const Text name = dir_.TextPath("淺.txt");
   ASSERT_EQ(name.view().substr(name.view().size() - 6), "\x9c\x5c.txt");
   EXPECT_TRUE(FileWrite(name, {ByteSet::Copy("\xd6\xd0")}));
-  EXPECT_EQ(ReadFileBytes(dir_.path() / "淺.txt"), "\xd6\xd0");
+  EXPECT_EQ(ReadFileBytes(dir_.path() / testing::U8Path("淺.txt")), "\xd6\xd0");
   EXPECT_EQ(FileReadText(FileOpen(name)), T("\xd6\xd0"));
 }
 
@@ -260,7 +183,7 @@ TEST_F(FilesTest, BooksOf2GiBOrMoreCannotBeRead) {
   const std::filesystem::path big = dir_.path() / "big.txt";
   testing::WriteFileBytes(big, "");
   std::filesystem::resize_file(big, std::uintmax_t{1} << 31);  // sparse: takes no disk space
-  const FileNumber file = FileOpen(G(big.string()), 1);
+  const FileNumber file = FileOpen(dir_.TextPath("big.txt"), 1);
   ASSERT_NE(file, 0);
   EXPECT_FALSE(FileReadAll(file).has_value());
   EXPECT_EQ(FileReadText(file), Text());

@@ -1,0 +1,94 @@
+// The file operations where POSIX file systems differ: permission bits, links, files without a
+// name, and a file replaced while its text is mapped (Windows refuses that).
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files_fixture.h"
+#include "test_support.h"
+#include "values/byte_set.h"
+#include "values/files.h"
+#include "values/native_files.h"
+
+namespace quorvella {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::T;
+
+TEST_F(FilesTest, AFileMarkedReadOnlyOpensForReadingOnly) {
+  const Text book = dir_.Write("book.txt", "read me");
+  ASSERT_EQ(chmod((dir_.path() / "book.txt").c_str(), 0444), 0);
+  EXPECT_EQ(FileOpen(book), 0);
+  EXPECT_EQ(FileOpen(book, 2), 0);
+  EXPECT_EQ(FileReadText(FileOpen(book)), Text());
+  EXPECT_FALSE(FileWrite(book, {ByteSet::Copy("x")}));
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "book.txt"), "read me");
+  EXPECT_EQ(FileReadText(FileOpen(book, 1)), T("read me"));
+}
+
+TEST_F(FilesTest, AFileWhoseTextIsHeldIsReplacedWithoutChangingTheText) {
+  const Text name = dir_.Write("book.txt", "the book");
+  const Text held = FileReadText(FileOpen(name, 1));
+  CloseAllFiles();
+  EXPECT_TRUE(FileWrite(name, {ByteSet::Copy("overwritten")}));
+  EXPECT_EQ(held, T("the book"));
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "book.txt"), "overwritten");
+}
+
+class StagedFilesTest : public FilesTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { native::AllowUnnamedFiles(GetParam()); }
+  void TearDown() override {
+    native::AllowUnnamedFiles(true);
+    FilesTest::TearDown();
+  }
+};
+
+TEST_P(StagedFilesTest, WritesReplaceLinksAndLeaveNoTemporaryFiles) {
+  const std::filesystem::path& d = dir_.path();
+  testing::WriteFileBytes(d / "victim", "keep");
+  std::filesystem::create_symlink(d / "victim", d / "link.txt");
+  std::filesystem::create_symlink(d / "nowhere", d / "dangling.txt");
+  EXPECT_TRUE(FileWrite(dir_.TextPath("link.txt"), {ByteSet::Copy("new")}));
+  EXPECT_TRUE(FileWrite(dir_.TextPath("dangling.txt"), {ByteSet::Copy("new")}));
+  EXPECT_EQ(ReadFileBytes(d / "victim"), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(d / "link.txt"));
+  EXPECT_EQ(ReadFileBytes(d / "link.txt"), "new");
+  EXPECT_FALSE(std::filesystem::exists(d / "nowhere"));
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"dangling.txt", "link.txt", "victim"}));
+}
+
+TEST_P(StagedFilesTest, ReplacedFilesKeepTheirPermissionsAndReadOnlyFilesTheirContent) {
+  const std::filesystem::path file = dir_.path() / "part.txt";
+  const Text name = dir_.Write("part.txt", "old");
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  EXPECT_TRUE(FileWrite(name, {ByteSet::Copy("new")}));
+  struct stat status {};
+  ASSERT_EQ(stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  ASSERT_EQ(chmod(file.c_str(), 0444), 0);
+  EXPECT_FALSE(FileWrite(name, {ByteSet::Copy("newer")}));
+  EXPECT_EQ(ReadFileBytes(file), "new");
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"part.txt"});
+}
+
+TEST_P(StagedFilesTest, ADiscardedFileLeavesTheEarlierOneAsItWas) {
+  const Text name = dir_.Write("part.txt", "earlier");
+  StagedFile file;
+  ASSERT_TRUE(file.Create(name));
+  EXPECT_TRUE(file.Write(std::string_view("half a part")));
+  file.Discard();
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "part.txt"), "earlier");
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{"part.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(UnnamedAndNamed, StagedFilesTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace quorvella
