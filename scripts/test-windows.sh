@@ -22,10 +22,14 @@ run_wine() {
 }
 run_wine wineboot --init >/dev/null 2>&1 || true
 
-tests=$(realpath build-windows/tests/engine_tests.exe)
+# The tests and the program they run, where the user can read them whoever owns the clone.
+stage=$(mktemp -d /tmp/quorvella-windows-tests.XXXXXX)
+trap 'rm -rf "$stage"' EXIT
+cp build-windows/tests/engine_tests.exe build-windows/quorvella-split.exe "$stage/"
+chmod -R a+rX "$stage"
+tests=$stage/engine_tests.exe
 built=$(run_wine "$tests" --gtest_list_tests 2>/dev/null | tr -d '\r' | grep -c '^  ' || true)
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+log=$stage/log
 status=0
 run_wine "$tests" 2>&1 | tr -d '\r' | tee "$log" || status=$?
 ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log" | tail -1)

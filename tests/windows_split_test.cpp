@@ -85,6 +85,13 @@ TEST(WindowsSplitTest, ReadOnlyFilesAreNotWritten) {
   CloseAllFiles();
 }
 
+// quorvella-split.exe, which lies beside the tests.
+std::wstring SplitProgram() {
+  wchar_t tests[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, tests, MAX_PATH);
+  return (std::filesystem::path(tests).parent_path() / "quorvella-split.exe").wstring();
+}
+
 // Runs quorvella-split.exe with `arguments` in `folder`; gives its exit status and stdout.
 std::pair<DWORD, std::string> RunSplit(const std::filesystem::path& folder,
                                        const std::wstring& arguments) {
@@ -98,8 +105,7 @@ std::pair<DWORD, std::string> RunSplit(const std::filesystem::path& folder,
   startup.hStdOutput = output;
   startup.hStdError = output;
   PROCESS_INFORMATION process{};
-  std::wstring command =
-      L"\"" + std::filesystem::path(QUORVELLA_SPLIT_PATH).wstring() + L"\" " + arguments;
+  std::wstring command = L"\"" + SplitProgram() + L"\" " + arguments;
   DWORD status = 0xFFFFFFFF;
   if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                      folder.wstring().c_str(), &startup, &process)) {

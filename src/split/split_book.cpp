@@ -1,7 +1,6 @@
 #include "split/split_book.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
