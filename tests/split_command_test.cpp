@@ -205,15 +205,15 @@ TEST(SplitCommandTest, ListsEveryFailedPartOnStderr) {
   EXPECT_EQ(run.err.find("……"), std::string::npos);
 }
 
-// Runs quorvella-split on `book` with COUNT `count` under an address-space limit (0 for none);
-// gives its wait status and its peak memory in KiB.
+// Runs quorvella-split on `book` with COUNT `count` under a limit of `resource` (none when
+// `most` is 0); gives its wait status and its peak memory in KiB.
 std::pair<int, long> RunMeasured(const std::filesystem::path& book, const char* count,
-                                 rlim_t address_space = 0) {
+                                 rlim_t most = 0, int resource = RLIMIT_AS) {
   const pid_t child = fork();
   if (child == 0) {
-    if (address_space != 0) {
-      const rlimit limit{address_space, address_space};
-      setrlimit(RLIMIT_AS, &limit);
+    if (most != 0) {
+      const rlimit limit{most, most};
+      setrlimit(resource, &limit);
     }
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDOUT_FILENO);
@@ -256,6 +256,20 @@ TEST(SplitCommandTest, ScarceMemoryEndsInTheOutOfMemoryStatusNeverAnAbort) {
       }
     }
   }
+}
+
+// Parts are held open until the whole book is checked, as many as the process may open; the rest
+// are made under names of their own.
+TEST(SplitCommandTest, MorePartsThanOpenFilesAreAllWritten) {
+  TempDir dir;
+  std::string book;
+  while (book.size() < (1 << 20)) book += kNovel;
+  WriteFileBytes(dir.path() / "novel.txt", book);
+  const auto [status, peak] = RunMeasured(dir.path() / "novel.txt", "1000", 100, RLIMIT_NOFILE);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.Names().size(), 1001u);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "novel1000.txt"));
 }
 
 // The padding after the text is looked at through small reads, never mapped in, and a file

@@ -64,12 +64,14 @@ class StagedFile {
  private:
   bool CommitUnnamed();
   bool CommitNamed();
+  void CloseHeld();
 
   std::string name_;       // in the system's own encoding
   std::string temporary_;  // the same; empty while the file has no name
   FileHandle fd_ = kNoFile;
   int64_t end_ = 0;
   std::atomic<bool> failed_{false};
+  bool holds_unnamed_ = false;  // an unnamed file, one of the many the process may hold
 };
 
 }  // namespace quorvella::native

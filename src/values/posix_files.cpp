@@ -14,7 +14,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <random>
 #include <string>
@@ -261,16 +260,24 @@ int CreateNamedTemporary(const std::string& folder, std::string* temporary) {
 
 // A file without a name holds a part until it is linked in: nothing is left behind whatever
 // happens, and making it does not change the folder. The parts of a split are held open all
-// at once, so the process may keep as many files open as the system lets it.
-void AllowManyOpenFiles() {
-  static std::once_flag raised;
-  std::call_once(raised, [] {
+// at once, so the process may keep as many files open as the system lets it; past that (less
+// a reserve for everything else), parts are made under names of their own, closed once written.
+constexpr int64_t kReservedDescriptors = 64;
+std::atomic<int64_t> unnamed_held{0};
+
+int64_t MostUnnamedFiles() {
+  static const int64_t most = [] {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return int64_t{0};
+    if (limit.rlim_cur < limit.rlim_max) {
       limit.rlim_cur = limit.rlim_max;
       setrlimit(RLIMIT_NOFILE, &limit);
+      getrlimit(RLIMIT_NOFILE, &limit);
     }
-  });
+    if (limit.rlim_cur == RLIM_INFINITY) return int64_t{1} << 20;
+    return std::max<int64_t>(static_cast<int64_t>(limit.rlim_cur) - kReservedDescriptors, 0);
+  }();
+  return most;
 }
 
 // Gives the file open as `fd` the name `name`; false (EEXIST) when something is there.
@@ -290,6 +297,12 @@ bool LinkOpenFile(int fd, const std::string& name) {
 
 std::atomic<bool> unnamed_files_allowed{true};
 
+bool TakeUnnamedSlot() {
+  if (unnamed_held.fetch_add(1) < MostUnnamedFiles()) return true;
+  unnamed_held.fetch_sub(1);
+  return false;
+}
+
 }  // namespace
 
 void AllowUnnamedFiles(bool allowed) {
@@ -298,13 +311,14 @@ void AllowUnnamedFiles(bool allowed) {
 
 bool StagedFile::Create(const Text& text_name) {
   NewFileMode();  // learnt before any file is made
-  AllowManyOpenFiles();
   const std::optional<std::string> name = ToLocale(text_name);
   if (!name) return false;
   name_ = *name;
   const std::string folder = FolderOf(name_);
-  if (unnamed_files_allowed.load(std::memory_order_relaxed)) {
+  if (unnamed_files_allowed.load(std::memory_order_relaxed) && TakeUnnamedSlot()) {
     fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    holds_unnamed_ = fd_ >= 0;
+    if (!holds_unnamed_) unnamed_held.fetch_sub(1);
   }
   // File systems without unnamed files, and a process out of descriptors, use a named one.
   if (fd_ < 0) fd_ = CreateNamedTemporary(folder, &temporary_);
@@ -342,8 +356,13 @@ bool StagedFile::Commit() {
   bool placed = false;
   if (Finish()) placed = temporary_.empty() ? CommitUnnamed() : CommitNamed();
   if (!placed) Discard();
-  if (fd_ >= 0) close(std::exchange(fd_, -1));
+  CloseHeld();
   return placed;
+}
+
+void StagedFile::CloseHeld() {
+  if (fd_ >= 0) close(std::exchange(fd_, -1));
+  if (std::exchange(holds_unnamed_, false)) unnamed_held.fetch_sub(1);
 }
 
 bool StagedFile::CommitUnnamed() {
@@ -392,7 +411,7 @@ bool StagedFile::CommitNamed() {
 }
 
 void StagedFile::Discard() {
-  if (fd_ >= 0) close(std::exchange(fd_, -1));
+  CloseHeld();
   if (!temporary_.empty()) unlink(temporary_.c_str());
   temporary_.clear();
 }

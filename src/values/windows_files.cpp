@@ -322,6 +322,10 @@ bool StagedFile::CommitUnnamed() {
   return false;
 }
 
+void StagedFile::CloseHeld() {
+  if (fd_ != kNoFile) CloseHandle(AsHandle(std::exchange(fd_, kNoFile)));
+}
+
 bool StagedFile::CommitNamed() {
   const std::wstring name = Wide(name_);
   const std::wstring temporary = Wide(temporary_);
@@ -343,7 +347,7 @@ bool StagedFile::CommitNamed() {
 }
 
 void StagedFile::Discard() {
-  if (fd_ != kNoFile) CloseHandle(AsHandle(std::exchange(fd_, kNoFile)));
+  CloseHeld();
   if (!temporary_.empty()) DeleteFileW(Wide(temporary_).c_str());
   temporary_.clear();
 }
