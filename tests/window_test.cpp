@@ -351,6 +351,20 @@ class WindowTest : public QObject {
     QCOMPARE(closed, 1);  // Esc in a box with Cancel
   }
 
+  // Qt's own texts come in the window's language (qt6-translations-l10n).
+  void theMessageBoxButtonsSpeakChinese() {
+    QString ok, cancel;
+    WhileModal([&] { quorvella::InfoBox(quorvella::Text(), 1); },
+               [&](QWidget* modal) {
+                 auto* box = qobject_cast<QMessageBox*>(modal);
+                 ok = box->button(QMessageBox::Ok)->text().remove(QLatin1Char('&'));
+                 cancel = box->button(QMessageBox::Cancel)->text().remove(QLatin1Char('&'));
+                 box->button(QMessageBox::Ok)->click();
+               });
+    QCOMPARE(ok, QStringLiteral("确定"));
+    QCOMPARE(cancel, QStringLiteral("取消"));
+  }
+
   void filterTextsBecomeDescriptionAndPatternPairs() {
     using quorvella::testing::G;
     using quorvella::testing::T;
