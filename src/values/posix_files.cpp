@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <new>
 #include <random>
 #include <string>
@@ -48,23 +47,7 @@ class MappedStorage final : public Storage {
   bool Watch() { return guard_.Watch(base_, length_); }
 
   bool Stream(const char* data, size_t size, const ChunkSink& sink) const override {
-    constexpr size_t kBuffer = 128 << 10;  // small enough to stay in the cache between read and use
-    std::unique_ptr<char, decltype(&std::free)> buffer(
-        static_cast<char*>(AllocateBytes(static_cast<int64_t>(std::min(size, kBuffer)))),
-        &std::free);
-    int64_t position = offset_ + (data - static_cast<const char*>(base_));
-    for (size_t left = size; left > 0;) {
-      const ssize_t got = pread(fd_, buffer.get(), std::min(left, kBuffer), position);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {  // a read error, or the file was cut short meanwhile
-        read_failed_.store(true, std::memory_order_relaxed);
-        return false;
-      }
-      if (!sink(buffer.get(), static_cast<size_t>(got))) return false;
-      position += got;
-      left -= static_cast<size_t>(got);
-    }
-    return true;
+    return StreamByReading(data, size, sink);
   }
 
   bool Read(const char* data, size_t size, char* buffer) const override {
@@ -297,6 +280,17 @@ bool LinkOpenFile(int fd, const std::string& name) {
 
 std::atomic<bool> unnamed_files_allowed{true};
 
+// Whether the file `existing` at a part's name may be replaced: not when it is marked
+// read-only. A file written again keeps the permissions its owner gave it: `kept` is what the
+// new file must be given, or 0 when it has them already.
+bool Replaceable(const struct stat& existing, mode_t* kept) {
+  *kept = 0;
+  if (!S_ISREG(existing.st_mode)) return true;
+  if (MarkedReadOnly(existing)) return false;
+  if ((existing.st_mode & 07777) != NewFileMode()) *kept = existing.st_mode & 07777;
+  return true;
+}
+
 bool TakeUnnamedSlot() {
   if (unnamed_held.fetch_add(1) < MostUnnamedFiles()) return true;
   unnamed_held.fetch_sub(1);
@@ -370,11 +364,9 @@ bool StagedFile::CommitUnnamed() {
   if (LinkOpenFile(fd_, name_)) return true;
   if (errno != EEXIST) return false;
   struct stat existing {};
-  if (lstat(name_.c_str(), &existing) != 0) return false;
-  if (S_ISREG(existing.st_mode) && MarkedReadOnly(existing)) return false;
-  // A file written again keeps the permissions its owner gave it.
-  const mode_t kept = existing.st_mode & 07777;
-  if (S_ISREG(existing.st_mode) && kept != NewFileMode()) fchmod(fd_, kept);
+  mode_t kept = 0;
+  if (lstat(name_.c_str(), &existing) != 0 || !Replaceable(existing, &kept)) return false;
+  if (kept != 0) fchmod(fd_, kept);
   // Something is at the name: a name of its own first (a link never replaces anything), then
   // renamed over it in one step.
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -400,10 +392,9 @@ bool StagedFile::CommitNamed() {
   if (lstat(name_.c_str(), &existing) != 0) {
     if (errno != ENOENT || rename(temporary_.c_str(), name_.c_str()) != 0) return false;
   } else {
-    if (S_ISREG(existing.st_mode) && MarkedReadOnly(existing)) return false;
-    // A file written again keeps the permissions its owner gave it.
-    const mode_t kept = existing.st_mode & 07777;
-    if (S_ISREG(existing.st_mode) && kept != NewFileMode()) chmod(temporary_.c_str(), kept);
+    mode_t kept = 0;
+    if (!Replaceable(existing, &kept)) return false;
+    if (kept != 0) chmod(temporary_.c_str(), kept);
     if (rename(temporary_.c_str(), name_.c_str()) != 0) return false;
   }
   temporary_.clear();

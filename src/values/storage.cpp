@@ -1,7 +1,9 @@
 #include "values/storage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -37,6 +39,18 @@ void Storage::Release() {
 
 bool Storage::Stream(const char* data, size_t size, const ChunkSink& sink) const {
   return sink(data, size);
+}
+
+bool Storage::StreamByReading(const char* data, size_t size, const ChunkSink& sink) const {
+  constexpr size_t kBuffer = 128 << 10;  // small enough to stay in the cache between read and use
+  std::unique_ptr<char, decltype(&std::free)> buffer(
+      static_cast<char*>(AllocateBytes(static_cast<int64_t>(std::min(size, kBuffer)))), &std::free);
+  for (size_t done = 0; done < size;) {
+    const size_t piece = std::min(size - done, kBuffer);
+    if (!Read(data + done, piece, buffer.get()) || !sink(buffer.get(), piece)) return false;
+    done += piece;
+  }
+  return true;
 }
 
 bool Storage::Read(const char* data, size_t size, char* buffer) const {

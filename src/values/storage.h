@@ -38,6 +38,9 @@ class Storage {
 
  protected:
   Storage() = default;
+  // Stream for a block whose bytes are read rather than looked at in place: a small buffer at a
+  // time, filled with Read.
+  bool StreamByReading(const char* data, size_t size, const ChunkSink& sink) const;
   virtual ~Storage() = default;
   virtual void Destroy();
 

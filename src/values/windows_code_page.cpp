@@ -6,7 +6,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <string>
 
 #include "values/code_page.h"
@@ -56,29 +55,6 @@ std::optional<Text> ToText(std::optional<std::string> converted) {
   return Text::Copy(*converted);
 }
 
-size_t CharacterLength(std::string_view bytes) {
-  const auto byte = [&bytes](size_t i) { return static_cast<unsigned char>(bytes[i]); };
-  size_t length = 1;
-  if (byte(0) >= 0x80 && bytes.size() >= 2) length = byte(1) >= '0' && byte(1) <= '9' ? 4 : 2;
-  return length < bytes.size() ? length : bytes.size();
-}
-
-// UTF-8 of the text, a character at a time where the whole does not convert: what is no
-// character becomes `stand_in`(its bytes).
-template <typename StandIn>
-std::string ToUtf8Each(const Text& text, StandIn stand_in) {
-  if (std::optional<std::string> whole = ToUtf8(text)) return *whole;
-  std::string result;
-  for (std::string_view rest = text.view(); !rest.empty();) {
-    const size_t length = CharacterLength(rest);
-    const std::optional<std::wstring> wide = Widen(rest.substr(0, length), SystemCodePage());
-    const std::optional<std::string> utf8 = wide ? Narrow(*wide, CP_UTF8) : std::nullopt;
-    result += utf8 ? *utf8 : stand_in(rest.substr(0, length));
-    rest.remove_prefix(length);
-  }
-  return result;
-}
-
 }  // namespace
 
 unsigned SystemCodePage() {
@@ -111,25 +87,17 @@ Text Utf8Text(std::string_view literal) {
   return FromUtf8(literal).value_or(Text());
 }
 
+std::wstring WideFromUtf8(std::string_view utf8) {
+  return Widen(utf8, CP_UTF8).value_or(std::wstring());
+}
+
+std::string Utf8FromWide(std::wstring_view wide) {
+  return Narrow(wide, CP_UTF8).value_or(std::string());
+}
+
 std::optional<std::string> ToUtf8(const Text& text) {
   const std::optional<std::wstring> wide = ToWide(text);
   return wide ? Narrow(*wide, CP_UTF8) : std::nullopt;
-}
-
-std::string ToUtf8Shown(const Text& text) {
-  return ToUtf8Each(text, [](std::string_view) { return std::string("\xEF\xBF\xBD"); });
-}
-
-std::string ToLocaleEscaped(const Text& text) {
-  return ToUtf8Each(text, [](std::string_view bytes) {
-    std::string escaped;
-    for (unsigned char byte : bytes) {
-      char code[5];
-      std::snprintf(code, sizeof code, "\\x%02X", byte);
-      escaped += code;
-    }
-    return escaped;
-  });
 }
 
 }  // namespace quorvella

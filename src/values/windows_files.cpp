@@ -31,23 +31,6 @@ FileHandle AsFile(HANDLE handle) {
   return handle == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(handle);
 }
 
-std::wstring Wide(const std::string& utf8) {
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(std::max(size, 0)), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
-  return wide;
-}
-
-std::string Utf8(const std::wstring& wide) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
-                                       nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(std::max(size, 0)), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), size,
-                      nullptr, nullptr);
-  return utf8;
-}
-
 // Reads `size` bytes at `offset`, as pread does; false when they cannot all be read.
 bool ReadAt(HANDLE file, int64_t offset, char* buffer, size_t size) {
   while (size > 0) {
@@ -84,20 +67,7 @@ class MappedStorage final : public Storage {
       : view_(view), mapping_(mapping), offset_(offset), file_(file), stamp_(stamp) {}
 
   bool Stream(const char* data, size_t size, const ChunkSink& sink) const override {
-    constexpr size_t kBuffer = 128 << 10;
-    std::string buffer(std::min(size, kBuffer), '\0');
-    int64_t position = offset_ + (data - static_cast<const char*>(view_));
-    for (size_t left = size; left > 0;) {
-      const size_t piece = std::min(left, kBuffer);
-      if (!ReadAt(file_, position, buffer.data(), piece)) {
-        read_failed_.store(true);
-        return false;
-      }
-      if (!sink(buffer.data(), piece)) return false;
-      position += static_cast<int64_t>(piece);
-      left -= piece;
-    }
-    return true;
+    return StreamByReading(data, size, sink);
   }
 
   bool Read(const char* data, size_t size, char* buffer) const override {
@@ -266,7 +236,7 @@ void AllowUnnamedFiles(bool) {}  // Windows has no files without a name
 bool StagedFile::Create(const Text& text_name) {
   const std::optional<std::wstring> name = ToWide(text_name);
   if (!name) return false;
-  name_ = Utf8(*name);
+  name_ = Utf8FromWide(*name);
   const std::wstring folder = FolderOf(*name);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::wstring temporary = TemporaryName(folder);
@@ -274,7 +244,7 @@ bool StagedFile::Create(const Text& text_name) {
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
-      temporary_ = Utf8(temporary);
+      temporary_ = Utf8FromWide(temporary);
       fd_ = AsFile(file);
       return true;
     }
@@ -327,8 +297,8 @@ void StagedFile::CloseHeld() {
 }
 
 bool StagedFile::CommitNamed() {
-  const std::wstring name = Wide(name_);
-  const std::wstring temporary = Wide(temporary_);
+  const std::wstring name = WideFromUtf8(name_);
+  const std::wstring temporary = WideFromUtf8(temporary_);
   const DWORD existing = GetFileAttributesW(name.c_str());
   bool placed = false;
   if (existing == INVALID_FILE_ATTRIBUTES) {
@@ -348,7 +318,7 @@ bool StagedFile::CommitNamed() {
 
 void StagedFile::Discard() {
   CloseHeld();
-  if (!temporary_.empty()) DeleteFileW(Wide(temporary_).c_str());
+  if (!temporary_.empty()) DeleteFileW(WideFromUtf8(temporary_).c_str());
   temporary_.clear();
 }
 
