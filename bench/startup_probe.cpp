@@ -11,10 +11,10 @@
 #include <functional>
 #include <utility>
 
-#include "app/application.h"
 #include "app/control_table.h"
-#include "app/load_window.h"
 #include "app/windows.h"
+#include "qt/application.h"
+#include "qt/load_window.h"
 
 namespace {
 

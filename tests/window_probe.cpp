@@ -14,12 +14,12 @@
 #include <cstring>
 #include <thread>
 
-#include "app/application.h"
 #include "app/control_table.h"
 #include "app/end_program.h"
 #include "app/fatal_error.h"
-#include "app/load_window.h"
 #include "app/windows.h"
+#include "qt/application.h"
+#include "qt/load_window.h"
 #include "values/code_page.h"
 
 namespace {
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
   } else if (std::strcmp(argv[1], "destroyed-window") == 0) {
     AnswerMessageBoxes();
     QTimer::singleShot(50, [] {
-      delete quorvella::FindLoadedWindow("MainWindow")->widget.data();
+      quorvella::FindLoadedWindow("MainWindow")->window->Destroy();
       quorvella::ReadProperty("MainWindow", "编辑框1", 8);
     });
   } else if (std::strcmp(argv[1], "unloaded-window") == 0) {

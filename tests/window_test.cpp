@@ -23,16 +23,17 @@
 #include <functional>
 #include <string>
 
-#include "app/application.h"
 #include "app/control_table.h"
 #include "app/end_program.h"
 #include "app/fatal_error.h"
-#include "app/load_window.h"
-#include "app/qt_text.h"
+#include "app/file_filter.h"
 #include "app/windows.h"
-#include "controls/file_filter.h"
-#include "controls/info_box.h"
 #include "loopback_server.h"
+#include "qt/application.h"
+#include "qt/info_box.h"
+#include "qt/load_window.h"
+#include "qt/qt_control.h"
+#include "qt/qt_text.h"
 #include "split/messages.h"
 #include "test_support.h"
 #include "values/code_page.h"
@@ -78,7 +79,7 @@ class WindowTest : public QObject {
   UrlCatcher opened_;
 
   QWidget* Control(const char* name) {
-    return quorvella::FindControl("MainWindow", name)->widget();
+    return quorvella::ControlWidget(quorvella::FindControl("MainWindow", name));
   }
   QLineEdit* Box(const char* name) { return qobject_cast<QLineEdit*>(Control(name)); }
 

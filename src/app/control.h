@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <variant>
 
 #include "values/byte_set.h"
 #include "values/text.h"
-
-class QWidget;
 
 namespace quorvella {
 
@@ -14,13 +13,21 @@ namespace quorvella {
 // or colour, a logical value, a text or a byte set.
 using PropertyValue = std::variant<std::monostate, int32_t, bool, Text, ByteSet>;
 
-// A control of a window, as the property service sees it: its widget (none for a control
-// with no visible presence) and the getters and setters of its kind's own properties,
-// numbered from 8. They run on the main thread.
+// The live place, size and state of a control's window: the common properties 0 to 3, 5, 6.
+struct ControlState {
+  int32_t left = 0, top = 0, width = 0, height = 0;
+  bool visible = false;
+  bool disabled = false;
+};
+
+// A control of a window, as the property service sees it: the state of its window (none for a
+// control with no presence in the window), and the getters and setters of its kind's own
+// properties, numbered from 8. They run on the main thread.
 class Control {
  public:
   virtual ~Control() = default;
-  virtual QWidget* widget() = 0;
+  virtual std::optional<ControlState> State() const = 0;
+  virtual void SetState(const ControlState& state) = 0;
   virtual PropertyValue Get(int32_t number) const = 0;
   virtual void Set(int32_t number, const PropertyValue& value) = 0;
 };

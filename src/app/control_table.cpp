@@ -29,4 +29,17 @@ const WindowTable& MainWindowTable() {
   return table;
 }
 
+bool TakesFocus(const ControlRow& row) {
+  return row.tab_stop && row.visible && row.kind != ControlKind::kLabel &&
+         row.kind != ControlKind::kHyperLinker && row.kind != ControlKind::kDrawPanel;
+}
+
+std::vector<const ControlRow*> TabOrder(const WindowTable& table) {
+  std::vector<const ControlRow*> order;
+  for (auto row = table.rows.rbegin(); row != table.rows.rend(); ++row) {
+    if (TakesFocus(*row)) order.push_back(&*row);
+  }
+  return order;
+}
+
 }  // namespace quorvella

@@ -40,4 +40,11 @@ struct WindowTable {
 
 const WindowTable& MainWindowTable();
 
+// Whether a row's control takes the focus: it has TabStop, is shown, and is of a kind that can
+// (labels, the link strip and the drawing panel cannot).
+bool TakesFocus(const ControlRow& row);
+// The rows whose controls take the focus, in tab order: every control's TabOrder is 0, so
+// reverse table order.
+std::vector<const ControlRow*> TabOrder(const WindowTable& table);
+
 }  // namespace quorvella

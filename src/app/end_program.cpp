@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "app/toolkit.h"
 #include "app/windows.h"
 #include "values/files.h"
 
@@ -15,7 +16,10 @@ std::atomic<bool> ending{false};
 void EndProgram() {
   ending = true;
   CloseLoadedWindows();
+  Toolkit* toolkit = CurrentToolkit();
+  if (toolkit) toolkit->ReleaseResources();
   CloseAllFiles();
+  if (toolkit) toolkit->EndSystemServices();
 }
 
 bool ProgramEnding() {

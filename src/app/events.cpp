@@ -1,10 +1,10 @@
 #include "app/events.h"
 
+#include "app/common_dlg.h"
+#include "app/property_numbers.h"
+#include "app/start_notice.h"
+#include "app/toolkit.h"
 #include "app/windows.h"
-#include "controls/common_dialog.h"
-#include "controls/info_box.h"
-#include "controls/shell_open.h"
-#include "notice/start_notice.h"
 #include "split/split_book.h"
 
 namespace quorvella {
@@ -29,14 +29,16 @@ class WindowSplitOperations final : public SplitWindow {
  public:
   Text Read(Box box) override {
     constexpr std::string_view kBoxes[] = {"编辑框1", "编辑框2", "编辑框3"};
-    return AsText(ReadProperty(kWindow, kBoxes[static_cast<int>(box)], 8));
+    return AsText(ReadProperty(kWindow, kBoxes[static_cast<int>(box)], EditBox::kContent));
   }
-  void WriteBookPath(const Text& text) override { WriteProperty(kWindow, "编辑框1", 8, text); }
+  void WriteBookPath(const Text& text) override {
+    WriteProperty(kWindow, "编辑框1", EditBox::kContent, text);
+  }
   int32_t InfoBox(const Text& message, int32_t flags, const Text& title) override {
-    return quorvella::InfoBox(message, flags, title);
+    return CurrentToolkit()->InfoBox(message, flags, title);
   }
   void ShellOpen(int32_t operation, const Text& target) override {
-    quorvella::ShellOpen(operation, target);
+    CurrentToolkit()->ShellOpen(operation, target);
   }
 };
 
@@ -49,10 +51,11 @@ void RaiseEvent(std::string_view control, std::string_view event) {
 }
 
 void ChooseBook() {
-  if (auto* dialog = dynamic_cast<CommonDlg*>(FindControl(kWindow, "通用对话框1"))) {
+  if (auto* dialog = dynamic_cast<CommonDlgControl*>(FindControl(kWindow, "通用对话框1"))) {
     dialog->Show();  // what it answers does not matter: FileName says what to show
   }
-  WriteProperty(kWindow, "编辑框1", 8, ReadProperty(kWindow, "通用对话框1", 10));
+  WriteProperty(kWindow, "编辑框1", EditBox::kContent,
+                ReadProperty(kWindow, "通用对话框1", CommonDlg::kFileName));
 }
 
 void SplitBookFromWindow() {

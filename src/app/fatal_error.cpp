@@ -1,15 +1,11 @@
 #include "app/fatal_error.h"
 
-#include <unistd.h>
-
-#include <QApplication>
-#include <QMessageBox>
-#include <QThread>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "app/end_program.h"
-#include "app/qt_text.h"
+#include "app/toolkit.h"
 #include "values/code_page.h"
 #include "values/fatal_messages.h"
 #include "values/numbers.h"
@@ -18,21 +14,17 @@
 namespace quorvella {
 namespace {
 
-constexpr int kFatalStatus = 255;  // the exit code -1 as the platform reports it
-
 // Shows the box and ends the process; on the main thread only.
 [[noreturn]] void ReportAndEnd(const Text& text) {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), ToQString(text),
-                    QMessageBox::Ok);
-    box.exec();
+  if (Toolkit* toolkit = CurrentToolkit()) {
+    toolkit->ShowFatalBox(text);
   } else {
     const std::string shown = ToLocale(text).value_or(text.str());
     std::fprintf(stderr, "%s", shown.c_str());
   }
   EndProgram();
   std::fflush(nullptr);
-  _exit(kFatalStatus);
+  std::_Exit(kFatalExitStatus);
 }
 
 }  // namespace
@@ -48,16 +40,13 @@ Text FatalErrorText(const Text& message, int32_t code) {
 
 void FatalError(const Text& message, int32_t code) {
   const Text text = FatalErrorText(message, code);
-  QCoreApplication* application = QCoreApplication::instance();
-  if (!application || QThread::currentThread() == application->thread()) ReportAndEnd(text);
+  Toolkit* toolkit = CurrentToolkit();
+  if (!toolkit || toolkit->OnMainThread()) ReportAndEnd(text);
   // Another thread: the main thread shows the box and does the end work; this one waits.
   // When the main thread is ending already it may never get to it, so this thread ends the
   // process itself.
-  if (!ProgramEnding()) {
-    QMetaObject::invokeMethod(
-        application, [text] { ReportAndEnd(text); }, Qt::BlockingQueuedConnection);
-  }
-  _exit(kFatalStatus);
+  if (!ProgramEnding()) toolkit->RunOnMainThread([text] { ReportAndEnd(text); });
+  std::_Exit(kFatalExitStatus);
 }
 
 void FatalOutOfMemory(int64_t bytes) {

@@ -1,10 +1,9 @@
 #include "app/windows.h"
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include "app/end_program.h"
 #include "app/fatal_error.h"
+#include "app/property_numbers.h"
+#include "app/toolkit.h"
 #include "values/code_page.h"
 
 namespace quorvella {
@@ -15,21 +14,10 @@ std::map<std::string, LoadedWindow, std::less<>>& Loaded() {
   return windows;
 }
 
-// The free text of property 4 (Tag), which no widget holds.
+// The free text of Tag, which no window holds.
 std::map<std::pair<std::string, std::string>, Text>& Tags() {
   static std::map<std::pair<std::string, std::string>, Text> tags;
   return tags;
-}
-
-// Runs `work` on the main thread, waiting for it when called from another one.
-template <typename Work>
-void OnMainThread(Work work) {
-  QCoreApplication* application = QCoreApplication::instance();
-  if (!application || QThread::currentThread() == application->thread()) {
-    work();
-    return;
-  }
-  QMetaObject::invokeMethod(application, work, Qt::BlockingQueuedConnection);
 }
 
 // The control behind an address, or the fatal error that the address deserves.
@@ -37,68 +25,78 @@ Control& Lookup(std::string_view window, std::string_view control) {
   LoadedWindow* loaded = FindLoadedWindow(window);
   if (!loaded) FatalError(Utf8Text("未载入欲访问窗口组件所在的窗口"));
   auto found = loaded->controls.find(control);
-  if (!loaded->widget || found == loaded->controls.end()) {
+  if (!loaded->Exists() || found == loaded->controls.end()) {
     FatalError(Utf8Text("指定窗口尚未载入"));
   }
   return *found->second;
 }
 
-PropertyValue ReadCommon(Control& control, std::string_view window, std::string_view name,
+PropertyValue ReadCommon(const Control& control, std::string_view window, std::string_view name,
                          int32_t number) {
-  QWidget* widget = control.widget();
+  if (number == Common::kTag) return Tags()[{std::string(window), std::string(name)}];
+  if (number == Common::kCursor) return ByteSet();  // every control keeps its kind's own
+  const ControlState state = control.State().value_or(ControlState{});
   switch (number) {
-    case 0:
-      return widget ? widget->x() : 0;
-    case 1:
-      return widget ? widget->y() : 0;
-    case 2:
-      return widget ? widget->width() : 0;
-    case 3:
-      return widget ? widget->height() : 0;
-    case 4:
-      return Tags()[{std::string(window), std::string(name)}];
-    case 5:
-      return widget && !widget->isHidden();
-    case 6:
-      return widget && !widget->isEnabled();
+    case Common::kLeft:
+      return state.left;
+    case Common::kTop:
+      return state.top;
+    case Common::kWidth:
+      return state.width;
+    case Common::kHeight:
+      return state.height;
+    case Common::kVisible:
+      return state.visible;
+    case Common::kDisabled:
+      return state.disabled;
     default:
-      return ByteSet();  // Cursor: every control keeps its kind's own
+      return {};
   }
 }
 
 void WriteCommon(Control& control, std::string_view window, std::string_view name, int32_t number,
                  const PropertyValue& value) {
-  QWidget* widget = control.widget();
-  if (number == 4) {
+  if (number == Common::kTag) {
     Tags()[{std::string(window), std::string(name)}] = AsText(value);
     return;
   }
-  if (!widget) return;
+  std::optional<ControlState> state = control.State();
+  if (!state) return;
   switch (number) {
-    case 0:
-      widget->move(AsInt(value), widget->y());
+    case Common::kLeft:
+      state->left = AsInt(value);
       break;
-    case 1:
-      widget->move(widget->x(), AsInt(value));
+    case Common::kTop:
+      state->top = AsInt(value);
       break;
-    case 2:
-      widget->resize(AsInt(value), widget->height());
+    case Common::kWidth:
+      state->width = AsInt(value);
       break;
-    case 3:
-      widget->resize(widget->width(), AsInt(value));
+    case Common::kHeight:
+      state->height = AsInt(value);
       break;
-    case 5:
-      widget->setVisible(AsInt(value) != 0);
+    case Common::kVisible:
+      state->visible = AsInt(value) != 0;
       break;
-    case 6:
-      widget->setEnabled(AsInt(value) == 0);
+    case Common::kDisabled:
+      state->disabled = AsInt(value) != 0;
       break;
     default:
-      break;
+      return;
   }
+  control.SetState(*state);
 }
 
 }  // namespace
+
+void OnMainThread(const std::function<void()>& work) {
+  Toolkit* toolkit = CurrentToolkit();
+  if (!toolkit || toolkit->OnMainThread()) {
+    work();
+  } else {
+    toolkit->RunOnMainThread(work);
+  }
+}
 
 LoadedWindow& AddLoadedWindow(const WindowTable& table) {
   LoadedWindow& window = Loaded()[table.name];
@@ -121,7 +119,7 @@ Control* FindControl(std::string_view window, std::string_view control) {
 
 void CloseLoadedWindows() {
   for (auto& [name, window] : Loaded()) {
-    delete window.widget.data();  // with its controls' widgets
+    if (window.window) window.window->Destroy();  // with its controls' windows
     window.controls.clear();
   }
   Loaded().clear();
@@ -131,8 +129,9 @@ void CloseLoadedWindows() {
 PropertyValue ReadProperty(std::string_view window, std::string_view control, int32_t number) {
   PropertyValue value;
   OnMainThread([&] {
-    Control& found = Lookup(window, control);
-    value = number >= 8 ? found.Get(number) : ReadCommon(found, window, control, number);
+    const Control& found = Lookup(window, control);
+    value = number >= Common::kFirstOwn ? found.Get(number)
+                                        : ReadCommon(found, window, control, number);
   });
   return value;
 }
@@ -141,7 +140,7 @@ void WriteProperty(std::string_view window, std::string_view control, int32_t nu
                    const PropertyValue& value) {
   OnMainThread([&] {
     Control& found = Lookup(window, control);
-    if (number >= 8) {
+    if (number >= Common::kFirstOwn) {
       found.Set(number, value);
     } else {
       WriteCommon(found, window, control, number, value);
@@ -154,7 +153,7 @@ void WritePropertyIfOpen(std::string_view window, std::string_view control, int3
   if (ProgramEnding()) return;
   OnMainThread([&] {
     const LoadedWindow* loaded = FindLoadedWindow(window);
-    if (ProgramEnding() || !loaded || !loaded->widget || !loaded->widget->isVisible()) return;
+    if (ProgramEnding() || !loaded || !loaded->Exists() || !loaded->window->Shown()) return;
     WriteProperty(window, control, number, value);
   });
 }

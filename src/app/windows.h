@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,11 +11,24 @@
 
 namespace quorvella {
 
-// A window built from its table: its top-level widget and its controls by name.
+// A loaded window's own window, as its toolkit made it.
+class TopWindow {
+ public:
+  virtual ~TopWindow() = default;
+  // Whether the window exists: built and not yet destroyed.
+  virtual bool Exists() const = 0;
+  virtual bool Shown() const = 0;
+  // Destroys the window with its controls' windows.
+  virtual void Destroy() = 0;
+};
+
+// A window built from its table: its own window and its controls by name.
 struct LoadedWindow {
   const WindowTable* table = nullptr;
-  QPointer<QWidget> widget;  // null once the window is destroyed
+  std::unique_ptr<TopWindow> window;  // null until it is built
   std::map<std::string, std::unique_ptr<Control>, std::less<>> controls;
+
+  bool Exists() const { return window && window->Exists(); }
 };
 
 // The windows loaded in this run, by name.
@@ -27,11 +39,10 @@ Control* FindControl(std::string_view window, std::string_view control);
 // Destroys every loaded window and forgets them.
 void CloseLoadedWindows();
 
-// The property service: a property of a control addressed by window, control and number.
-// Numbers 0 to 7 are common to every kind (Left, Top, Width, Height, Tag, Visible, Disabled,
-// Cursor); a kind's own start at 8. A window that is not loaded, or a control whose window does
-// not exist, is a fatal error. Callable from any thread: the control is reached on the main
-// thread while the caller waits.
+// The property service: a property of a control addressed by window, control and number (see
+// app/property_numbers.h). A window that is not loaded, or a control whose window does not
+// exist, is a fatal error. Callable from any thread: the control is reached on the main thread
+// while the caller waits.
 PropertyValue ReadProperty(std::string_view window, std::string_view control, int32_t number);
 void WriteProperty(std::string_view window, std::string_view control, int32_t number,
                    const PropertyValue& value);
@@ -39,5 +50,8 @@ void WriteProperty(std::string_view window, std::string_view control, int32_t nu
 // or closing, or a program that is ending, is left alone.
 void WritePropertyIfOpen(std::string_view window, std::string_view control, int32_t number,
                          const PropertyValue& value);
+
+// Runs `work` on the main thread, waiting for it when called from another one.
+void OnMainThread(const std::function<void()>& work);
 
 }  // namespace quorvella

@@ -1,0 +1,81 @@
+#include "qt/application.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QStyleFactory>
+#include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/control_table.h"
+#include "app/end_program.h"
+#include "app/fatal_error.h"
+#include "app/toolkit.h"
+#include "app/windows.h"
+#include "notice/http_read_file.h"
+#include "qt/load_window.h"
+#include "qt/qt_toolkit.h"
+#include "values/code_page.h"
+#include "values/memory.h"
+
+namespace quorvella {
+
+void PrepareProcess() {
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  // The web engine's notes on its set-up, the GPU and the driver, and the page's own console,
+  // are not for the user's terminal; Qt's warnings and errors still show, and QT_LOGGING_RULES
+  // can bring the rest back.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false\njs.*=false"));
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (!flags.contains("--log-level")) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --log-level=3").trimmed());
+  }
+}
+
+void PrepareApplication(QApplication& application) {
+  QDir::setCurrent(QCoreApplication::applicationDirPath());
+  // Qt's own texts (the file dialog, the message box's buttons) in the window's language.
+  auto* qt_texts = new QTranslator(&application);
+  if (qt_texts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(qt_texts);
+  }
+  application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  // The system's dialog font: a Song face at 12 pixels, or a CJK face that has the glyphs.
+  QFont font;
+  font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
+                    QStringLiteral("Noto Sans CJK")});
+  font.setPixelSize(12);
+  application.setFont(font);
+  static QtToolkit toolkit;
+  UseToolkit(&toolkit);
+  SetOutOfMemoryHandler(&FatalOutOfMemory);
+  HttpInitialize();
+}
+
+void RunApplication(int argc, char** argv) {
+  PrepareProcess();
+  QApplication application(argc, argv);
+  PrepareApplication(application);
+  RunMainWindow(application);
+}
+
+void RunMainWindow(QApplication& application) {
+  if (!LoadWindow(MainWindowTable())) {
+    FatalError(Utf8Text("载入启动窗口失败"));
+  }
+  const LoadedWindow* window = FindLoadedWindow(MainWindowTable().name);
+  if (window && window->Exists() && window->window->Shown()) application.exec();
+  EndProgram();
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace quorvella

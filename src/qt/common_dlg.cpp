@@ -1,0 +1,78 @@
+#include "qt/common_dlg.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "app/file_filter.h"
+#include "qt/qt_text.h"
+#include "values/code_page.h"
+#include "values/text_operations.h"
+
+namespace quorvella {
+namespace {
+
+constexpr int32_t kMostFileNameBytes = 259;
+
+// Qt lists a filter as "description (patterns)", patterns separated by blanks.
+QString QtFilter(const FilterPair& pair) {
+  QString patterns = ToQString(pair.pattern);
+  patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+  return ToQString(pair.description) + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+}  // namespace
+
+QtCommonDlg::QtCommonDlg(QWidget* owner, const ControlRow&) : owner_(owner) {}
+
+namespace {
+
+// The folder the last dialog of this run was confirmed in.
+QString& LastFolder() {
+  static QString folder;
+  return folder;
+}
+
+// Where a dialog given no folder starts: where the last one was confirmed, and at first in the
+// program's folder when the user may write there (a portable copy, with books beside it), else
+// in the user's home (an installed program's folder never holds books).
+QString StartingFolder() {
+  if (!LastFolder().isEmpty()) return LastFolder();
+  const QString program = QCoreApplication::applicationDirPath();
+  return QFileInfo(program).isWritable() ? program : QDir::homePath();
+}
+
+}  // namespace
+
+bool QtCommonDlg::Show() {
+  if (type_ > 1) return false;  // the font and help variants are not part of this system
+  QWidget* focused = QApplication::focusWidget();
+  QFileDialog dialog(owner_, ToQString(title_));
+  // The desktop's own dialog where its platform integration offers one (GTK, or the XDG
+  // portal); Qt's own elsewhere.
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setAcceptMode(type_ == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(type_ == 0 && file_must_exist_ == 1 ? QFileDialog::ExistingFile
+                                                         : QFileDialog::AnyFile);
+  if (overwrite_prompt_ != 1) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  QStringList filters;
+  for (const FilterPair& pair : ParseFilter(filter_)) filters << QtFilter(pair);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters[std::min<qsizetype>(initial_filter_, filters.size() - 1)]);
+  }
+  dialog.setDirectory(initial_dir_.empty() ? StartingFolder() : ToQString(initial_dir_));
+  if (!default_ext_.empty()) dialog.setDefaultSuffix(ToQString(default_ext_));
+  if (!file_name_.empty()) dialog.selectFile(ToQString(TextLeft(file_name_, kMostFileNameBytes)));
+
+  const bool confirmed = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  if (focused) focused->setFocus();
+  if (!confirmed) return false;
+  file_name_ = FromQString(QDir::toNativeSeparators(dialog.selectedFiles().first()));
+  LastFolder() = QFileInfo(dialog.selectedFiles().first()).absolutePath();
+  return true;
+}
+
+}  // namespace quorvella

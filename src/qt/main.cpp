@@ -1,0 +1,5 @@
+#include "qt/application.h"
+
+int main(int argc, char** argv) {
+  quorvella::RunApplication(argc, argv);
+}
