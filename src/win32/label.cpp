@@ -1,0 +1,76 @@
+#include "win32/label.h"
+
+#include <memory>
+#include <string>
+
+#include "app/property_numbers.h"
+#include "values/code_page.h"
+#include "win32/win32_text.h"
+
+namespace quorvella {
+namespace {
+
+constexpr wchar_t kLabelClass[] = L"QuorvellaLabel";
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+LRESULT CALLBACK LabelProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // painted whole in WM_PAINT
+    case WM_PAINT:
+      PaintTextWindow(window, GetSysColor(COLOR_BTNFACE), kBlack,
+                      DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+      return 0;
+    case WM_SETTEXT: {
+      const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+      InvalidateRect(window, nullptr, TRUE);
+      return result;
+    }
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+}  // namespace
+
+void PaintTextWindow(HWND window, COLORREF background, COLORREF colour, UINT format) {
+  PAINTSTRUCT paint{};
+  HDC context = BeginPaint(window, &paint);
+  HBRUSH fill = CreateSolidBrush(background);
+  FillRect(context, &paint.rcPaint, fill);
+  DeleteObject(fill);
+  const int length = GetWindowTextLengthW(window);
+  if (length > 0) {
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    HGDIOBJ previous = SelectObject(context, GuiFont());
+    SetBkMode(context, TRANSPARENT);
+    SetTextColor(context, colour);
+    RECT client{};
+    GetClientRect(window, &client);
+    DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &client, format);
+    SelectObject(context, previous);
+  }
+  EndPaint(window, &paint);
+}
+
+std::unique_ptr<Win32Label> Win32Label::Create(const ControlRow& row, HWND parent, int id) {
+  RegisterControlClass(kLabelClass, &LabelProcedure);
+  ControlRow no_focus = row;
+  no_focus.tab_stop = false;
+  HWND label = CreateControlWindow(kLabelClass, ToWindowText(Utf8Text(row.text)).c_str(), 0, 0,
+                                   no_focus, parent, id);
+  if (!label) return nullptr;
+  return std::unique_ptr<Win32Label>(new Win32Label(label));
+}
+
+PropertyValue Win32Label::Get(int32_t number) const {
+  if (number != Label::kCaption) return {};
+  return ReadWindowText(window_);
+}
+
+void Win32Label::Set(int32_t number, const PropertyValue& value) {
+  if (number == Label::kCaption) WriteWindowText(window_, AsText(value));
+}
+
+}  // namespace quorvella

@@ -1,0 +1,108 @@
+#include "win32/win32_toolkit.h"
+
+#include <ole2.h>
+#include <shellapi.h>
+
+#include "values/code_page.h"
+#include "win32/win32_text.h"
+
+namespace quorvella {
+namespace {
+
+constexpr wchar_t kRelayClass[] = L"QuorvellaRelay";
+// The relay's one message: run the std::function its lParam points to.
+constexpr UINT kRunOnMainThread = WM_APP + 1;
+
+LRESULT CALLBACK RelayProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kRunOnMainThread) {
+    (*reinterpret_cast<const std::function<void()>*>(lparam))();
+    return 0;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+HWND CreateRelayWindow() {
+  WNDCLASSW relay_class{};
+  relay_class.lpfnWndProc = &RelayProcedure;
+  relay_class.hInstance = GetModuleHandleW(nullptr);
+  relay_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  relay_class.lpszClassName = kRelayClass;
+  RegisterClassW(&relay_class);
+  return CreateWindowExW(WS_EX_TOOLWINDOW, kRelayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                         nullptr, relay_class.hInstance, nullptr);
+}
+
+}  // namespace
+
+Win32Toolkit::Win32Toolkit() : main_thread_(GetCurrentThreadId()), relay_(CreateRelayWindow()) {}
+
+bool Win32Toolkit::OnMainThread() const {
+  return GetCurrentThreadId() == main_thread_;
+}
+
+void Win32Toolkit::RunOnMainThread(const std::function<void()>& work) {
+  // Sent, not posted: the main thread runs it while it handles messages, in its own loop or
+  // a modal one, and this thread waits. A relay that is gone runs nothing.
+  SendMessageW(relay_, kRunOnMainThread, 0, reinterpret_cast<LPARAM>(&work));
+}
+
+void Win32Toolkit::ShowFatalBox(const Text& text) {
+  MessageBoxW(nullptr, ToWindowText(text).c_str(), L"错误", MB_ICONERROR);
+}
+
+void Win32Toolkit::ReleaseResources() {
+  if (relay_) DestroyWindow(relay_);
+  relay_ = nullptr;
+}
+
+void Win32Toolkit::EndSystemServices() {
+  if (!ole_started_) return;
+  OleUninitialize();
+  ole_started_ = false;
+}
+
+UINT InfoBoxStyle(int32_t flags) {
+  const auto style = static_cast<UINT>(flags);
+  return (style & MB_SYSTEMMODAL) ? style : style | MB_TASKMODAL;
+}
+
+int32_t InfoBoxResult(int pressed) {
+  switch (pressed) {
+    case IDCANCEL:
+      return 1;
+    case IDABORT:
+      return 2;
+    case IDRETRY:
+      return 3;
+    case IDIGNORE:
+      return 4;
+    case IDYES:
+      return 5;
+    case IDNO:
+      return 6;
+    default:
+      return 0;
+  }
+}
+
+int32_t Win32Toolkit::InfoBox(const Text& message, int32_t flags,
+                              const std::optional<Text>& title) {
+  const std::wstring caption = title ? ToWindowText(*title) : L"信息：";
+  return InfoBoxResult(
+      MessageBoxW(nullptr, ToWindowText(message).c_str(), caption.c_str(), InfoBoxStyle(flags)));
+}
+
+const wchar_t* ShellVerb(int32_t operation) {
+  constexpr const wchar_t* kVerbs[] = {L"edit", L"explore", L"find", L"open", L"print"};
+  constexpr int32_t kFirst = 1;
+  constexpr int32_t kLast = 5;
+  return operation >= kFirst && operation <= kLast ? kVerbs[operation - kFirst] : nullptr;
+}
+
+void Win32Toolkit::ShellOpen(int32_t operation, const Text& target) {
+  // A failure is the shell's to show; the caller goes on either way.
+  ShellExecuteW(nullptr, ShellVerb(operation), ToWindowText(target).c_str(), nullptr, L"",
+                SW_SHOWNORMAL);
+}
+
+}  // namespace quorvella
