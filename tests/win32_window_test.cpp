@@ -1,0 +1,399 @@
+// Works the Win32 window from another process, as a user would, through Win32 messages,
+// keyboard input and window queries. Runs inside Wine in CI.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/control_table.h"
+#include "test_support.h"
+#include "values/wide_text.h"
+
+namespace quorvella {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+constexpr wchar_t kWindowClass[] = L"QuorvellaWindow";
+constexpr wchar_t kDialogClass[] = L"#32770";
+constexpr int kFirstChildId = 100;
+constexpr int kChildIdStep = 10;
+constexpr int kMessageBoxText = 0xFFFF;  // the static control of a message box's text
+constexpr int kFilterCombo = 0x470;      // the open-file dialog's file-type list
+constexpr int kFileNameCombo = 0x47C;    // and its file-name field
+constexpr auto kPatience = 20s;
+
+std::filesystem::path HereFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return std::filesystem::path(path).parent_path();
+}
+
+std::wstring W(std::string_view utf8) {
+  return WideFromUtf8(utf8);
+}
+
+std::wstring TextOf(HWND window) {
+  const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(
+      SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+  return text;
+}
+
+// Waits until `ready` holds, for at most kPatience.
+bool WaitFor(const std::function<bool()>& ready) {
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+// The identifier a control's window gets: in creation order, which is reverse table order.
+int ChildId(std::string_view name) {
+  const std::vector<ControlRow>& rows = MainWindowTable().rows;
+  int id = kFirstChildId;
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row, id += kChildIdStep) {
+    if (row->name == name) return id;
+  }
+  ADD_FAILURE() << "no control " << name;
+  return 0;
+}
+
+// The top-level window of class `window_class` and caption `caption` of a process.
+HWND FindProcessWindow(DWORD process, const wchar_t* window_class, const wchar_t* caption) {
+  struct Search {
+    DWORD process;
+    const wchar_t* window_class;
+    const wchar_t* caption;
+    HWND found;
+  } search{process, window_class, caption, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& wanted = *reinterpret_cast<Search*>(data);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (owner != wanted.process || lstrcmpW(name, wanted.window_class) != 0 ||
+            !IsWindowVisible(window) || (wanted.caption && TextOf(window) != wanted.caption)) {
+          return TRUE;
+        }
+        wanted.found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The program under test, started from the folder of this driver and ended with the test.
+class Program {
+ public:
+  explicit Program(const wchar_t* file = L"quorvella.exe") {
+    std::wstring command = L"\"" + (HereFolder() / file).wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    // Started from another folder: the program must make its own folder the current one.
+    const std::wstring elsewhere = std::filesystem::temp_directory_path().wstring();
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        elsewhere.c_str(), &startup, &process_)) {
+      ADD_FAILURE() << "cannot start the program";
+      return;
+    }
+    WaitFor([&] { return (window_ = FindProcessWindow(Id(), kWindowClass, nullptr)) != nullptr; });
+    EXPECT_NE(window_, nullptr) << "the window did not show";
+  }
+  ~Program() {
+    if (process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+      TerminateProcess(process_.hProcess, 0);
+      WaitForSingleObject(process_.hProcess, INFINITE);
+    }
+    CloseHandle(process_.hProcess);
+    CloseHandle(process_.hThread);
+  }
+
+  DWORD Id() const { return process_.dwProcessId; }
+  HWND window() const { return window_; }
+  HWND Control(std::string_view name) const { return GetDlgItem(window_, ChildId(name)); }
+
+  // The window that has the keyboard focus in the program.
+  HWND Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(process_.dwThreadId, &info);
+    return info.hwndFocus;
+  }
+
+  // The exit status once the program has ended, or nothing while it runs on.
+  std::optional<DWORD> ExitStatus(std::chrono::milliseconds patience = kPatience) const {
+    if (WaitForSingleObject(process_.hProcess, static_cast<DWORD>(patience.count())) !=
+        WAIT_OBJECT_0) {
+      return std::nullopt;
+    }
+    DWORD status = 0;
+    GetExitCodeProcess(process_.hProcess, &status);
+    return status;
+  }
+
+  // Waits for a dialog of the program (a message box or the file dialog) captioned `caption`.
+  HWND Dialog(const wchar_t* caption) const {
+    HWND dialog = nullptr;
+    WaitFor([&] { return (dialog = FindProcessWindow(Id(), kDialogClass, caption)) != nullptr; });
+    return dialog;
+  }
+
+  // Types keys into the program, which must be in the foreground.
+  void Press(WORD key, bool shift = false) const {
+    SetForegroundWindow(window_);
+    std::vector<INPUT> inputs;
+    const auto add = [&inputs](WORD code, bool up) {
+      INPUT input{};
+      input.type = INPUT_KEYBOARD;
+      input.ki.wVk = code;
+      input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+      inputs.push_back(input);
+    };
+    if (shift) add(VK_SHIFT, false);
+    add(key, false);
+    add(key, true);
+    if (shift) add(VK_SHIFT, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    Settle();
+  }
+
+  // Lets the program handle what was sent to it.
+  void Settle() const {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+    std::this_thread::sleep_for(100ms);
+  }
+
+  void Click(std::string_view button) const {
+    PostMessageW(Control(button), BM_CLICK, 0, 0);
+  }
+
+ private:
+  PROCESS_INFORMATION process_{};
+  HWND window_ = nullptr;
+};
+
+RECT RectInParent(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+TEST(Win32WindowTest, TheWindowAndEveryControlAreWhereTheTableSays) {
+  Program program;
+  ASSERT_NE(program.window(), nullptr);
+  RECT outer{};
+  GetWindowRect(program.window(), &outer);
+  constexpr int kWidth = 335;
+  constexpr int kHeight = 208;
+  EXPECT_EQ(outer.right - outer.left, kWidth);
+  EXPECT_EQ(outer.bottom - outer.top, kHeight);
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2);
+  const LONG style = GetWindowLongW(program.window(), GWL_STYLE);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+  EXPECT_EQ(TextOf(program.window()), L"Quorvella V3.3");
+
+  for (const ControlRow& row : MainWindowTable().rows) {
+    HWND control = program.Control(row.name);
+    if (row.kind == ControlKind::kCommonDlg || row.kind == ControlKind::kHtmlViewer) {
+      EXPECT_EQ(control, nullptr) << row.name << " has no window here";
+      continue;
+    }
+    ASSERT_NE(control, nullptr) << row.name;
+    const RECT place = RectInParent(control);
+    EXPECT_EQ(place.left, row.left) << row.name;
+    EXPECT_EQ(place.top, row.top) << row.name;
+    EXPECT_EQ(place.right - place.left, row.width) << row.name;
+    EXPECT_EQ(place.bottom - place.top, row.height) << row.name;
+    EXPECT_EQ(IsWindowVisible(control) != FALSE, row.visible) << row.name;
+  }
+  wchar_t window_class[16] = {};
+  GetClassNameW(program.Control("编辑框1"), window_class, 16);
+  EXPECT_STREQ(window_class, L"Edit");
+  for (const char* button : {"按钮1", "按钮2"}) {
+    const LONG button_style = GetWindowLongW(program.Control(button), GWL_STYLE);
+    EXPECT_NE(button_style & BS_TYPEMASK, BS_DEFPUSHBUTTON) << button;
+  }
+  EXPECT_EQ(TextOf(program.Control("编辑框3")), L"\r\n");
+  EXPECT_EQ(TextOf(program.Control("按钮1")), W("打开..."));
+  EXPECT_EQ(TextOf(program.Control("标签2")), W("分割份数："));
+}
+
+TEST(Win32WindowTest, TabAndShiftTabFollowTheTabOrderAndWrapAround) {
+  Program program;
+  ASSERT_NE(program.window(), nullptr);
+  ASSERT_TRUE(WaitFor([&] { return program.Focus() == program.Control("编辑框1"); }))
+      << "the caret starts in the path box";
+  for (const char* next : {"按钮1", "编辑框2", "按钮2", "分隔条1", "编辑框1"}) {
+    program.Press(VK_TAB);
+    EXPECT_EQ(program.Focus(), program.Control(next)) << next;
+  }
+  program.Press(VK_TAB, true);
+  EXPECT_EQ(program.Focus(), program.Control("分隔条1"));
+  program.Press(VK_TAB, true);
+  EXPECT_EQ(program.Focus(), program.Control("按钮2"));
+}
+
+TEST(Win32WindowTest, EscEndsTheProgramWithStatusZero) {
+  Program program;
+  ASSERT_NE(program.window(), nullptr);
+  program.Press(VK_ESCAPE);
+  EXPECT_EQ(program.ExitStatus(), 0u);
+}
+
+TEST(Win32WindowTest, OkWithoutABookShowsTheMessageAndEnterStartsNothing) {
+  Program program;
+  ASSERT_NE(program.window(), nullptr);
+  // Enter in the count box: no button is of default type, so nothing starts.
+  SetForegroundWindow(program.window());
+  program.Press(VK_TAB);
+  program.Press(VK_TAB);
+  ASSERT_EQ(program.Focus(), program.Control("编辑框2"));
+  program.Press(VK_RETURN);
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(FindProcessWindow(program.Id(), kDialogClass, nullptr), nullptr);
+
+  // Space on "确定" clicks it.
+  program.Press(VK_TAB);
+  ASSERT_EQ(program.Focus(), program.Control("按钮2"));
+  program.Press(VK_SPACE);
+  HWND box = program.Dialog(W("错误！").c_str());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(TextOf(GetDlgItem(box, kMessageBoxText)), W("请选择要分割的文件！"));
+  EXPECT_FALSE(IsWindowEnabled(program.window())) << "the box is modal";
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(program.window()) != FALSE; }));
+  EXPECT_FALSE(program.ExitStatus(0ms).has_value());
+}
+
+// The file manager's window that the shell opened on `folder`, captioned with the folder's name
+// (Explorer and Wine's explorer both do), or null.
+HWND FolderWindow(const std::filesystem::path& folder) {
+  struct Search {
+    std::wstring caption;
+    HWND found;
+  } search{folder.filename().wstring(), nullptr};
+  WaitFor([&] {
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto& wanted = *reinterpret_cast<Search*>(data);
+          if (!IsWindowVisible(window) || TextOf(window) != wanted.caption) return TRUE;
+          wanted.found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found != nullptr;
+  });
+  return search.found;
+}
+
+std::wstring WithBackslash(std::wstring folder) {
+  if (folder.empty() || folder.back() != L'\\') folder += L'\\';
+  return folder;
+}
+
+TEST(Win32WindowTest, AWholeSplitWritesThePartsOpensTheFolderAndShowsIt) {
+  // The parts stay for the test script, which compares them with the Linux build's.
+  const char* kept = std::getenv("QUORVELLA_WINDOW_SPLIT_DIR");
+  TempDir scratch;
+  const std::filesystem::path folder = kept ? std::filesystem::path(kept) : scratch.path();
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path book = folder / "novel.txt";
+  std::string text;
+  for (int line = 0; line < 200; ++line) {
+    text += testing::G("第" + std::to_string(line) + "行，一段用来分割的文字。").str() + "\r\n";
+  }
+  WriteFileBytes(book, text);
+  Program program;
+  ASSERT_NE(program.window(), nullptr);
+  const std::wstring book_path = std::filesystem::absolute(book).wstring();
+  SendMessageW(program.Control("编辑框1"), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(book_path.c_str()));
+  SendMessageW(program.Control("编辑框2"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"3"));
+  program.Click("按钮2");
+  const std::wstring book_folder = WithBackslash(std::filesystem::absolute(folder).wstring());
+  ASSERT_TRUE(WaitFor([&] { return TextOf(program.Control("编辑框1")) == book_folder; }))
+      << "the path box shows the book's folder";
+  for (const char* part : {"novel1.txt", "novel2.txt", "novel3.txt"}) {
+    EXPECT_TRUE(std::filesystem::exists(folder / part)) << part;
+  }
+  HWND file_manager = FolderWindow(folder);
+  EXPECT_NE(file_manager, nullptr) << "the shell opened the book's folder";
+  if (file_manager) PostMessageW(file_manager, WM_CLOSE, 0, 0);
+}
+
+TEST(Win32WindowTest, TheDialogShowsTheFilterAndTheLastNameAndCancelKeepsIt) {
+  TempDir folder;
+  const std::filesystem::path book = folder.path() / "book.txt";
+  WriteFileBytes(book, "x\r\n");
+  const std::wstring book_path = std::filesystem::absolute(book).wstring();
+  Program program;
+  ASSERT_NE(program.window(), nullptr);
+
+  // First use, confirmed: the path box gets the file.
+  program.Click("按钮1");
+  HWND dialog = program.Dialog(nullptr);
+  ASSERT_NE(dialog, nullptr);
+  HWND filter = GetDlgItem(dialog, kFilterCombo);
+  ASSERT_EQ(SendMessageW(filter, CB_GETCOUNT, 0, 0), 1);
+  EXPECT_EQ(TextOf(filter), W("文本文件"));
+  EXPECT_FALSE(IsWindowEnabled(program.window()));
+  SetDlgItemTextW(dialog, kFileNameCombo, book_path.c_str());
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  ASSERT_TRUE(WaitFor([&] { return TextOf(program.Control("编辑框1")) == book_path; }));
+
+  // Typed over, then the dialog again: it shows the last file, and Cancel puts it back.
+  SendMessageW(program.Control("编辑框1"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"typed"));
+  program.Click("按钮1");
+  dialog = program.Dialog(nullptr);
+  ASSERT_NE(dialog, nullptr);
+  // The dialog opens in the file's folder with its name in the name field.
+  EXPECT_EQ(TextOf(GetDlgItem(dialog, kFileNameCombo)), L"book.txt");
+  PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(WaitFor([&] { return TextOf(program.Control("编辑框1")) == book_path; }));
+  EXPECT_TRUE(WaitFor([&] { return IsWindowEnabled(program.window()) != FALSE; }));
+}
+
+TEST(Win32WindowTest, AFatalErrorOnAnotherThreadShowsItsBoxAndEndsWithStatusMinusOne) {
+  Program program(L"win32_window_probe.exe");
+  ASSERT_NE(program.window(), nullptr);
+  HWND box = program.Dialog(W("错误").c_str());
+  ASSERT_NE(box, nullptr);
+  const std::wstring text = TextOf(GetDlgItem(box, kMessageBoxText));
+  EXPECT_NE(text.find(W("运行时出错!")), std::wstring::npos);
+  EXPECT_NE(text.find(W("错误信息：探针的错误")), std::wstring::npos);
+  EXPECT_FALSE(program.ExitStatus(300ms).has_value()) << "the box waits for the user";
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  EXPECT_EQ(program.ExitStatus(), static_cast<DWORD>(-1));
+}
+
+}  // namespace
+}  // namespace quorvella
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
