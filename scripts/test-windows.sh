@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows side with MinGW-w64 and runs its tests under Wine: as an ordinary
 # user with a Wine prefix of its own (Wine run by root ignores read-only files), with a CJK
-# font and a Chinese locale for the names. A Wine that runs nothing would pass silently, so the
-# number of tests that ran must be the number built.
+# font and a Chinese locale for the names, on the display given (or a virtual one it starts).
+# The engine's tests, then the window's driver, which works quorvella.exe from another
+# process; the parts the window wrote must be those the Linux build writes. A Wine that runs
+# nothing would pass silently, so the number of tests that ran must be the number built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh wine wine64 locales fonts-wqy-microhei
+scripts/install-packages.sh wine wine64 locales fonts-wqy-microhei xvfb
 scripts/build-windows.sh build-windows -DQUORVELLA_TESTS=ON
 
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
@@ -16,29 +18,64 @@ fi
 user=quorvella-wine
 id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$user"
 home=$(getent passwd "$user" | cut -d: -f6)
+if [ -z "${DISPLAY:-}" ]; then
+  display=99
+  while [ -e "/tmp/.X$display-lock" ] || [ -e "/tmp/.X11-unix/X$display" ]; do display=$((display + 1)); done
+  Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+  export DISPLAY=":$display"
+fi
 run_wine() {
-  runuser -u "$user" -- env HOME="$home" WINEPREFIX="$home/wine" WINEDEBUG=-all \
+  runuser -u "$user" -- env HOME="$home" WINEPREFIX="$home/wine" WINEDEBUG=-all DISPLAY="$DISPLAY" \
+    QUORVELLA_WINDOW_SPLIT_DIR="${QUORVELLA_WINDOW_SPLIT_DIR:-}" \
     WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine "$@"
 }
 run_wine wineboot --init >/dev/null 2>&1 || true
 
-# The tests and the program they run, where the user can read them whoever owns the clone.
+# The tests and the programs they run, where the user can read them whoever owns the clone.
 stage=$(mktemp -d /tmp/quorvella-windows-tests.XXXXXX)
-trap 'rm -rf "$stage"' EXIT
-cp build-windows/tests/engine_tests.exe build-windows/quorvella-split.exe "$stage/"
+trap 'rm -rf "$stage"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; true' EXIT
+cp build-windows/tests/engine_tests.exe build-windows/quorvella-split.exe build-windows/quorvella.exe \
+  build-windows/tests/win32_window_tests.exe build-windows/tests/win32_window_probe.exe "$stage/"
+mkdir "$stage/split"
+chown "$user" "$stage/split"
 chmod -R a+rX "$stage"
-tests=$stage/engine_tests.exe
-built=$(run_wine "$tests" --gtest_list_tests 2>/dev/null | tr -d '\r' | grep -c '^  ' || true)
-log=$stage/log
-status=0
-run_wine "$tests" 2>&1 | tr -d '\r' | tee "$log" || status=$?
-ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log" | tail -1)
-echo "Windows tests: $built built, ${ran:-0} ran under Wine."
-if [ "$built" -eq 0 ] || [ "${ran:-0}" != "$built" ]; then
-  echo "test-windows.sh: not every Windows test ran under Wine" >&2
-  exit 1
-fi
-grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log" && [ "$status" -eq 0 ] || {
-  echo "test-windows.sh: Windows tests failed" >&2
-  exit 1
+
+# run_tests NAME: runs the GoogleTest program NAME.exe under Wine and checks that every test
+# it holds ran and passed.
+run_tests() {
+  local tests=$stage/$1.exe log=$stage/$1.log status=0 built ran
+  built=$(run_wine "$tests" --gtest_list_tests 2>/dev/null | tr -d '\r' | grep -c '^  ' || true)
+  run_wine "$tests" 2>&1 | tr -d '\r' | tee "$log" || status=$?
+  ran=$(sed -n 's/^\[==========\] \([0-9]*\) tests\? from .* ran\..*/\1/p' "$log" | tail -1)
+  echo "Windows $1: $built built, ${ran:-0} ran under Wine."
+  if [ "$built" -eq 0 ] || [ "${ran:-0}" != "$built" ]; then
+    echo "test-windows.sh: not every test of $1 ran under Wine" >&2
+    exit 1
+  fi
+  grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log" && [ "$status" -eq 0 ] || {
+    echo "test-windows.sh: $1 failed" >&2
+    exit 1
+  }
 }
+run_tests engine_tests
+QUORVELLA_WINDOW_SPLIT_DIR="Z:${stage//\//\\}\\split" run_tests win32_window_tests
+run_wine wineserver -k >/dev/null 2>&1 || true
+
+# The parts the Win32 window wrote, against those of the Linux build on the same book.
+linux_split=build/quorvella-split
+if [ ! -x "$linux_split" ]; then
+  scripts/build.sh build-linux-split -DQUORVELLA_DESKTOP=OFF -DQUORVELLA_TESTS=OFF >/dev/null
+  linux_split=build-linux-split/quorvella-split
+fi
+mkdir "$stage/linux"
+cp "$stage/split/novel.txt" "$stage/linux/novel.txt"
+"$linux_split" "$stage/linux/novel.txt" 3 >/dev/null
+for part in novel1.txt novel2.txt novel3.txt; do
+  cmp "$stage/split/$part" "$stage/linux/$part" || {
+    echo "test-windows.sh: the window's $part differs from the Linux build's" >&2
+    exit 1
+  }
+done
+echo "The Win32 window's parts are byte for byte the Linux build's."

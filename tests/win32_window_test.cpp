@@ -182,9 +182,7 @@ class Program {
     std::this_thread::sleep_for(100ms);
   }
 
-  void Click(std::string_view button) const {
-    PostMessageW(Control(button), BM_CLICK, 0, 0);
-  }
+  void Click(std::string_view button) const { PostMessageW(Control(button), BM_CLICK, 0, 0); }
 
  private:
   PROCESS_INFORMATION process_{};
@@ -319,7 +317,7 @@ TEST(Win32WindowTest, AWholeSplitWritesThePartsOpensTheFolderAndShowsIt) {
   // The parts stay for the test script, which compares them with the Linux build's.
   const char* kept = std::getenv("QUORVELLA_WINDOW_SPLIT_DIR");
   TempDir scratch;
-  const std::filesystem::path folder = kept ? std::filesystem::path(kept) : scratch.path();
+  const std::filesystem::path folder = kept && *kept ? std::filesystem::path(kept) : scratch.path();
   std::filesystem::create_directories(folder);
   const std::filesystem::path book = folder / "novel.txt";
   std::string text;

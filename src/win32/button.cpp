@@ -10,8 +10,8 @@ namespace quorvella {
 
 std::unique_ptr<Win32Button> Win32Button::Create(const ControlRow& row, HWND parent, int id) {
   HWND button = CreateControlWindow(L"BUTTON", ToWindowText(Utf8Text(row.text)).c_str(),
-                                    BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER, 0,
-                                    row, parent, id);
+                                    BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER, 0, row,
+                                    parent, id);
   if (!button) return nullptr;
   return std::unique_ptr<Win32Button>(new Win32Button(button));
 }

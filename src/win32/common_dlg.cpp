@@ -1,7 +1,7 @@
 #include "win32/common_dlg.h"
 
-#include <windows.h>
 #include <commdlg.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>

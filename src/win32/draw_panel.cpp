@@ -27,8 +27,7 @@ LRESULT CALLBACK Win32DrawPanel::Procedure(HWND window, UINT message, WPARAM wpa
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-std::unique_ptr<Win32DrawPanel> Win32DrawPanel::Create(const ControlRow& row, HWND parent,
-                                                       int id) {
+std::unique_ptr<Win32DrawPanel> Win32DrawPanel::Create(const ControlRow& row, HWND parent, int id) {
   RegisterControlClass(kPanelClass, &Procedure);
   HWND panel = CreateControlWindow(kPanelClass, L"", WS_CLIPCHILDREN, 0, row, parent, id);
   if (!panel) return nullptr;

@@ -28,11 +28,11 @@ void FitOneLine(HWND box) {
 }  // namespace
 
 std::unique_ptr<Win32EditBox> Win32EditBox::Create(const ControlRow& row, HWND parent, int id) {
-  const DWORD style = row.multi_line ? ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN
-                                     : ES_AUTOHSCROLL;
+  const DWORD style =
+      row.multi_line ? ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN : ES_AUTOHSCROLL;
   const std::wstring content = ToWindowText(Utf8Text(row.text));
-  HWND box = CreateControlWindow(L"EDIT", content.c_str(), style, WS_EX_CLIENTEDGE, row, parent,
-                                 id);
+  HWND box =
+      CreateControlWindow(L"EDIT", content.c_str(), style, WS_EX_CLIENTEDGE, row, parent, id);
   if (!box) return nullptr;
   if (!row.multi_line) FitOneLine(box);
   SendMessageW(box, EM_LIMITTEXT, 0, 0);  // 0: the system's largest

@@ -64,10 +64,9 @@ HWND HandleOf(const Control* control) {
 }
 
 HICON LoadWindowIcon(int width_metric, int height_metric) {
-  return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr),
-                                       MAKEINTRESOURCEW(QUORVELLA_WINDOW_ICON), IMAGE_ICON,
-                                       GetSystemMetrics(width_metric),
-                                       GetSystemMetrics(height_metric), LR_DEFAULTCOLOR));
+  return static_cast<HICON>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(QUORVELLA_WINDOW_ICON), IMAGE_ICON,
+                 GetSystemMetrics(width_metric), GetSystemMetrics(height_metric), LR_DEFAULTCOLOR));
 }
 
 HWND CreateTopWindow(const WindowTable& table) {
@@ -77,8 +76,8 @@ HWND CreateTopWindow(const WindowTable& table) {
   const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   HWND window = CreateWindowExW(
       0, MainWindowClass(), ToWindowText(Utf8Text(table.caption)).c_str(),
-      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, left, top,
-      width, height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, left, top, width,
+      height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window) return nullptr;
   RECT outer{};
   GetWindowRect(window, &outer);

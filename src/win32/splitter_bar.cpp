@@ -22,8 +22,7 @@ RECT WindowRectInParent(HWND window) {
 Win32SplitterBar::Win32SplitterBar(HWND window, std::function<void(int, int)> dragged)
     : window_(window), dragged_(std::move(dragged)) {
   // Every other pixel: the halftone that marks the copy being dragged.
-  static const WORD kHalftone[] = {0x5555, 0xAAAA, 0x5555, 0xAAAA,
-                                   0x5555, 0xAAAA, 0x5555, 0xAAAA};
+  static const WORD kHalftone[] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
   constexpr int kPatternSize = 8;
   halftone_bits_ = CreateBitmap(kPatternSize, kPatternSize, 1, 1, kHalftone);
   halftone_ = CreatePatternBrush(halftone_bits_);
@@ -145,8 +144,7 @@ void Win32SplitterBar::InvertGhost() {
   // Drawn over the parent's controls too.
   HDC context = GetDCEx(parent, nullptr, DCX_CACHE);
   HGDIOBJ previous = SelectObject(context, halftone_);
-  PatBlt(context, rect.left, ghost_top_, rect.right - rect.left, rect.bottom - rect.top,
-         PATINVERT);
+  PatBlt(context, rect.left, ghost_top_, rect.right - rect.left, rect.bottom - rect.top, PATINVERT);
   SelectObject(context, previous);
   ReleaseDC(parent, context);
 }

@@ -28,8 +28,8 @@ HWND CreateRelayWindow() {
   relay_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   relay_class.lpszClassName = kRelayClass;
   RegisterClassW(&relay_class);
-  return CreateWindowExW(WS_EX_TOOLWINDOW, kRelayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                         nullptr, relay_class.hInstance, nullptr);
+  return CreateWindowExW(WS_EX_TOOLWINDOW, kRelayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                         relay_class.hInstance, nullptr);
 }
 
 }  // namespace
