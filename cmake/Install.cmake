@@ -4,8 +4,11 @@
 set(QUORVELLA_APP_ID org.quorvella.Quorvella)
 
 if(WIN32)
-  # A portable folder: the program and its read-me side by side.
+  # A portable folder: the programs and the read-me side by side.
   install(TARGETS quorvella-split RUNTIME DESTINATION .)
+  if(QUORVELLA_DESKTOP)
+    install(TARGETS quorvella RUNTIME DESTINATION .)
+  endif()
   install(FILES data/windows/README.txt DESTINATION .)
   return()
 endif()

@@ -17,6 +17,8 @@
 #include "app/control_table.h"
 #include "test_support.h"
 #include "values/wide_text.h"
+#include "win32/common_dlg.h"
+#include "win32/win32_toolkit.h"
 
 namespace quorvella {
 namespace {
@@ -240,6 +242,43 @@ TEST(Win32WindowTest, TheWindowAndEveryControlAreWhereTheTableSays) {
   EXPECT_EQ(TextOf(program.Control("标签2")), W("分割份数："));
 }
 
+// The system's scaling, as Wine reads it when a program starts; removed again with the test.
+class SystemScaling {
+ public:
+  explicit SystemScaling(DWORD dpi) {
+    RegSetKeyValueW(HKEY_CURRENT_USER, kKey, kValue, REG_DWORD, &dpi, sizeof dpi);
+  }
+  ~SystemScaling() { RegDeleteKeyValueW(HKEY_CURRENT_USER, kKey, kValue); }
+
+ private:
+  static constexpr wchar_t kKey[] = L"Control Panel\\Desktop";
+  static constexpr wchar_t kValue[] = L"LogPixels";
+};
+
+TEST(Win32WindowTest, At150PercentEveryPlaceAndSizeIsScaled) {
+  constexpr DWORD kDpi = 144;
+  SystemScaling scaling(kDpi);
+  Program program;
+  ASSERT_NE(program.window(), nullptr);
+  const auto scaled = [](int pixels) { return MulDiv(pixels, kDpi, 96); };
+  RECT outer{};
+  GetWindowRect(program.window(), &outer);
+  EXPECT_EQ(outer.right - outer.left, scaled(335));
+  EXPECT_EQ(outer.bottom - outer.top, scaled(208));
+  for (const char* name : {"编辑框1", "按钮2", "标签2", "分隔条1"}) {
+    const ControlRow* row = nullptr;
+    for (const ControlRow& candidate : MainWindowTable().rows) {
+      if (std::string_view(candidate.name) == name) row = &candidate;
+    }
+    ASSERT_NE(row, nullptr);
+    const RECT place = RectInParent(program.Control(name));
+    EXPECT_EQ(place.left, scaled(row->left)) << name;
+    EXPECT_EQ(place.top, scaled(row->top)) << name;
+    EXPECT_EQ(place.right - place.left, scaled(row->width)) << name;
+    EXPECT_EQ(place.bottom - place.top, scaled(row->height)) << name;
+  }
+}
+
 TEST(Win32WindowTest, TabAndShiftTabFollowTheTabOrderAndWrapAround) {
   Program program;
   ASSERT_NE(program.window(), nullptr);
@@ -386,6 +425,54 @@ TEST(Win32WindowTest, AFatalErrorOnAnotherThreadShowsItsBoxAndEndsWithStatusMinu
   EXPECT_FALSE(program.ExitStatus(300ms).has_value()) << "the box waits for the user";
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(program.ExitStatus(), static_cast<DWORD>(-1));
+}
+
+TEST(Win32CallsTest, MessageBoxStylesAndResults) {
+  EXPECT_EQ(InfoBoxStyle(0), static_cast<UINT>(MB_TASKMODAL));
+  EXPECT_EQ(InfoBoxStyle(MB_SYSTEMMODAL), static_cast<UINT>(MB_SYSTEMMODAL));
+  EXPECT_EQ(InfoBoxStyle(MB_YESNO | MB_ICONERROR),
+            static_cast<UINT>(MB_YESNO | MB_ICONERROR | MB_TASKMODAL));
+  const std::pair<int, int32_t> results[] = {{IDOK, 0},    {IDCANCEL, 1}, {IDABORT, 2},
+                                             {IDRETRY, 3}, {IDIGNORE, 4}, {IDYES, 5},
+                                             {IDNO, 6},    {0, 0},        {IDCLOSE, 0}};
+  for (const auto& [pressed, result] : results)
+    EXPECT_EQ(InfoBoxResult(pressed), result) << pressed;
+}
+
+TEST(Win32CallsTest, ShellVerbsAndFileDialogFlags) {
+  const std::pair<int32_t, const wchar_t*> verbs[] = {{1, L"edit"}, {2, L"explore"}, {3, L"find"},
+                                                      {4, L"open"}, {5, L"print"},   {0, nullptr},
+                                                      {6, nullptr}, {-1, nullptr}};
+  for (const auto& [operation, verb] : verbs) {
+    const wchar_t* given = ShellVerb(operation);
+    if (verb) {
+      EXPECT_STREQ(given, verb) << operation;
+    } else {
+      EXPECT_EQ(given, nullptr) << operation;
+    }
+  }
+  // The settings of 通用对话框1, and a logical setting that is 2, which counts as not set.
+  EXPECT_EQ(OpenFileFlags(0, 1, 1, 1, 0),
+            static_cast<DWORD>(OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT |
+                               OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING));
+  EXPECT_EQ(OpenFileFlags(1, 2, 0, 0, 1),
+            static_cast<DWORD>(OFN_HIDEREADONLY | OFN_CREATEPROMPT | OFN_NOCHANGEDIR |
+                               OFN_EXPLORER | OFN_ENABLESIZING));
+}
+
+TEST(Win32WindowTest, DraggingTheSeparatorLeavesItWhereItWas) {
+  Program program;
+  ASSERT_NE(program.window(), nullptr);
+  HWND bar = program.Control("分隔条1");
+  const RECT before = RectInParent(bar);
+  SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 1));
+  SendMessageW(bar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, -40));
+  SendMessageW(bar, WM_LBUTTONUP, 0, MAKELPARAM(10, -40));
+  program.Settle();
+  const RECT after = RectInParent(bar);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.left, before.left);
+  EXPECT_FALSE(program.ExitStatus(0ms).has_value());
 }
 
 }  // namespace
