@@ -18,6 +18,11 @@ constexpr int64_t kMappedBlock = 2 << 20;
 // short parts would otherwise cost a call each, and what no search touched again is not let go
 // of again.
 constexpr int64_t kEvictionStep = 4 << 20;
+// An in-step search walks from run to run of bytes of 0x80 and above, looking only at the byte
+// below 0x80 that ends each, so that a long run is read once. Text of short runs (most bytes
+// below 0x80) is left after this many runs to the search for the separator's first byte.
+constexpr int kRunsWalked = 16;
+constexpr int32_t kShortRun = 64;
 
 }  // namespace
 
@@ -51,6 +56,10 @@ int32_t CutFinder::Search(int32_t from) {
     Touched(from, found == -1 ? book_.size() : found - 1 + separator_.size());
     return found == -1 ? -1 : found - 1;
   }
+  if ((from < run_from_ || from >= run_end_) && from >= walked_from_ && from < walked_end_) {
+    run_from_ = walked_from_;
+    run_end_ = walked_end_;
+  }
   if (from < run_from_ || from >= run_end_) {
     run_from_ = from;
     run_end_ = LowByteFrom(book_, from);
@@ -71,11 +80,35 @@ int32_t CutFinder::SearchInStep(int32_t from) {
       (in_step_found_ == -1 || from <= in_step_found_)) {
     return in_step_found_;
   }
-  const int32_t found = TextFind(book_, separator_, from + 1);
-  Touched(from, found == -1 ? book_.size() : found - 1 + separator_.size());
   in_step_from_ = from;
-  in_step_found_ = found == -1 ? -1 : found - 1;
+  in_step_found_ = WalkRuns(from);
+  Touched(from, in_step_found_ == -1 ? book_.size() : in_step_found_ + separator_.size());
   return in_step_found_;
+}
+
+int32_t CutFinder::WalkRuns(int32_t from) {
+  int short_runs = 0;
+  for (int32_t at = from; at < book_.size();) {
+    // A scan standing on `at` steps by two to the run's end, and stands on the byte after it
+    // either way: on the end itself, a character of one byte, or on its second byte.
+    const int32_t low = LowByteFrom(book_, at);
+    if (low >= book_.size()) return -1;
+    const int32_t run = low - at;
+    if (run >= kShortRun) {
+      walked_from_ = at;  // the passes after the current run's are likely to start in this one
+      walked_end_ = low;
+    }
+    if (run % 2 == 0 &&
+        book_.view().substr(static_cast<size_t>(low)).starts_with(separator_.view())) {
+      return low;
+    }
+    at = low + 1;
+    if (run < kShortRun && ++short_runs >= kRunsWalked) {
+      const int32_t found = TextFind(book_, separator_, at + 1);
+      return found == -1 ? -1 : found - 1;
+    }
+  }
+  return -1;
 }
 
 }  // namespace quorvella

@@ -32,6 +32,7 @@ class CutFinder {
   int32_t Search(int32_t from);
   // The same from a place every scan stands on.
   int32_t SearchInStep(int32_t from);
+  int32_t WalkRuns(int32_t from);
   void Touched(int64_t from, int64_t to);
 
   // Held by value: a text shares its bytes, so this costs no copy of the book.
@@ -40,8 +41,10 @@ class CutFinder {
   // Whether the separator begins with a byte below 0x80, as the shortcuts above need; any other
   // separator is searched for plainly.
   bool low_first_byte_;
-  int32_t run_from_ = 0;        // [run_from_, run_end_) holds only bytes of 0x80 and above,
-  int32_t run_end_ = 0;         // and run_end_ is the first byte below 0x80 after them (or the end)
+  int32_t run_from_ = 0;     // [run_from_, run_end_) holds only bytes of 0x80 and above,
+  int32_t run_end_ = 0;      // and run_end_ is the first byte below 0x80 after them (or the end)
+  int32_t walked_from_ = 0;  // the same for the last long run an in-step search walked
+  int32_t walked_end_ = 0;
   int32_t in_step_from_ = -1;   // the last search from a place every scan stands on,
   int32_t in_step_found_ = -1;  // and the separator it found (-1: none)
   // The range the searches read and have not let go of yet.
