@@ -382,6 +382,47 @@ TEST(Win32WindowTest, AWholeSplitWritesThePartsOpensTheFolderAndShowsIt) {
   if (file_manager) PostMessageW(file_manager, WM_CLOSE, 0, 0);
 }
 
+TEST(Win32WindowTest, TheEnginesRefusalsAndFailedPartsReachTheMessageBox) {
+  TempDir folder;
+  const std::filesystem::path book = folder.path() / "novel.txt";
+  std::string text;
+  for (int line = 0; line < 100; ++line) text += "line " + std::to_string(line) + "\r\n";
+  WriteFileBytes(book, text);
+  // Earlier parts marked read-only are kept, and listed: twenty names, then their total.
+  constexpr int kReadOnlyParts = 25;
+  for (int part = 1; part <= kReadOnlyParts; ++part) {
+    const std::filesystem::path name = folder.path() / ("novel" + std::to_string(part) + ".txt");
+    WriteFileBytes(name, "kept");
+    SetFileAttributesW(name.c_str(), FILE_ATTRIBUTE_READONLY);
+  }
+  Program program;
+  ASSERT_NE(program.window(), nullptr);
+  const std::wstring book_path = std::filesystem::absolute(book).wstring();
+  SendMessageW(program.Control("编辑框1"), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(book_path.c_str()));
+  const auto split_with = [&](const wchar_t* count) {
+    SendMessageW(program.Control("编辑框2"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(count));
+    program.Click("按钮2");
+    HWND box = program.Dialog(W("错误！").c_str());
+    const std::wstring shown = box ? TextOf(GetDlgItem(box, kMessageBoxText)) : L"";
+    if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
+    WaitFor([&] { return IsWindowEnabled(program.window()) != FALSE; });
+    return shown;
+  };
+  EXPECT_EQ(split_with(L"3:x"), W("分割份数中含有文件名不能使用的字符！"));
+  const std::wstring failed = split_with(L"30");
+  EXPECT_EQ(failed.find(W("以下文件写入失败：")), 0u) << Utf8FromWide(failed);
+  EXPECT_NE(failed.find(L"novel20.txt"), std::wstring::npos);
+  EXPECT_EQ(failed.find(L"novel21.txt"), std::wstring::npos);
+  EXPECT_NE(failed.find(W("……共 25 个文件")), std::wstring::npos) << Utf8FromWide(failed);
+  EXPECT_EQ(ReadFileBytes(folder.path() / "novel1.txt"), "kept");
+  EXPECT_TRUE(std::filesystem::exists(folder.path() / "novel30.txt"));
+  for (int part = 1; part <= kReadOnlyParts; ++part) {
+    SetFileAttributesW((folder.path() / ("novel" + std::to_string(part) + ".txt")).c_str(),
+                       FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
 TEST(Win32WindowTest, TheDialogShowsTheFilterAndTheLastNameAndCancelKeepsIt) {
   TempDir folder;
   const std::filesystem::path book = folder.path() / "book.txt";
