@@ -1,7 +1,6 @@
 #include "qt/button.h"
 
 #include "app/property_numbers.h"
-
 #include "qt/qt_text.h"
 
 namespace quorvella {

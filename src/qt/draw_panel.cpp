@@ -1,10 +1,9 @@
 #include "qt/draw_panel.h"
 
-#include "app/property_numbers.h"
-
 #include <QFrame>
 #include <algorithm>
 
+#include "app/property_numbers.h"
 #include "qt/colours.h"
 
 namespace quorvella {

@@ -1,11 +1,10 @@
 #include "qt/edit_box.h"
 
-#include "app/property_numbers.h"
-
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <limits>
 
+#include "app/property_numbers.h"
 #include "qt/qt_text.h"
 
 namespace quorvella {

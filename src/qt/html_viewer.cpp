@@ -1,7 +1,5 @@
 #include "qt/html_viewer.h"
 
-#include "app/property_numbers.h"
-
 #include <QDesktopServices>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -12,6 +10,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/property_numbers.h"
 #include "notice/addresses.h"
 #include "qt/qt_text.h"
 

@@ -1,9 +1,8 @@
 #include "qt/hyper_linker.h"
 
-#include "app/property_numbers.h"
-
 #include <algorithm>
 
+#include "app/property_numbers.h"
 #include "notice/addresses.h"
 #include "qt/link_widget.h"
 #include "qt/qt_text.h"

@@ -1,9 +1,8 @@
 #include "qt/label.h"
 
-#include "app/property_numbers.h"
-
 #include <QPainter>
 
+#include "app/property_numbers.h"
 #include "qt/qt_text.h"
 
 namespace quorvella {
