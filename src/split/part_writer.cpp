@@ -58,6 +58,11 @@ struct Chunk {
   int32_t count;
 };
 
+struct ChunkQueue {
+  std::vector<Chunk> chunks;
+  std::atomic<size_t> next{0};
+};
+
 enum FileState : int { kPending, kOpen, kFailed };
 
 struct PartProgress {
@@ -91,9 +96,19 @@ StagedParts::StagedParts(const Text& book, const std::vector<PartFile>& parts)
       progress[i].chunks_left.fetch_add(1, std::memory_order_relaxed);
     }
   }
+  // Short parts (a piece each) are mostly the making of a file, long ones mostly copying.
+  // Threads that make files in one folder at once, or write one file at once, wait on each
+  // other in the system; so one thread makes the short parts while the others copy the long
+  // ones, each turning to the other queue once its own is empty.
+  ChunkQueue queues[2];
+  ChunkQueue& long_queue = queues[0];
+  ChunkQueue& short_queue = queues[1];
+  for (const Chunk& chunk : chunks) {
+    (chunk.offset == 0 && chunk.count <= kBufferBytes ? short_queue : long_queue)
+        .chunks.push_back(chunk);
+  }
 
   SharedScan scan;
-  std::atomic<size_t> next{0};
   const auto copy_chunk = [&](const Chunk& chunk, char* buffer) {
     const PartFile& part = parts[chunk.part];
     PartProgress& state = progress[chunk.part];
@@ -143,16 +158,19 @@ StagedParts::StagedParts(const Text& book, const std::vector<PartFile>& parts)
       written_[chunk.part] = finished;
     }
   };
-  const auto copy_chunks = [&] {
+  const auto copy_chunks = [&](ChunkQueue& first, ChunkQueue& then) {
     std::unique_ptr<char, decltype(&std::free)> buffer(
         static_cast<char*>(AllocateBytes(kBufferBytes + kPartHeader.size())), &std::free);
-    for (size_t i; (i = next.fetch_add(1)) < chunks.size();) {
-      // Once the book turns out not to be text to its end, the rest is not copied, but every
-      // chunk is still counted, so that each part's file is closed.
-      if (scan.may_end_early.load(std::memory_order_relaxed)) {
-        progress[chunks[i].part].failed.store(true);
+    for (ChunkQueue* queue : {&first, &then}) {
+      for (size_t i; (i = queue->next.fetch_add(1)) < queue->chunks.size();) {
+        const Chunk& chunk = queue->chunks[i];
+        // Once the book turns out not to be text to its end, the rest is not copied, but
+        // every chunk is still counted, so that each part's file is closed.
+        if (scan.may_end_early.load(std::memory_order_relaxed)) {
+          progress[chunk.part].failed.store(true);
+        }
+        copy_chunk(chunk, buffer.get());
       }
-      copy_chunk(chunks[i], buffer.get());
     }
   };
   const size_t helpers =
@@ -161,12 +179,15 @@ StagedParts::StagedParts(const Text& book, const std::vector<PartFile>& parts)
   std::vector<std::thread> threads;
   for (size_t i = 1; i < helpers; ++i) {
     try {
-      threads.emplace_back(copy_chunks);
+      // The first helper makes the short parts; the others copy with this thread.
+      ChunkQueue& first = i == 1 ? short_queue : long_queue;
+      ChunkQueue& then = i == 1 ? long_queue : short_queue;
+      threads.emplace_back(copy_chunks, std::ref(first), std::ref(then));
     } catch (const std::system_error&) {
       break;  // the threads that could be started do the work
     }
   }
-  copy_chunks();
+  copy_chunks(long_queue, short_queue);
   for (std::thread& thread : threads) thread.join();
   scan_ = {scan.may_end_early.load(), scan.has_crlf.load(), scan.has_lf.load()};
 }
