@@ -100,9 +100,8 @@ StagedParts::StagedParts(const Text& book, const std::vector<PartFile>& parts)
   // Threads that make files in one folder at once, or write one file at once, wait on each
   // other in the system; so one thread makes the short parts while the others copy the long
   // ones, each turning to the other queue once its own is empty.
-  ChunkQueue queues[2];
-  ChunkQueue& long_queue = queues[0];
-  ChunkQueue& short_queue = queues[1];
+  ChunkQueue long_queue;
+  ChunkQueue short_queue;
   for (const Chunk& chunk : chunks) {
     (chunk.offset == 0 && chunk.count <= kBufferBytes ? short_queue : long_queue)
         .chunks.push_back(chunk);
