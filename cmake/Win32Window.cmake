@@ -16,6 +16,7 @@ add_library(quorvella_win32 STATIC
   src/win32/main_window.cpp
   src/win32/message_loop.cpp
   src/win32/splitter_bar.cpp
+  src/win32/text_control.cpp
   src/win32/win32_control.cpp
   src/win32/win32_text.cpp
   src/win32/win32_toolkit.cpp

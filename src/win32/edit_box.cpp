@@ -1,7 +1,5 @@
 #include "win32/edit_box.h"
 
-#include <memory>
-
 #include "app/property_numbers.h"
 #include "values/code_page.h"
 #include "win32/win32_text.h"
@@ -27,7 +25,7 @@ void FitOneLine(HWND box) {
 
 }  // namespace
 
-std::unique_ptr<Win32EditBox> Win32EditBox::Create(const ControlRow& row, HWND parent, int id) {
+std::unique_ptr<Win32TextControl> CreateEditBox(const ControlRow& row, HWND parent, int id) {
   const DWORD style =
       row.multi_line ? ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN : ES_AUTOHSCROLL;
   const std::wstring content = ToWindowText(Utf8Text(row.text));
@@ -38,16 +36,7 @@ std::unique_ptr<Win32EditBox> Win32EditBox::Create(const ControlRow& row, HWND p
   SendMessageW(box, EM_LIMITTEXT, 0, 0);  // 0: the system's largest
   SendMessageW(box, EM_SETSEL, 0, 0);
   SendMessageW(box, EM_SCROLLCARET, 0, 0);
-  return std::unique_ptr<Win32EditBox>(new Win32EditBox(box));
-}
-
-PropertyValue Win32EditBox::Get(int32_t number) const {
-  if (number != EditBox::kContent) return {};
-  return ReadWindowText(window_);
-}
-
-void Win32EditBox::Set(int32_t number, const PropertyValue& value) {
-  if (number == EditBox::kContent) WriteWindowText(window_, AsText(value));
+  return Win32TextControl::Wrap(box, EditBox::kContent);
 }
 
 }  // namespace quorvella

@@ -1,6 +1,5 @@
 #include "win32/label.h"
 
-#include <memory>
 #include <string>
 
 #include "app/property_numbers.h"
@@ -54,23 +53,14 @@ void PaintTextWindow(HWND window, COLORREF background, COLORREF colour, UINT for
   EndPaint(window, &paint);
 }
 
-std::unique_ptr<Win32Label> Win32Label::Create(const ControlRow& row, HWND parent, int id) {
+std::unique_ptr<Win32TextControl> CreateLabel(const ControlRow& row, HWND parent, int id) {
   RegisterControlClass(kLabelClass, &LabelProcedure);
   ControlRow no_focus = row;
   no_focus.tab_stop = false;
-  HWND label = CreateControlWindow(kLabelClass, ToWindowText(Utf8Text(row.text)).c_str(), 0, 0,
-                                   no_focus, parent, id);
-  if (!label) return nullptr;
-  return std::unique_ptr<Win32Label>(new Win32Label(label));
-}
-
-PropertyValue Win32Label::Get(int32_t number) const {
-  if (number != Label::kCaption) return {};
-  return ReadWindowText(window_);
-}
-
-void Win32Label::Set(int32_t number, const PropertyValue& value) {
-  if (number == Label::kCaption) WriteWindowText(window_, AsText(value));
+  return Win32TextControl::Wrap(
+      CreateControlWindow(kLabelClass, ToWindowText(Utf8Text(row.text)).c_str(), 0, 0, no_focus,
+                          parent, id),
+      Label::kCaption);
 }
 
 }  // namespace quorvella

@@ -34,11 +34,11 @@ std::unique_ptr<Control> CreateControl(const ControlRow& row, HWND parent, int i
   const std::string name = row.name;
   switch (row.kind) {
     case ControlKind::kEditBox:
-      return Win32EditBox::Create(row, parent, id);
+      return CreateEditBox(row, parent, id);
     case ControlKind::kLabel:
-      return Win32Label::Create(row, parent, id);
+      return CreateLabel(row, parent, id);
     case ControlKind::kButton:
-      return Win32Button::Create(row, parent, id);
+      return CreateButton(row, parent, id);
     case ControlKind::kSplitterBar:
       return Win32SplitterBar::Create(row, parent, id,
                                       [name](int, int) { RaiseEvent(name, "被拖动"); });

@@ -20,8 +20,7 @@ Text FromWindowText(std::wstring_view wide) {
   std::string narrow(static_cast<size_t>(narrow_size), '\0');
   WideCharToMultiByte(code_page, 0, wide.data(), size, narrow.data(), narrow_size, nullptr,
                       nullptr);
-  narrow.erase(narrow.find('\0') == std::string::npos ? narrow.size() : narrow.find('\0'));
-  return Text::Copy(narrow);
+  return Text::Copy(narrow.substr(0, narrow.find('\0')));  // a text ends at a NUL
 }
 
 Text ReadWindowText(HWND window) {
