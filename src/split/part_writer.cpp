@@ -80,7 +80,6 @@ StagedParts::StagedParts(const Text& book, const std::vector<PartFile>& parts)
     : parts_(parts), files_(new StagedFile[parts.size()]), written_(parts.size(), 0) {
   // Every part's first piece comes first, then every part's second, and so on: threads copy
   // different files at once, where writing one file from two would have them wait on each other.
-  std::vector<Chunk> chunks;
   std::unique_ptr<PartProgress[]> progress(new PartProgress[parts.size()]);
   int64_t total = 0;
   int32_t longest = 0;
@@ -88,23 +87,20 @@ StagedParts::StagedParts(const Text& book, const std::vector<PartFile>& parts)
     total += parts[i].content.size();
     longest = std::max(longest, parts[i].content.size());
   }
-  for (int32_t offset = 0; offset == 0 || offset < longest; offset += kChunkBytes) {
-    for (size_t i = 0; i < parts.size(); ++i) {
-      const int32_t size = parts[i].content.size();
-      if (offset > 0 && offset >= size) continue;
-      chunks.push_back({i, offset, std::min(kChunkBytes, size - offset)});
-      progress[i].chunks_left.fetch_add(1, std::memory_order_relaxed);
-    }
-  }
   // Short parts (a piece each) are mostly the making of a file, long ones mostly copying.
   // Threads that make files in one folder at once, or write one file at once, wait on each
   // other in the system; so one thread makes the short parts while the others copy the long
   // ones, each turning to the other queue once its own is empty.
   ChunkQueue long_queue;
   ChunkQueue short_queue;
-  for (const Chunk& chunk : chunks) {
-    (chunk.offset == 0 && chunk.count <= kBufferBytes ? short_queue : long_queue)
-        .chunks.push_back(chunk);
+  for (int32_t offset = 0; offset == 0 || offset < longest; offset += kChunkBytes) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const int32_t size = parts[i].content.size();
+      if (offset > 0 && offset >= size) continue;
+      const Chunk chunk{i, offset, std::min(kChunkBytes, size - offset)};
+      (offset == 0 && size <= kBufferBytes ? short_queue : long_queue).chunks.push_back(chunk);
+      progress[i].chunks_left.fetch_add(1, std::memory_order_relaxed);
+    }
   }
 
   SharedScan scan;
@@ -172,9 +168,9 @@ StagedParts::StagedParts(const Text& book, const std::vector<PartFile>& parts)
       }
     }
   };
-  const size_t helpers =
-      std::min<size_t>({std::thread::hardware_concurrency(), kMostWriters, chunks.size(),
-                        static_cast<size_t>(total / kBytesPerWriter) + 1});
+  const size_t helpers = std::min<size_t>({std::thread::hardware_concurrency(), kMostWriters,
+                                           long_queue.chunks.size() + short_queue.chunks.size(),
+                                           static_cast<size_t>(total / kBytesPerWriter) + 1});
   std::vector<std::thread> threads;
   for (size_t i = 1; i < helpers; ++i) {
     try {
