@@ -118,6 +118,8 @@ class Program {
     }
     WaitFor([&] { return (window_ = FindProcessWindow(Id(), kWindowClass, nullptr)) != nullptr; });
     EXPECT_NE(window_, nullptr) << "the window did not show";
+    // Keys typed before the window has taken the focus would go nowhere.
+    WaitFor([&] { return Focus() != nullptr; });
   }
   ~Program() {
     if (process_.hProcess && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
