@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 #include "values/text_operations.h"
@@ -95,6 +96,30 @@ TEST(CutFinderTest, GivesThePlainSearchesCuts) {
         prev = expected;
       }
     }
+  }
+}
+
+// While a search crosses long runs of two-byte characters it tells how far it has come, so
+// that the bytes before can be written meanwhile: no place it tells may lie beyond its cut.
+TEST(CutFinderTest, LongSearchesTellOnlyPlacesBeforeTheirCut) {
+  const std::string run(3 << 20, '\xB0');
+  const std::string bytes = run + "a" + run + "\r\nxy" + run;
+  const Text book = T(bytes);
+  const auto size = static_cast<int32_t>(bytes.size());
+  const int32_t second_run = static_cast<int32_t>(run.size()) + 2;  // 1-based
+  // Starts in the first run on both bytes of its characters, in the second, and in the last,
+  // which no separator ends.
+  for (const int32_t start : {1, 2, 1000, 1001, second_run + 7, second_run + 8, size - (2 << 20)}) {
+    SCOPED_TRACE(start);
+    std::vector<int32_t> places;
+    CutFinder finder(book, T("\r\n"), [&places](int32_t place) { places.push_back(place); });
+    const int32_t cut = finder.Find(start, 1);
+    EXPECT_EQ(cut, PlainFind(bytes, "\r\n", start));
+    ASSERT_FALSE(places.empty());
+    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
+    EXPECT_GE(places.front(), start);
+    // A cut at the 1-based place p puts the bytes before 0-based p - 1 in the part.
+    EXPECT_LE(places.back(), cut == -1 ? size : cut - 1);
   }
 }
 

@@ -181,6 +181,31 @@ TEST_F(SplitBookTest, APassThatFindsNoLineBreakTakesTheRestOfTheBook) {
   }
 }
 
+// Lines longer than the pieces the parts are copied in are written while their ends are still
+// looked for: the parts are the same as ever, whether a line ends or the book does.
+TEST_F(SplitBookTest, PartsWrittenWhileTheirEndIsLookedForAreWhole) {
+  const std::string h = kHeader;
+  std::string first_line;
+  for (int i = 0; i < (10 << 20); ++i) first_line += "\xB0\xA1";  // 20 MiB
+  const std::string last_line(9 << 20, '\xC4');
+  FakeWindow window(dir_.Write("novel.txt", first_line + "\r\nAB\r\n" + last_line), T("4"));
+  SplitBook(window);
+  ExpectSplitDone(window);
+  // Pass 1 runs to the end of the first line; pass 2 starts in it on a character's second
+  // byte, so steps over its line break to the next; pass 3 finds no line break and takes the
+  // rest of the book.
+  const Files expected = {{"novel1.txt", h + first_line},
+                          {"novel2.txt", h + "\r\nAB"},
+                          {"novel3.txt", h + "\r\n" + last_line},
+                          {"novel4.txt", ""}};
+  const Files parts = Parts();
+  ASSERT_EQ(parts.size(), expected.size());
+  for (const auto& [name, bytes] : expected) {
+    ASSERT_TRUE(parts.count(name)) << name;
+    EXPECT_TRUE(parts.at(name) == bytes) << name << ": " << parts.at(name).size() << " bytes";
+  }
+}
+
 TEST_F(SplitBookTest, BooksWithBareLineFeedsAreCutAtThem) {
   const std::string h = kHeader;
   FakeWindow window(dir_.Write("novel.txt", "AAAA\nBBBBBBBB\nCCCC\nDDDDDD\n"), T("3"));

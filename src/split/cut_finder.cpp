@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "values/characters.h"
 #include "values/text_operations.h"
@@ -23,12 +24,15 @@ constexpr int64_t kEvictionStep = 4 << 20;
 // below 0x80) is left after this many runs to the search for the separator's first byte.
 constexpr int kRunsWalked = 16;
 constexpr int32_t kShortRun = 64;
+// How often a long search tells how far it has come.
+constexpr int32_t kReportStep = 1 << 20;
 
 }  // namespace
 
-CutFinder::CutFinder(const Text& book, const Text& separator)
+CutFinder::CutFinder(const Text& book, const Text& separator, PassedReport passed)
     : book_(book),
       separator_(separator),
+      passed_(std::move(passed)),
       low_first_byte_(!separator.empty() && !IsLeadByte(separator[0])) {}
 
 int32_t CutFinder::Find(int32_t start, int32_t prev) {
@@ -62,7 +66,7 @@ int32_t CutFinder::Search(int32_t from) {
   }
   if (from < run_from_ || from >= run_end_) {
     run_from_ = from;
-    run_end_ = LowByteFrom(book_, from);
+    run_end_ = RunEnd(from);
     Touched(from, int64_t{run_end_} + separator_.size());
   }
   const int32_t end = from < run_end_ ? run_end_ : from;
@@ -91,7 +95,7 @@ int32_t CutFinder::WalkRuns(int32_t from) {
   for (int32_t at = from; at < book_.size();) {
     // A scan standing on `at` steps by two to the run's end, and stands on the byte after it
     // either way: on the end itself, a character of one byte, or on its second byte.
-    const int32_t low = LowByteFrom(book_, at);
+    const int32_t low = RunEnd(at);
     if (low >= book_.size()) return -1;
     const int32_t run = low - at;
     if (run >= kShortRun) {
@@ -109,6 +113,19 @@ int32_t CutFinder::WalkRuns(int32_t from) {
     }
   }
   return -1;
+}
+
+int32_t CutFinder::RunEnd(int32_t from) {
+  for (int32_t at = from;;) {
+    const auto step_end =
+        static_cast<int32_t>(std::min<int64_t>(book_.size(), int64_t{at} + kReportStep));
+    const int32_t low = LowByteFrom(book_, at, step_end);
+    // No separator begins in a run of bytes of 0x80 and above, since its first byte is below.
+    if (low < step_end || step_end == book_.size()) return low;
+    book_.bytes().Evict(at, step_end - at);
+    if (passed_) passed_(step_end);
+    at = step_end;
+  }
 }
 
 }  // namespace quorvella

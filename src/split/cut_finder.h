@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "values/text.h"
 
@@ -19,9 +20,15 @@ namespace quorvella {
 // the byte after, as the run's length from the scan's start is even or odd. So each pass finds
 // the end of the run it starts in (remembered for the passes after it) and goes on from there,
 // and each byte of the book is looked at about once, whatever the length of the lines.
+//
+// A long search tells `passed`, every megabyte or so, the 0-based place before which it has met
+// no separator, so that the bytes before it can be written while the search goes on: the cut it
+// returns lies after that place.
 class CutFinder {
  public:
-  CutFinder(const Text& book, const Text& separator);
+  using PassedReport = std::function<void(int32_t place)>;
+
+  CutFinder(const Text& book, const Text& separator, PassedReport passed = {});
 
   // The cut for a pass starting at 1-based `start` after a cut at `prev`; -1 when there is
   // no separator at or after `start`.
@@ -33,11 +40,14 @@ class CutFinder {
   // The same from a place every scan stands on.
   int32_t SearchInStep(int32_t from);
   int32_t WalkRuns(int32_t from);
+  // The first byte below 0x80 at or after `from`, or the book's size; reports its way there.
+  int32_t RunEnd(int32_t from);
   void Touched(int64_t from, int64_t to);
 
   // Held by value: a text shares its bytes, so this costs no copy of the book.
   const Text book_;
   const Text separator_;
+  const PassedReport passed_;
   // Whether the separator begins with a byte below 0x80, as the shortcuts above need; any other
   // separator is searched for plainly.
   bool low_first_byte_;

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -24,6 +28,7 @@ constexpr int64_t kBytesPerWriter = 16 << 20;
 constexpr int32_t kChunkBytes = 8 << 20;
 // Each read and write moves this much: small enough to stay in the cache between the two.
 constexpr int32_t kBufferBytes = 128 << 10;
+constexpr size_t kNoPart = std::numeric_limits<size_t>::max();
 
 // What the writers have seen so far, shared among them.
 struct SharedScan {
@@ -58,60 +63,180 @@ struct Chunk {
   int32_t count;
 };
 
-struct ChunkQueue {
-  std::vector<Chunk> chunks;
-  std::atomic<size_t> next{0};
+// The chunks waiting for a writer. Short parts (a piece each) are mostly the making of a file,
+// long ones mostly copying; threads that make files in one folder at once, or write one file at
+// once, wait on each other in the system. So one thread makes the short parts while the others
+// copy the long ones, each turning to the other queue once its own is empty.
+class ChunkQueues {
+ public:
+  // A part's chunks are added in the order of their offsets.
+  void Add(std::vector<Chunk> shorts, std::vector<Chunk> longs) {
+    {
+      std::lock_guard lock(mutex_);
+      short_.insert(short_.end(), shorts.begin(), shorts.end());
+      long_.insert(long_.end(), longs.begin(), longs.end());
+    }
+    added_.notify_all();
+  }
+
+  // No chunk is added after this.
+  void Close() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    added_.notify_all();
+  }
+
+  // The next chunk, from the short queue first or the long one first; waits while both are
+  // empty and more may come. Nothing once they are closed and empty.
+  std::optional<Chunk> Take(bool short_first) {
+    std::unique_lock lock(mutex_);
+    added_.wait(lock, [this] { return closed_ || !short_.empty() || !long_.empty(); });
+    for (std::deque<Chunk>* queue :
+         {short_first ? &short_ : &long_, short_first ? &long_ : &short_}) {
+      if (!queue->empty()) {
+        const Chunk chunk = queue->front();
+        queue->pop_front();
+        return chunk;
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable added_;
+  std::deque<Chunk> short_;
+  std::deque<Chunk> long_;
+  bool closed_ = false;
 };
 
 enum FileState : int { kPending, kOpen, kFailed };
 
 struct PartProgress {
+  // Where the part's file goes and where its bytes start in the book: set before its first
+  // chunk is queued, and not changed after.
+  Text name;
+  bool with_header = false;
+  int64_t start = 0;
   // Writes to one file are made one at a time by the system: threads sharing a part take
   // turns here, sleeping, instead of spinning in the system while the other writes.
   std::mutex writing;
   std::atomic<int> file{kPending};
+  // The part's chunks not written yet, and one more while its end is still being looked for.
   std::atomic<int32_t> chunks_left{0};
   std::atomic<bool> failed{false};
 };
 
-}  // namespace
+// Takes the parts from the plan and copies them, on the threads that call Write. Every part's
+// first piece is queued before any part's second, and so on: threads copy different files at
+// once, where writing one file from two would have them wait on each other. A part whose end
+// takes long to find is queued a chunk at a time as it grows, so that copying goes on meanwhile.
+class PartWriters final : public PlanSink {
+ public:
+  PartWriters(const Text& book, int32_t most_parts, std::vector<PartFile>& parts, StagedFile* files,
+              std::vector<char>& written)
+      : book_(book),
+        parts_(parts),
+        files_(files),
+        written_(written),
+        progress_(new PartProgress[static_cast<size_t>(most_parts)]) {}
 
-StagedParts::StagedParts(const Text& book, const std::vector<PartFile>& parts)
-    : parts_(parts), files_(new StagedFile[parts.size()]), written_(parts.size(), 0) {
-  // Every part's first piece comes first, then every part's second, and so on: threads copy
-  // different files at once, where writing one file from two would have them wait on each other.
-  std::unique_ptr<PartProgress[]> progress(new PartProgress[parts.size()]);
-  int64_t total = 0;
-  int32_t longest = 0;
-  for (size_t i = 0; i < parts.size(); ++i) {
-    total += parts[i].content.size();
-    longest = std::max(longest, parts[i].content.size());
+  void Planned(size_t index, const PartFile& part) override {
+    parts_.push_back(part);
+    if (index != growing_) {
+      Place(index, part);
+      pending_.push_back(index);
+      return;
+    }
+    QueueGrowth(index, part.content.size(), true);
+    growing_ = kNoPart;
+    ChunkDone(index);  // its end is found
   }
-  // Short parts (a piece each) are mostly the making of a file, long ones mostly copying.
-  // Threads that make files in one folder at once, or write one file at once, wait on each
-  // other in the system; so one thread makes the short parts while the others copy the long
-  // ones, each turning to the other queue once its own is empty.
-  ChunkQueue long_queue;
-  ChunkQueue short_queue;
-  for (int32_t offset = 0; offset == 0 || offset < longest; offset += kChunkBytes) {
-    for (size_t i = 0; i < parts.size(); ++i) {
-      const int32_t size = parts[i].content.size();
-      if (offset > 0 && offset >= size) continue;
-      const Chunk chunk{i, offset, std::min(kChunkBytes, size - offset)};
-      (offset == 0 && size <= kBufferBytes ? short_queue : long_queue).chunks.push_back(chunk);
-      progress[i].chunks_left.fetch_add(1, std::memory_order_relaxed);
+
+  void Growing(size_t index, const PartFile& part) override {
+    QueuePending();  // the parts before it are complete: they need not wait for its end
+    if (index != growing_) {
+      growing_ = index;
+      queued_ = 0;
+      Place(index, part);
+      progress_[index].chunks_left.store(1);
+    }
+    QueueGrowth(index, part.content.size(), false);
+  }
+
+  // The plan is complete: every part is queued.
+  void PlanEnded() {
+    QueuePending();
+    queues_.Close();
+  }
+
+  // Copies chunks until every part is written.
+  void Write(bool short_first) {
+    std::unique_ptr<char, decltype(&std::free)> buffer(
+        static_cast<char*>(AllocateBytes(kBufferBytes + kPartHeader.size())), &std::free);
+    while (const std::optional<Chunk> chunk = queues_.Take(short_first)) {
+      // Once the book turns out not to be text to its end, the rest is not copied, but every
+      // chunk is still counted, so that each part's file is closed.
+      if (scan_.may_end_early.load(std::memory_order_relaxed)) {
+        progress_[chunk->part].failed.store(true);
+      }
+      Copy(*chunk, buffer.get());
+      ChunkDone(chunk->part);
     }
   }
 
-  SharedScan scan;
-  const auto copy_chunk = [&](const Chunk& chunk, char* buffer) {
-    const PartFile& part = parts[chunk.part];
-    PartProgress& state = progress[chunk.part];
+  BookScan scan() const {
+    return {scan_.may_end_early.load(), scan_.has_crlf.load(), scan_.has_lf.load()};
+  }
+
+ private:
+  void Place(size_t index, const PartFile& part) {
+    PartProgress& state = progress_[index];
+    state.name = part.name;
+    state.with_header = part.with_header;
+    state.start = part.content.data() - book_.data();
+  }
+
+  void QueuePending() {
+    if (pending_.empty()) return;
+    int32_t longest = 0;
+    for (const size_t index : pending_) longest = std::max(longest, parts_[index].content.size());
+    std::vector<Chunk> shorts;
+    std::vector<Chunk> longs;
+    for (int32_t offset = 0; offset == 0 || offset < longest; offset += kChunkBytes) {
+      for (const size_t index : pending_) {
+        const int32_t size = parts_[index].content.size();
+        if (offset > 0 && offset >= size) continue;
+        const Chunk chunk{index, offset, std::min(kChunkBytes, size - offset)};
+        (offset == 0 && size <= kBufferBytes ? shorts : longs).push_back(chunk);
+        progress_[index].chunks_left.fetch_add(1, std::memory_order_relaxed);
+      }
+    }
+    pending_.clear();
+    queues_.Add(std::move(shorts), std::move(longs));
+  }
+
+  // Queues the growing part's bytes up to `size`, in whole chunks only until its end is found.
+  void QueueGrowth(size_t index, int32_t size, bool complete) {
+    std::vector<Chunk> longs;
+    while (size - queued_ >= kChunkBytes || (complete && queued_ < size)) {
+      longs.push_back({index, queued_, std::min(kChunkBytes, size - queued_)});
+      queued_ += longs.back().count;
+    }
+    if (complete && queued_ == 0) longs.push_back({index, 0, 0});  // its file is still made
+    progress_[index].chunks_left.fetch_add(static_cast<int32_t>(longs.size()));
+    if (!longs.empty()) queues_.Add({}, std::move(longs));
+  }
+
+  void Copy(const Chunk& chunk, char* buffer) {
+    PartProgress& state = progress_[chunk.part];
     StagedFile& file = files_[chunk.part];
-    const std::string_view header = part.with_header ? kPartHeader.view() : std::string_view();
+    const std::string_view header = state.with_header ? kPartHeader.view() : std::string_view();
     size_t prefix = 0;  // header bytes in the buffer, written with the first piece
     if (chunk.offset == 0) {
-      const bool created = !state.failed.load() && file.Create(part.name);
+      const bool created = !state.failed.load() && file.Create(state.name);
       if (created) {
         if (!header.empty()) std::memcpy(buffer, header.data(), header.size());
         prefix = header.size();
@@ -122,17 +247,15 @@ StagedParts::StagedParts(const Text& book, const std::vector<PartFile>& parts)
     } else {
       state.file.wait(kPending);
     }
-    const SharedBytes& content = part.content.bytes();
-    const int64_t content_offset = part.content.data() - book.data();
     bool ok = state.file.load() == kOpen && !state.failed.load();
     const int32_t end = chunk.offset + chunk.count;
-    const int64_t chunk_in_book = content_offset + chunk.offset;
+    const int64_t chunk_in_book = state.start + chunk.offset;
     char before =
-        ok && chunk.count > 0 && chunk_in_book > 0 ? book.data()[chunk_in_book - 1] : '\0';
+        ok && chunk.count > 0 && chunk_in_book > 0 ? book_.data()[chunk_in_book - 1] : '\0';
     for (int32_t at = chunk.offset; ok && at < end;) {
       const int32_t piece = std::min<int32_t>(kBufferBytes, end - at);
-      ok = content.Read(at, piece, buffer + prefix) &&
-           LooksLikeText(buffer + prefix, static_cast<size_t>(piece), before, scan);
+      ok = book_.bytes().Read(static_cast<int32_t>(state.start + at), piece, buffer + prefix) &&
+           LooksLikeText(buffer + prefix, static_cast<size_t>(piece), before, scan_);
       before = buffer[prefix + static_cast<size_t>(piece) - 1];
       if (ok) {
         const int64_t file_offset =
@@ -147,44 +270,65 @@ StagedParts::StagedParts(const Text& book, const std::vector<PartFile>& parts)
       ok = file.WriteAt(0, std::string_view(buffer, prefix));  // a part of its header alone
     }
     if (!ok) state.failed.store(true);
+  }
+
+  // One of the part's chunks is written, or its end found: the last of them closes its file.
+  void ChunkDone(size_t index) {
+    PartProgress& state = progress_[index];
     if (state.chunks_left.fetch_sub(1) == 1 && state.file.load() == kOpen) {
+      StagedFile& file = files_[index];
       const bool finished = file.Finish() && !state.failed.load();
       if (!finished) file.Discard();
-      written_[chunk.part] = finished;
+      written_[index] = finished;
     }
-  };
-  const auto copy_chunks = [&](ChunkQueue& first, ChunkQueue& then) {
-    std::unique_ptr<char, decltype(&std::free)> buffer(
-        static_cast<char*>(AllocateBytes(kBufferBytes + kPartHeader.size())), &std::free);
-    for (ChunkQueue* queue : {&first, &then}) {
-      for (size_t i; (i = queue->next.fetch_add(1)) < queue->chunks.size();) {
-        const Chunk& chunk = queue->chunks[i];
-        // Once the book turns out not to be text to its end, the rest is not copied, but
-        // every chunk is still counted, so that each part's file is closed.
-        if (scan.may_end_early.load(std::memory_order_relaxed)) {
-          progress[chunk.part].failed.store(true);
-        }
-        copy_chunk(chunk, buffer.get());
-      }
-    }
-  };
+  }
+
+  const Text& book_;
+  std::vector<PartFile>& parts_;  // as planned; read and written by the planning thread only
+  StagedFile* files_;
+  std::vector<char>& written_;
+  std::unique_ptr<PartProgress[]> progress_;
+  ChunkQueues queues_;
+  SharedScan scan_;
+  std::vector<size_t> pending_;  // planned parts not queued yet
+  size_t growing_ = kNoPart;     // the part queued while its end is looked for,
+  int32_t queued_ = 0;           // and how many of its bytes are queued
+};
+
+}  // namespace
+
+StagedParts::StagedParts(const Text& book, int32_t most_parts,
+                         const std::function<void(PlanSink&)>& plan)
+    : files_(new StagedFile[static_cast<size_t>(most_parts)]),
+      written_(static_cast<size_t>(most_parts), 0) {
+  parts_.reserve(static_cast<size_t>(most_parts));
+  ReserveStagedFiles(most_parts);
+  PartWriters writers(book, most_parts, parts_, files_.get(), written_);
   const size_t helpers = std::min<size_t>({std::thread::hardware_concurrency(), kMostWriters,
-                                           long_queue.chunks.size() + short_queue.chunks.size(),
-                                           static_cast<size_t>(total / kBytesPerWriter) + 1});
+                                           static_cast<size_t>(book.size() / kBytesPerWriter) + 1});
   std::vector<std::thread> threads;
   for (size_t i = 1; i < helpers; ++i) {
     try {
       // The first helper makes the short parts; the others copy with this thread.
-      ChunkQueue& first = i == 1 ? short_queue : long_queue;
-      ChunkQueue& then = i == 1 ? long_queue : short_queue;
-      threads.emplace_back(copy_chunks, std::ref(first), std::ref(then));
+      threads.emplace_back([&writers, i] { writers.Write(i == 1); });
     } catch (const std::system_error&) {
       break;  // the threads that could be started do the work
     }
   }
-  copy_chunks(long_queue, short_queue);
-  for (std::thread& thread : threads) thread.join();
-  scan_ = {scan.may_end_early.load(), scan.has_crlf.load(), scan.has_lf.load()};
+  const auto end_writing = [&] {
+    writers.PlanEnded();
+    writers.Write(false);
+    for (std::thread& thread : threads) thread.join();
+  };
+  try {
+    plan(writers);
+  } catch (...) {
+    end_writing();
+    Discard();
+    throw;
+  }
+  end_writing();
+  scan_ = writers.scan();
 }
 
 StagedParts::~StagedParts() {
@@ -201,7 +345,7 @@ std::vector<Text> StagedParts::Commit() {
 }
 
 void StagedParts::Discard() {
-  for (size_t i = 0; i < parts_.size(); ++i) {
+  for (size_t i = 0; i < written_.size(); ++i) {
     if (written_[i]) files_[i].Discard();
     written_[i] = 0;
   }

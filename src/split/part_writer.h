@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,9 +21,11 @@ struct BookScan {
 // The parts of one split, written to temporary files beside their names and not yet in place.
 class StagedParts {
  public:
-  // Writes every part of `parts` (whose contents share the bytes of `book`), on as many
-  // threads as there are cores, up to four. Stops early once a 0x00 or 0x1A byte turns up.
-  StagedParts(const Text& book, const std::vector<PartFile>& parts);
+  // Runs `plan` on this thread, which hands the parts of `book` (at most `most_parts`, their
+  // contents sharing the book's bytes) to the sink as it finds them, and writes them meanwhile
+  // on as many threads as there are cores, up to four. Stops copying once a 0x00 or 0x1A byte
+  // turns up.
+  StagedParts(const Text& book, int32_t most_parts, const std::function<void(PlanSink&)>& plan);
   ~StagedParts();
   StagedParts(const StagedParts&) = delete;
   StagedParts& operator=(const StagedParts&) = delete;
@@ -34,7 +38,7 @@ class StagedParts {
   void Discard();
 
  private:
-  const std::vector<PartFile>& parts_;
+  std::vector<PartFile> parts_;
   std::unique_ptr<StagedFile[]> files_;
   std::vector<char> written_;
   BookScan scan_;

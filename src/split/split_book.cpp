@@ -59,8 +59,8 @@ class BookSplitter {
       // Until the look is done the text may still hold the 0 byte that ends it.
       const Text whole = Text::AdoptZeroFree(file_);
       const Text guess = GuessSeparator(whole);
-      const SplitPlan plan = Plan(whole, guess);
-      StagedParts staged(whole, plan.parts);
+      SplitPlan plan;
+      StagedParts staged(whole, count_, [&](PlanSink& sink) { plan = Plan(whole, guess, &sink); });
       if (!file_.Intact()) return {kBookChangedMessage, {}};
       if (!staged.scan().may_end_early) {
         const Text separator = SeparatorSeen(whole, plan, staged.scan());
@@ -85,13 +85,12 @@ class BookSplitter {
     return last == 0x00 || last == 0x1A;
   }
 
-  SplitPlan Plan(const Text& text, const Text& separator) const {
-    return PlanParts(text, separator, count_, count_as_typed_, stem_);
+  SplitPlan Plan(const Text& text, const Text& separator, PlanSink* sink) const {
+    return PlanParts(text, separator, count_, count_as_typed_, stem_, sink);
   }
 
   Outcome WriteAndCommit(const Text& text, const Text& separator) const {
-    const SplitPlan plan = Plan(text, separator);
-    StagedParts staged(text, plan.parts);
+    StagedParts staged(text, count_, [&](PlanSink& sink) { Plan(text, separator, &sink); });
     if (!file_.Intact()) return {kBookChangedMessage, {}};
     return {{}, staged.Commit()};
   }

@@ -1,6 +1,7 @@
 #include "split/split_plan.h"
 
 #include <cmath>
+#include <utility>
 
 #include "split/cut_finder.h"
 #include "values/numbers.h"
@@ -9,17 +10,32 @@
 namespace quorvella {
 
 SplitPlan PlanParts(const Text& book, const Text& separator, int32_t count,
-                    const Text& count_as_typed, const Text& stem) {
+                    const Text& count_as_typed, const Text& stem, PlanSink* sink) {
   const int32_t length = TextLen(book);
   const int32_t size = FloorToInt(static_cast<double>(length) / count);
   const int32_t book_end = length + 1;  // the cut of a part that runs to the end of the book
   SplitPlan plan;
   std::vector<PartFile>& parts = plan.parts;
   parts.reserve(static_cast<size_t>(count));
-  CutFinder cuts(book, separator);
   int32_t prev = 1;
+  Text name;  // of the part whose cut is looked for
+  CutFinder::PassedReport passed;
+  if (sink) {
+    passed = [&](int32_t place) {
+      // The cut lies after `place`: the part holds at least the bytes before it.
+      if (place >= prev) {
+        sink->Growing(parts.size(), {name, true, TextMid(book, prev, place - prev + 1)});
+      }
+    };
+  }
+  CutFinder cuts(book, separator, std::move(passed));
+  const auto add = [&](PartFile part) {
+    parts.push_back(std::move(part));
+    if (sink) sink->Planned(parts.size() - 1, parts.back());
+  };
   bool reached_end = false;
   for (int32_t i = 1; i <= count; ++i) {
+    name = TextJoin({stem, IntToText(i), ".txt"_text});
     int32_t cut = book_end;
     if (count > 1 && !reached_end) {  // a single part is the whole book
       // A separator before `prev` (one that an earlier search, out of step with the
@@ -30,12 +46,10 @@ SplitPlan PlanParts(const Text& book, const Text& separator, int32_t count,
         reached_end = true;
       }
     }
-    parts.push_back({TextJoin({stem, IntToText(i), ".txt"_text}), true,
-                     TextMid(book, prev, TruncToInt(static_cast<double>(cut) - prev))});
+    add({name, true, TextMid(book, prev, TruncToInt(static_cast<double>(cut) - prev))});
     if (std::fabs(static_cast<double>(count) - i - 1.0) <= 0.0000001) {
       const int32_t tail = TruncToInt(static_cast<double>(length) - cut - TextLen(separator) + 1);
-      parts.push_back(
-          {TextJoin({stem, count_as_typed, ".txt"_text}), false, TextRight(book, tail)});
+      add({TextJoin({stem, count_as_typed, ".txt"_text}), false, TextRight(book, tail)});
       if (cut != book_end) plan.dropped_separator = cut - 1;
       break;
     }

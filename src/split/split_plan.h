@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -22,10 +23,25 @@ struct SplitPlan {
   int32_t dropped_separator = -1;
 };
 
+// Told of the parts while the plan is made, so that they can be written meanwhile. Parts come
+// in order, each complete once; before that, a part whose end takes long to find may come
+// several times as far as it is known.
+class PlanSink {
+ public:
+  // Part `index` (0-based), complete.
+  virtual void Planned(size_t index, const PartFile& part) = 0;
+  // Part `index` holds at least `part.content`; its end is still being looked for.
+  virtual void Growing(size_t index, const PartFile& part) = 0;
+
+ protected:
+  ~PlanSink() = default;
+};
+
 // Where the book is cut into `count` (1 to 10000) parts: each cut at the first `separator`
 // at or after an even share of the book. Parts are named stem + number + ".txt"; the last one
 // stem + `count_as_typed` + ".txt", has no header and leaves out the separator before it.
+// Every part is handed to `sink` as well, when there is one.
 SplitPlan PlanParts(const Text& book, const Text& separator, int32_t count,
-                    const Text& count_as_typed, const Text& stem);
+                    const Text& count_as_typed, const Text& stem, PlanSink* sink = nullptr);
 
 }  // namespace quorvella

@@ -122,6 +122,10 @@ bool FileWrite(const Text& name, std::initializer_list<ByteSet> parts) {
   return file.Commit();
 }
 
+void ReserveStagedFiles(int64_t count) {
+  native::ReserveStagedFiles(count);
+}
+
 bool StagedFile::Create(const Text& name) {
   return file_.Create(name);
 }

@@ -41,6 +41,10 @@ void CloseAllFiles();
 // empty or the file cannot be written; `name` then holds what it held before.
 bool FileWrite(const Text& name, std::initializer_list<ByteSet> parts);
 
+// Makes room for `count` staged files held at once; called before the threads that make them
+// start.
+void ReserveStagedFiles(int64_t count);
+
 // A file written under a temporary name in the folder of its name and put in place only
 // when told, so that no fault leaves a file cut short, and a link at the name is replaced,
 // never written through. A file marked read-only at the name is not replaced.

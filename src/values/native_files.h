@@ -41,6 +41,10 @@ std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset);
 // default; the tests try both ways.
 void AllowUnnamedFiles(bool allowed);
 
+// Makes room for `count` staged files held open at once, before the threads that make them
+// start (nothing where there is no need).
+void ReserveStagedFiles(int64_t count);
+
 // A new file that is written under a temporary name beside `name` and only put in place of
 // `name` once it is complete, so that `name` holds either its earlier file or the whole new
 // one. The temporary file is created exclusively and never through a link.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -301,6 +302,21 @@ bool TakeUnnamedSlot() {
 
 void AllowUnnamedFiles(bool allowed) {
   unnamed_files_allowed.store(allowed);
+}
+
+void ReserveStagedFiles(int64_t count) {
+  if (!unnamed_files_allowed.load(std::memory_order_relaxed)) return;  // closed once written
+  // The table of open files grows as it must, and while the process runs several threads each
+  // growth waits for the system to let go of the old table: tens of milliseconds over a split
+  // into thousands of parts. A descriptor this high grows it once now, and the table keeps
+  // its size after the descriptor is closed.
+  const int64_t highest = std::min(count, MostUnnamedFiles()) + kReservedDescriptors - 1;
+  const int probe = open("/", O_PATH | O_CLOEXEC);
+  if (probe < 0) return;
+  const int high =
+      fcntl(probe, F_DUPFD_CLOEXEC, static_cast<int>(std::min<int64_t>(highest, INT_MAX)));
+  if (high >= 0) close(high);
+  close(probe);
 }
 
 bool StagedFile::Create(const Text& text_name) {

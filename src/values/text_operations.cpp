@@ -175,13 +175,14 @@ int32_t HighRunStart(const Text& text, int32_t floor, int32_t end) {
   }
 }
 
-int32_t LowByteFrom(const Text& text, int32_t from) {
+int32_t LowByteFrom(const Text& text, int32_t from, std::optional<int32_t> end) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const int32_t limit = std::min(end.value_or(text.size()), text.size());
   for (int32_t window_start = from;;) {
     const int32_t window_end =
-        static_cast<int32_t>(std::min<int64_t>(text.size(), int64_t{window_start} + kSearchWindow));
+        static_cast<int32_t>(std::min<int64_t>(limit, int64_t{window_start} + kSearchWindow));
     const auto low = static_cast<int32_t>(quorvella::LowByteFrom(bytes, window_start, window_end));
-    if (low < window_end || window_end == text.size()) return low;
+    if (low < window_end || window_end >= limit) return low;
     text.bytes().Evict(window_start, window_end - window_start);
     window_start = window_end;
   }

@@ -35,8 +35,8 @@ int32_t TextFindLast(const Text& text, const Text& needle, std::optional<int32_t
 // back no further than `floor` (see characters.h). A long way back over a mapped text is looked
 // at a window at a time and let go of behind.
 int32_t HighRunStart(const Text& text, int32_t floor, int32_t end);
-// The first byte below 0x80 at or after 0-based `from`, or the text's size; looked for a window
-// at a time in the same way.
-int32_t LowByteFrom(const Text& text, int32_t from);
+// The first byte below 0x80 at or after 0-based `from` and before `end`, or `end` (by default
+// the text's size); looked for a window at a time in the same way.
+int32_t LowByteFrom(const Text& text, int32_t from, std::optional<int32_t> end = {});
 
 }  // namespace quorvella

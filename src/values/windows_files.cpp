@@ -233,6 +233,8 @@ std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset) {
 
 void AllowUnnamedFiles(bool) {}  // Windows has no files without a name
 
+void ReserveStagedFiles(int64_t) {}  // staged files are closed once written
+
 bool StagedFile::Create(const Text& text_name) {
   const std::optional<std::wstring> name = ToWide(text_name);
   if (!name) return false;
