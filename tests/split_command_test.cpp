@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,6 +210,9 @@ TEST(SplitCommandTest, ListsEveryFailedPartOnStderr) {
 // `most` is 0); gives its wait status and its peak memory in KiB.
 std::pair<int, long> RunMeasured(const std::filesystem::path& book, const char* count,
                                  rlim_t most = 0, int resource = RLIMIT_AS) {
+  // A child's peak counts what this process held when it forked: the heap that earlier tests
+  // freed is given back first.
+  malloc_trim(0);
   const pid_t child = fork();
   if (child == 0) {
     if (most != 0) {
