@@ -102,24 +102,35 @@ TEST(CutFinderTest, GivesThePlainSearchesCuts) {
 // While a search crosses long runs of two-byte characters it tells how far it has come, so
 // that the bytes before can be written meanwhile: no place it tells may lie beyond its cut.
 TEST(CutFinderTest, LongSearchesTellOnlyPlacesBeforeTheirCut) {
+  // Long runs of two-byte characters; characters of four bytes, whose runs are short; and the
+  // same with a separator that begins with a byte of 0x80 and above.
   const std::string run(3 << 20, '\xB0');
-  const std::string bytes = run + "a" + run + "\r\nxy" + run;
-  const Text book = T(bytes);
-  const auto size = static_cast<int32_t>(bytes.size());
-  const int32_t second_run = static_cast<int32_t>(run.size()) + 2;  // 1-based
-  // Starts in the first run on both bytes of its characters, in the second, and in the last,
-  // which no separator ends.
-  for (const int32_t start : {1, 2, 1000, 1001, second_run + 7, second_run + 8, size - (2 << 20)}) {
-    SCOPED_TRACE(start);
-    std::vector<int32_t> places;
-    CutFinder finder(book, T("\r\n"), [&places](int32_t place) { places.push_back(place); });
-    const int32_t cut = finder.Find(start, 1);
-    EXPECT_EQ(cut, PlainFind(bytes, "\r\n", start));
-    ASSERT_FALSE(places.empty());
-    EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
-    EXPECT_GE(places.front(), start);
-    // A cut at the 1-based place p puts the bytes before 0-based p - 1 in the part.
-    EXPECT_LE(places.back(), cut == -1 ? size : cut - 1);
+  std::string four_byte;
+  while (four_byte.size() < run.size()) four_byte += "\x81\x30\xB0\x35";
+  const struct {
+    std::string line;
+    std::string separator;
+  } cases[] = {{run, "\r\n"}, {four_byte, "\r\n"}, {four_byte, "\xA1\xA3"}};
+  for (const auto& c : cases) {
+    const std::string bytes = c.line + "a" + c.line + c.separator + "xy" + c.line;
+    const Text book = T(bytes);
+    const auto size = static_cast<int32_t>(bytes.size());
+    const auto second_line = static_cast<int32_t>(c.line.size()) + 2;  // 1-based
+    // Starts in the first line on both bytes of its characters, in the second, and in the
+    // last, which no separator ends.
+    for (const int32_t start :
+         {1, 2, 1000, 1001, second_line + 7, second_line + 8, size - (2 << 20)}) {
+      SCOPED_TRACE(std::to_string(c.line[1]) + " " + c.separator + " " + std::to_string(start));
+      std::vector<int32_t> places;
+      CutFinder finder(book, T(c.separator), [&places](int32_t place) { places.push_back(place); });
+      const int32_t cut = finder.Find(start, 1);
+      EXPECT_EQ(cut, PlainFind(bytes, c.separator, start));
+      ASSERT_FALSE(places.empty());
+      EXPECT_TRUE(std::is_sorted(places.begin(), places.end()));
+      EXPECT_GE(places.front(), start);
+      // A cut at the 1-based place p puts the bytes before 0-based p - 1 in the part.
+      EXPECT_LE(places.back(), cut == -1 ? size : cut - 1);
+    }
   }
 }
 

@@ -56,9 +56,9 @@ void CutFinder::Touched(int64_t from, int64_t to) {
 
 int32_t CutFinder::Search(int32_t from) {
   if (!low_first_byte_) {
-    const int32_t found = TextFind(book_, separator_, from + 1);
-    Touched(from, found == -1 ? book_.size() : found - 1 + separator_.size());
-    return found == -1 ? -1 : found - 1;
+    const int32_t found = PlainSearch(from);
+    Touched(from, found == -1 ? book_.size() : int64_t{found} + separator_.size());
+    return found;
   }
   if ((from < run_from_ || from >= run_end_) && from >= walked_from_ && from < walked_end_) {
     run_from_ = walked_from_;
@@ -107,10 +107,7 @@ int32_t CutFinder::WalkRuns(int32_t from) {
       return low;
     }
     at = low + 1;
-    if (run < kShortRun && ++short_runs >= kRunsWalked) {
-      const int32_t found = TextFind(book_, separator_, at + 1);
-      return found == -1 ? -1 : found - 1;
-    }
+    if (run < kShortRun && ++short_runs >= kRunsWalked) return PlainSearch(at);
   }
   return -1;
 }
@@ -125,6 +122,26 @@ int32_t CutFinder::RunEnd(int32_t from) {
     book_.bytes().Evict(at, step_end - at);
     if (passed_) passed_(step_end);
     at = step_end;
+  }
+}
+
+int32_t CutFinder::PlainSearch(int32_t from) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(book_.data());
+  for (int32_t at = from;;) {
+    const int64_t step_end = int64_t{at} + kReportStep;
+    // A separator that begins before the step's end is found within it.
+    const int64_t window_end = step_end + separator_.size() - 1;
+    if (window_end >= book_.size()) {
+      const int32_t found = TextFind(book_, separator_, at + 1);
+      return found == -1 ? -1 : found - 1;
+    }
+    const int32_t found =
+        TextFind(TextLeft(book_, static_cast<int32_t>(window_end)), separator_, at + 1);
+    if (found != -1) return found - 1;
+    const auto next = static_cast<int32_t>(StepTo(bytes, at, step_end));
+    book_.bytes().Evict(at, next - at);
+    at = next;
+    if (passed_) passed_(at);
   }
 }
 

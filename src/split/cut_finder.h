@@ -42,6 +42,8 @@ class CutFinder {
   int32_t WalkRuns(int32_t from);
   // The first byte below 0x80 at or after `from`, or the book's size; reports its way there.
   int32_t RunEnd(int32_t from);
+  // TextFind's search from a place where the scan stands, reporting its way.
+  int32_t PlainSearch(int32_t from);
   void Touched(int64_t from, int64_t to);
 
   // Held by value: a text shares its bytes, so this costs no copy of the book.

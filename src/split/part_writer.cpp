@@ -24,11 +24,40 @@ constexpr size_t kMostWriters = 4;
 // Another thread pays for itself only with this much to copy: making files in one folder is
 // done one at a time by the system, and threads that wait for it only slow each other.
 constexpr int64_t kBytesPerWriter = 16 << 20;
+// Or this many files to make: some of the work of making a file and putting it in place is
+// done at once on several cores.
+constexpr size_t kFilesPerWriter = 1000;
 // A long part is copied in pieces of this size, so that all cores share it.
 constexpr int32_t kChunkBytes = 8 << 20;
 // Each read and write moves this much: small enough to stay in the cache between the two.
 constexpr int32_t kBufferBytes = 128 << 10;
 constexpr size_t kNoPart = std::numeric_limits<size_t>::max();
+
+// How many threads pay for themselves, as many as there are cores and up to four.
+size_t ThreadsFor(int64_t bytes, size_t files) {
+  const auto work = static_cast<size_t>(std::max<int64_t>(bytes / kBytesPerWriter, 0));
+  return std::min<size_t>({std::max(std::thread::hardware_concurrency(), 1u), kMostWriters,
+                           std::max(work, files / kFilesPerWriter) + 1});
+}
+
+// Calls `work` for each of 0 to count - 1, on up to `threads` threads at once (this one among
+// them, so that all of it is done when no other thread can be started).
+void ForEachOnThreads(size_t count, size_t threads, const std::function<void(size_t)>& work) {
+  std::atomic<size_t> next{0};
+  const auto take = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < count;) work(i);
+  };
+  std::vector<std::thread> helpers;
+  for (size_t i = 1; i < threads; ++i) {
+    try {
+      helpers.emplace_back(take);
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  take();
+  for (std::thread& helper : helpers) helper.join();
+}
 
 // What the writers have seen so far, shared among them.
 struct SharedScan {
@@ -304,8 +333,7 @@ StagedParts::StagedParts(const Text& book, int32_t most_parts,
   parts_.reserve(static_cast<size_t>(most_parts));
   ReserveStagedFiles(most_parts);
   PartWriters writers(book, most_parts, parts_, files_.get(), written_);
-  const size_t helpers = std::min<size_t>({std::thread::hardware_concurrency(), kMostWriters,
-                                           static_cast<size_t>(book.size() / kBytesPerWriter) + 1});
+  const size_t helpers = ThreadsFor(book.size(), static_cast<size_t>(most_parts));
   std::vector<std::thread> threads;
   for (size_t i = 1; i < helpers; ++i) {
     try {
@@ -336,10 +364,14 @@ StagedParts::~StagedParts() {
 }
 
 std::vector<Text> StagedParts::Commit() {
+  std::vector<char> placed(parts_.size(), 0);
+  ForEachOnThreads(parts_.size(), ThreadsFor(0, parts_.size()), [&](size_t i) {
+    placed[i] = written_[i] && files_[i].Commit();
+    written_[i] = 0;
+  });
   std::vector<Text> failed;
   for (size_t i = 0; i < parts_.size(); ++i) {
-    if (!written_[i] || !files_[i].Commit()) failed.push_back(parts_[i].name);
-    written_[i] = 0;
+    if (!placed[i]) failed.push_back(parts_[i].name);
   }
   return failed;
 }
