@@ -100,7 +100,8 @@ TEST(CutFinderTest, GivesThePlainSearchesCuts) {
 }
 
 // While a search crosses long runs of two-byte characters it tells how far it has come, so
-// that the bytes before can be written meanwhile: no place it tells may lie beyond its cut.
+// that the bytes before can be written meanwhile: no place it tells may lie beyond its cut, and
+// the bytes it says are all of 0x80 and above must be.
 TEST(CutFinderTest, LongSearchesTellOnlyPlacesBeforeTheirCut) {
   // Long runs of two-byte characters; characters of four bytes, whose runs are short; and the
   // same with a separator that begins with a byte of 0x80 and above.
@@ -122,7 +123,15 @@ TEST(CutFinderTest, LongSearchesTellOnlyPlacesBeforeTheirCut) {
          {1, 2, 1000, 1001, second_line + 7, second_line + 8, size - (2 << 20)}) {
       SCOPED_TRACE(std::to_string(c.line[1]) + " " + c.separator + " " + std::to_string(start));
       std::vector<int32_t> places;
-      CutFinder finder(book, T(c.separator), [&places](int32_t place) { places.push_back(place); });
+      int32_t high_bytes = 0;  // told to be of 0x80 and above
+      CutFinder finder(book, T(c.separator), [&](int32_t place, int32_t high_from) {
+        places.push_back(place);
+        ASSERT_LE(high_from, place);
+        high_bytes += place - high_from;
+        EXPECT_TRUE(std::all_of(bytes.begin() + high_from, bytes.begin() + place, [](char byte) {
+          return static_cast<unsigned char>(byte) >= 0x80;
+        }));
+      });
       const int32_t cut = finder.Find(start, 1);
       EXPECT_EQ(cut, PlainFind(bytes, c.separator, start));
       ASSERT_FALSE(places.empty());
@@ -130,6 +139,8 @@ TEST(CutFinderTest, LongSearchesTellOnlyPlacesBeforeTheirCut) {
       EXPECT_GE(places.front(), start);
       // A cut at the 1-based place p puts the bytes before 0-based p - 1 in the part.
       EXPECT_LE(places.back(), cut == -1 ? size : cut - 1);
+      // Runs of two-byte characters are told to be so.
+      EXPECT_EQ(high_bytes > 0, c.line == run);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "split_book_fixture.h"
@@ -185,9 +186,17 @@ TEST_F(SplitBookTest, APassThatFindsNoLineBreakTakesTheRestOfTheBook) {
 // looked for: the parts are the same as ever, whether a line ends or the book does.
 TEST_F(SplitBookTest, PartsWrittenWhileTheirEndIsLookedForAreWhole) {
   const std::string h = kHeader;
-  std::string first_line;
-  for (int i = 0; i < (10 << 20); ++i) first_line += "\xB0\xA1";  // 20 MiB
-  const std::string last_line(9 << 20, '\xC4');
+  // Bytes of 0x80 and above, none like the others around it, so that a piece copied from the
+  // wrong place shows.
+  std::mt19937 random(20);
+  std::uniform_int_distribution<int> high(0x81, 0xFE);
+  const auto high_bytes = [&](size_t size) {
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(high(random));
+    return bytes;
+  };
+  const std::string first_line = high_bytes(20 << 20);
+  const std::string last_line = high_bytes(9 << 20);
   FakeWindow window(dir_.Write("novel.txt", first_line + "\r\nAB\r\n" + last_line), T("4"));
   SplitBook(window);
   ExpectSplitDone(window);

@@ -120,7 +120,7 @@ int32_t CutFinder::RunEnd(int32_t from) {
     // No separator begins in a run of bytes of 0x80 and above, since its first byte is below.
     if (low < step_end || step_end == book_.size()) return low;
     book_.bytes().Evict(at, step_end - at);
-    if (passed_) passed_(step_end);
+    if (passed_) passed_(step_end, from);
     at = step_end;
   }
 }
@@ -141,7 +141,7 @@ int32_t CutFinder::PlainSearch(int32_t from) {
     const auto next = static_cast<int32_t>(StepTo(bytes, at, step_end));
     book_.bytes().Evict(at, next - at);
     at = next;
-    if (passed_) passed_(at);
+    if (passed_) passed_(at, at);
   }
 }
 

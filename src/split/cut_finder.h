@@ -23,10 +23,11 @@ namespace quorvella {
 //
 // A long search tells `passed`, every megabyte or so, the 0-based place before which it has met
 // no separator, so that the bytes before it can be written while the search goes on: the cut it
-// returns lies after that place.
+// returns lies after that place. It also tells from where on the bytes before that place are
+// all of 0x80 and above (`place` itself when it does not know).
 class CutFinder {
  public:
-  using PassedReport = std::function<void(int32_t place)>;
+  using PassedReport = std::function<void(int32_t place, int32_t high_from)>;
 
   CutFinder(const Text& book, const Text& separator, PassedReport passed = {});
 

@@ -85,11 +85,13 @@ bool LooksLikeText(const char* data, size_t size, char before, SharedScan& scan)
 }
 
 // One piece of the copying: bytes [offset, offset + count) of one part's content. The first
-// piece of a part also makes its file and writes its header.
+// piece of a part also makes its file and writes its header. A piece that the plan found to
+// hold only bytes of 0x80 and above need not be looked at: the system may copy it itself.
 struct Chunk {
   size_t part;
   int32_t offset;
   int32_t count;
+  bool all_high = false;
 };
 
 // The chunks waiting for a writer. Short parts (a piece each) are mostly the making of a file,
@@ -184,7 +186,7 @@ class PartWriters final : public PlanSink {
     ChunkDone(index);  // its end is found
   }
 
-  void Growing(size_t index, const PartFile& part) override {
+  void Growing(size_t index, const PartFile& part, int32_t high_tail) override {
     QueuePending();  // the parts before it are complete: they need not wait for its end
     if (index != growing_) {
       growing_ = index;
@@ -192,6 +194,7 @@ class PartWriters final : public PlanSink {
       Place(index, part);
       progress_[index].chunks_left.store(1);
     }
+    high_from_ = part.content.size() - high_tail;
     QueueGrowth(index, part.content.size(), false);
   }
 
@@ -251,7 +254,8 @@ class PartWriters final : public PlanSink {
   void QueueGrowth(size_t index, int32_t size, bool complete) {
     std::vector<Chunk> longs;
     while (size - queued_ >= kChunkBytes || (complete && queued_ < size)) {
-      longs.push_back({index, queued_, std::min(kChunkBytes, size - queued_)});
+      longs.push_back({index, queued_, std::min(kChunkBytes, size - queued_),
+                       !complete && queued_ >= high_from_});
       queued_ += longs.back().count;
     }
     if (complete && queued_ == 0) longs.push_back({index, 0, 0});  // its file is still made
@@ -279,6 +283,19 @@ class PartWriters final : public PlanSink {
     bool ok = state.file.load() == kOpen && !state.failed.load();
     const int32_t end = chunk.offset + chunk.count;
     const int64_t chunk_in_book = state.start + chunk.offset;
+    // Where the byte at `at` of the content goes: after the header, which the first piece
+    // brings along in the buffer.
+    const auto file_offset = [&](int32_t at) {
+      return static_cast<int64_t>(header.size()) + at - static_cast<int64_t>(prefix);
+    };
+    if (ok && chunk.all_high && chunk.count > 0) {
+      std::lock_guard lock(state.writing);
+      if (prefix > 0) ok = file.WriteAt(0, std::string_view(buffer, prefix));
+      prefix = 0;
+      const SharedBytes bytes =
+          book_.bytes().Slice(static_cast<int32_t>(chunk_in_book), chunk.count);
+      if (ok && file.CopyAt(file_offset(chunk.offset), bytes)) return;
+    }
     char before =
         ok && chunk.count > 0 && chunk_in_book > 0 ? book_.data()[chunk_in_book - 1] : '\0';
     for (int32_t at = chunk.offset; ok && at < end;) {
@@ -287,10 +304,8 @@ class PartWriters final : public PlanSink {
            LooksLikeText(buffer + prefix, static_cast<size_t>(piece), before, scan_);
       before = buffer[prefix + static_cast<size_t>(piece) - 1];
       if (ok) {
-        const int64_t file_offset =
-            chunk.offset == 0 && at == 0 ? 0 : static_cast<int64_t>(header.size()) + at;
         std::lock_guard lock(state.writing);
-        ok = file.WriteAt(file_offset, std::string_view(buffer, prefix + piece));
+        ok = file.WriteAt(file_offset(at), std::string_view(buffer, prefix + piece));
       }
       prefix = 0;
       at += piece;
@@ -321,7 +336,8 @@ class PartWriters final : public PlanSink {
   SharedScan scan_;
   std::vector<size_t> pending_;  // planned parts not queued yet
   size_t growing_ = kNoPart;     // the part queued while its end is looked for,
-  int32_t queued_ = 0;           // and how many of its bytes are queued
+  int32_t queued_ = 0;           // how many of its bytes are queued,
+  int32_t high_from_ = 0;        // and from where on they are known to be 0x80 and above
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "split/split_plan.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -21,10 +22,11 @@ SplitPlan PlanParts(const Text& book, const Text& separator, int32_t count,
   Text name;  // of the part whose cut is looked for
   CutFinder::PassedReport passed;
   if (sink) {
-    passed = [&](int32_t place) {
+    passed = [&](int32_t place, int32_t high_from) {
       // The cut lies after `place`: the part holds at least the bytes before it.
       if (place >= prev) {
-        sink->Growing(parts.size(), {name, true, TextMid(book, prev, place - prev + 1)});
+        sink->Growing(parts.size(), {name, true, TextMid(book, prev, place - prev + 1)},
+                      place - std::max(high_from, prev - 1));
       }
     };
   }

@@ -30,8 +30,9 @@ class PlanSink {
  public:
   // Part `index` (0-based), complete.
   virtual void Planned(size_t index, const PartFile& part) = 0;
-  // Part `index` holds at least `part.content`; its end is still being looked for.
-  virtual void Growing(size_t index, const PartFile& part) = 0;
+  // Part `index` holds at least `part.content`; its end is still being looked for. The last
+  // `high_tail` bytes of that are all of 0x80 and above (no 0x00, 0x1A or line break).
+  virtual void Growing(size_t index, const PartFile& part, int32_t high_tail) = 0;
 
  protected:
   ~PlanSink() = default;

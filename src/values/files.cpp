@@ -143,6 +143,10 @@ bool StagedFile::WriteAt(int64_t offset, std::string_view bytes) {
   return file_.WriteAt(offset, bytes.data(), bytes.size());
 }
 
+bool StagedFile::CopyAt(int64_t offset, const SharedBytes& bytes) {
+  return file_.CopyAt(offset, bytes);
+}
+
 bool StagedFile::Finish() {
   return file_.Finish();
 }

@@ -57,6 +57,9 @@ class StagedFile {
   bool Write(std::string_view bytes);
   // Writes bytes at `offset` of the file; several threads may write parts of one file at once.
   bool WriteAt(int64_t offset, std::string_view bytes);
+  // Copies `bytes` to `offset` without reading them into this process, where the system can;
+  // false when they were not copied, and the caller writes them itself.
+  bool CopyAt(int64_t offset, const SharedBytes& bytes);
   // Closes the temporary file; false when anything could not be written.
   bool Finish();
   // Puts the file in place; false (and the temporary file gone) when it cannot be.

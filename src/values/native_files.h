@@ -56,6 +56,10 @@ class StagedFile {
   bool Write(const char* data, size_t size);
   // Writes bytes at `offset`; several threads may write parts of one file at once.
   bool WriteAt(int64_t offset, const char* data, size_t size);
+  // Copies `bytes` to `offset` without passing them through this process, where the system
+  // can do that (bytes of a mapped file, on some systems). False when they were not copied:
+  // the caller then writes them itself, which also meets any failure the system's copy met.
+  bool CopyAt(int64_t offset, const SharedBytes& bytes);
   // Closes the temporary file; false when it could not be written completely.
   bool Finish();
   // Puts the finished file in place of `name`. Refused for a file at `name` that is marked

@@ -75,6 +75,11 @@ class MappedStorage final : public Storage {
     if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
   }
 
+  int fd() const { return fd_; }
+  int64_t FileOffsetOf(const char* data) const {
+    return offset_ + (data - static_cast<const char*>(base_));
+  }
+
   bool Intact() const override {
     if (read_failed_.load(std::memory_order_relaxed) || guard_.Tripped()) return false;
     struct stat now {};
@@ -354,6 +359,35 @@ bool StagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
     size -= static_cast<size_t>(written);
   }
   return !failed_.load(std::memory_order_relaxed);
+}
+
+namespace {
+
+// Off once the system has refused a copy between files: the bytes are then read and written.
+std::atomic<bool> system_copies{true};
+
+}  // namespace
+
+bool StagedFile::CopyAt(int64_t offset, const SharedBytes& bytes) {
+  const auto* mapped = dynamic_cast<const MappedStorage*>(bytes.storage());
+  if (!mapped || !system_copies.load(std::memory_order_relaxed)) return false;
+  loff_t from = mapped->FileOffsetOf(bytes.data());
+  loff_t to = offset;
+  for (size_t left = static_cast<size_t>(bytes.size()); left > 0;) {
+    const ssize_t copied = copy_file_range(mapped->fd(), &from, fd_, &to, left, 0);
+    if (copied < 0 && errno == EINTR) continue;
+    if (copied <= 0) {
+      // Not offered between these files, or a failure that the caller's own reads and writes
+      // meet again and report as theirs; a book cut short copies nothing more (0).
+      if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                         errno == EOPNOTSUPP || errno == EBADF)) {
+        system_copies.store(false, std::memory_order_relaxed);
+      }
+      return false;
+    }
+    left -= static_cast<size_t>(copied);
+  }
+  return true;
 }
 
 bool StagedFile::Finish() {

@@ -76,6 +76,8 @@ class SharedBytes {
   bool Read(int32_t offset, int32_t count, char* buffer) const;
   void Evict(int32_t offset, int32_t count) const;
   bool Intact() const { return !owner_ || owner_->Intact(); }
+  // The block that holds the bytes; null for literals and the empty value.
+  const Storage* storage() const { return owner_; }
 
  private:
   Storage* owner_ = nullptr;

@@ -279,6 +279,10 @@ bool StagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
   return !failed_.load();
 }
 
+bool StagedFile::CopyAt(int64_t, const SharedBytes&) {
+  return false;  // the parts are written from the book's bytes as they are read
+}
+
 bool StagedFile::Finish() {
   if (fd_ != kNoFile && !CloseHandle(AsHandle(std::exchange(fd_, kNoFile)))) failed_.store(true);
   return !failed_.load();
