@@ -6,8 +6,9 @@
 
 int main(int argc, char** argv) {
   std::setlocale(LC_ALL, "");
-  quorvella::PrepareOutOfMemoryReport();
+  // The handler first: preparing its report may already run out.
   quorvella::SetOutOfMemoryHandler(&quorvella::ExitOnOutOfMemory);
+  quorvella::PrepareOutOfMemoryReport();
   const int status = quorvella::RunSplitCommand(argc, argv);
   quorvella::CloseAllFiles();
   return status;

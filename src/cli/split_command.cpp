@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -166,6 +167,14 @@ void PrepareOutOfMemoryReport() {
 }
 
 void ExitOnOutOfMemory(int64_t bytes) {
+  // Making the report itself may run out (converting its text needs a converter loaded): then
+  // it is said without the text.
+  static std::atomic<bool> reporting{false};
+  if (reporting.exchange(true)) {
+    std::fputs(kProgram, stderr);
+    std::fputs(": out of memory\n", stderr);
+    std::_Exit(255);
+  }
   if (out_of_memory_before.empty()) PrepareOutOfMemoryReport();
   char number[24];
   const int digits = std::snprintf(number, sizeof number, "%lld", static_cast<long long>(bytes));

@@ -13,8 +13,9 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(argument.data());
   pointers.push_back(nullptr);
-  quorvella::PrepareOutOfMemoryReport();
+  // The handler first: preparing its report may already run out.
   quorvella::SetOutOfMemoryHandler(&quorvella::ExitOnOutOfMemory);
+  quorvella::PrepareOutOfMemoryReport();
   const int status = quorvella::RunSplitCommand(argc, pointers.data());
   quorvella::CloseAllFiles();
   return status;

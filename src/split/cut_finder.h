@@ -35,6 +35,15 @@ class CutFinder {
   // no separator at or after `start`.
   int32_t Find(int32_t start, int32_t prev);
 
+  // 0-based bytes [from, to) of the book, all of 0x80 and above.
+  struct HighRun {
+    int32_t from;
+    int32_t to;
+  };
+  // The run of such bytes that the last search started in (empty when it started on a byte
+  // below 0x80).
+  HighRun LastRun() const { return {run_from_, run_end_}; }
+
  private:
   // The 0-based place of the first separator the scan from 0-based `from` meets, or -1.
   int32_t Search(int32_t from);

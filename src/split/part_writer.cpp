@@ -13,6 +13,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "split/messages.h"
 #include "values/memory.h"
@@ -31,6 +32,8 @@ constexpr size_t kFilesPerWriter = 1000;
 constexpr int32_t kChunkBytes = 8 << 20;
 // Each read and write moves this much: small enough to stay in the cache between the two.
 constexpr int32_t kBufferBytes = 128 << 10;
+// Bytes known to need no look are handed to the system to copy only from this many on.
+constexpr int32_t kLeastSystemCopy = 1 << 20;
 constexpr size_t kNoPart = std::numeric_limits<size_t>::max();
 
 // How many threads pay for themselves, as many as there are cores and up to four.
@@ -174,19 +177,22 @@ class PartWriters final : public PlanSink {
         written_(written),
         progress_(new PartProgress[static_cast<size_t>(most_parts)]) {}
 
-  void Planned(size_t index, const PartFile& part) override {
+  void Planned(size_t index, const PartFile& part, HighBytes high) override {
     parts_.push_back(part);
     if (index != growing_) {
       Place(index, part);
-      pending_.push_back(index);
+      pending_.push_back({index, high});
       return;
     }
-    QueueGrowth(index, part.content.size(), true);
+    std::vector<Chunk> chunks;
+    AddChunks(index, queued_, part.content.size(), high, chunks);
+    if (chunks.empty() && queued_ == 0) chunks.push_back({index, 0, 0});  // its file is made
+    Queue({}, std::move(chunks));
     growing_ = kNoPart;
     ChunkDone(index);  // its end is found
   }
 
-  void Growing(size_t index, const PartFile& part, int32_t high_tail) override {
+  void Growing(size_t index, const PartFile& part, HighBytes high) override {
     QueuePending();  // the parts before it are complete: they need not wait for its end
     if (index != growing_) {
       growing_ = index;
@@ -194,8 +200,11 @@ class PartWriters final : public PlanSink {
       Place(index, part);
       progress_[index].chunks_left.store(1);
     }
-    high_from_ = part.content.size() - high_tail;
-    QueueGrowth(index, part.content.size(), false);
+    // Queued a chunk at a time, not a report at a time.
+    if (part.content.size() - queued_ < kChunkBytes) return;
+    std::vector<Chunk> chunks;
+    AddChunks(index, queued_, part.content.size(), high, chunks);
+    Queue({}, std::move(chunks));
   }
 
   // The plan is complete: every part is queued.
@@ -233,34 +242,51 @@ class PartWriters final : public PlanSink {
 
   void QueuePending() {
     if (pending_.empty()) return;
-    int32_t longest = 0;
-    for (const size_t index : pending_) longest = std::max(longest, parts_[index].content.size());
-    std::vector<Chunk> shorts;
-    std::vector<Chunk> longs;
-    for (int32_t offset = 0; offset == 0 || offset < longest; offset += kChunkBytes) {
-      for (const size_t index : pending_) {
-        const int32_t size = parts_[index].content.size();
-        if (offset > 0 && offset >= size) continue;
-        const Chunk chunk{index, offset, std::min(kChunkBytes, size - offset)};
-        (offset == 0 && size <= kBufferBytes ? shorts : longs).push_back(chunk);
-        progress_[index].chunks_left.fetch_add(1, std::memory_order_relaxed);
-      }
+    std::vector<std::vector<Chunk>> by_part;
+    by_part.reserve(pending_.size());
+    for (const auto& [index, high] : pending_) {
+      by_part.emplace_back();
+      int32_t at = 0;
+      AddChunks(index, at, parts_[index].content.size(), high, by_part.back());
+      if (by_part.back().empty()) by_part.back().push_back({index, 0, 0});  // its file is made
     }
     pending_.clear();
-    queues_.Add(std::move(shorts), std::move(longs));
+    std::vector<Chunk> shorts;
+    std::vector<Chunk> longs;
+    for (size_t round = 0, left = by_part.size(); left > 0; ++round) {
+      left = 0;
+      for (const std::vector<Chunk>& chunks : by_part) {
+        if (round >= chunks.size()) continue;
+        const Chunk& chunk = chunks[round];
+        // A part's chunks keep their order in one queue: only the first makes its file.
+        (parts_[chunk.part].content.size() <= kBufferBytes ? shorts : longs).push_back(chunk);
+        left += round + 1 < chunks.size();
+      }
+    }
+    Queue(std::move(shorts), std::move(longs));
   }
 
-  // Queues the growing part's bytes up to `size`, in whole chunks only until its end is found.
-  void QueueGrowth(size_t index, int32_t size, bool complete) {
-    std::vector<Chunk> longs;
-    while (size - queued_ >= kChunkBytes || (complete && queued_ < size)) {
-      longs.push_back({index, queued_, std::min(kChunkBytes, size - queued_),
-                       !complete && queued_ >= high_from_});
-      queued_ += longs.back().count;
+  // Cuts the part's bytes [at, to) into chunks of at most kChunkBytes, where the bytes known
+  // to be of 0x80 and above begin and end too; `at` moves to `to`.
+  static void AddChunks(size_t index, int32_t& at, int32_t to, HighBytes high,
+                        std::vector<Chunk>& chunks) {
+    if (high.to - high.from < kLeastSystemCopy) high = {};
+    while (at < to) {
+      const bool all_high = at >= high.from && at < high.to;
+      const int32_t region_end = all_high ? high.to : at < high.from ? high.from : to;
+      const int32_t end = std::min({to, region_end, at + kChunkBytes});
+      chunks.push_back({index, at, end - at, all_high});
+      at = end;
     }
-    if (complete && queued_ == 0) longs.push_back({index, 0, 0});  // its file is still made
-    progress_[index].chunks_left.fetch_add(static_cast<int32_t>(longs.size()));
-    if (!longs.empty()) queues_.Add({}, std::move(longs));
+  }
+
+  void Queue(std::vector<Chunk> shorts, std::vector<Chunk> longs) {
+    for (const std::vector<Chunk>* chunks : {&shorts, &longs}) {
+      for (const Chunk& chunk : *chunks) {
+        progress_[chunk.part].chunks_left.fetch_add(1, std::memory_order_relaxed);
+      }
+    }
+    queues_.Add(std::move(shorts), std::move(longs));
   }
 
   void Copy(const Chunk& chunk, char* buffer) {
@@ -334,10 +360,9 @@ class PartWriters final : public PlanSink {
   std::unique_ptr<PartProgress[]> progress_;
   ChunkQueues queues_;
   SharedScan scan_;
-  std::vector<size_t> pending_;  // planned parts not queued yet
-  size_t growing_ = kNoPart;     // the part queued while its end is looked for,
-  int32_t queued_ = 0;           // how many of its bytes are queued,
-  int32_t high_from_ = 0;        // and from where on they are known to be 0x80 and above
+  std::vector<std::pair<size_t, HighBytes>> pending_;  // planned parts not queued yet
+  size_t growing_ = kNoPart;  // the part queued while its end is looked for,
+  int32_t queued_ = 0;        // and how many of its bytes are queued
 };
 
 }  // namespace

@@ -20,38 +20,50 @@ SplitPlan PlanParts(const Text& book, const Text& separator, int32_t count,
   parts.reserve(static_cast<size_t>(count));
   int32_t prev = 1;
   Text name;  // of the part whose cut is looked for
+  // The bytes of a part starting at `prev` that lie in book bytes [from, to).
+  const auto in_part = [&prev](const Text& content, int64_t from, int64_t to) {
+    const int64_t start = prev - 1;
+    const auto high_from =
+        static_cast<int32_t>(std::clamp<int64_t>(from - start, 0, content.size()));
+    return HighBytes{high_from, static_cast<int32_t>(
+                                    std::clamp<int64_t>(to - start, high_from, content.size()))};
+  };
   CutFinder::PassedReport passed;
   if (sink) {
     passed = [&](int32_t place, int32_t high_from) {
       // The cut lies after `place`: the part holds at least the bytes before it.
       if (place >= prev) {
-        sink->Growing(parts.size(), {name, true, TextMid(book, prev, place - prev + 1)},
-                      place - std::max(high_from, prev - 1));
+        const Text content = TextMid(book, prev, place - prev + 1);
+        sink->Growing(parts.size(), {name, true, content}, in_part(content, high_from, place));
       }
     };
   }
   CutFinder cuts(book, separator, std::move(passed));
-  const auto add = [&](PartFile part) {
+  const auto add = [&](PartFile part, HighBytes high) {
     parts.push_back(std::move(part));
-    if (sink) sink->Planned(parts.size() - 1, parts.back());
+    if (sink) sink->Planned(parts.size() - 1, parts.back(), high);
   };
   bool reached_end = false;
   for (int32_t i = 1; i <= count; ++i) {
     name = TextJoin({stem, IntToText(i), ".txt"_text});
     int32_t cut = book_end;
+    bool searched = false;
     if (count > 1 && !reached_end) {  // a single part is the whole book
       // A separator before `prev` (one that an earlier search, out of step with the
       // characters, passed over) counts as `prev`: the bytes before it are in parts already.
       cut = cuts.Find(TruncToInt(static_cast<double>(size) * i), prev);
+      searched = true;
       if (cut == -1) {
         cut = book_end;
         reached_end = true;
       }
     }
-    add({name, true, TextMid(book, prev, TruncToInt(static_cast<double>(cut) - prev))});
+    const Text content = TextMid(book, prev, TruncToInt(static_cast<double>(cut) - prev));
+    const CutFinder::HighRun run = searched ? cuts.LastRun() : CutFinder::HighRun{0, 0};
+    add({name, true, content}, in_part(content, run.from, run.to));
     if (std::fabs(static_cast<double>(count) - i - 1.0) <= 0.0000001) {
       const int32_t tail = TruncToInt(static_cast<double>(length) - cut - TextLen(separator) + 1);
-      add({TextJoin({stem, count_as_typed, ".txt"_text}), false, TextRight(book, tail)});
+      add({TextJoin({stem, count_as_typed, ".txt"_text}), false, TextRight(book, tail)}, {});
       if (cut != book_end) plan.dropped_separator = cut - 1;
       break;
     }

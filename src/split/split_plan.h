@@ -23,16 +23,22 @@ struct SplitPlan {
   int32_t dropped_separator = -1;
 };
 
+// Bytes [from, to) of a part's content that the plan found to be all of 0x80 and above, so
+// that no 0x00, 0x1A or line break is among them.
+struct HighBytes {
+  int32_t from = 0;
+  int32_t to = 0;
+};
+
 // Told of the parts while the plan is made, so that they can be written meanwhile. Parts come
 // in order, each complete once; before that, a part whose end takes long to find may come
 // several times as far as it is known.
 class PlanSink {
  public:
   // Part `index` (0-based), complete.
-  virtual void Planned(size_t index, const PartFile& part) = 0;
-  // Part `index` holds at least `part.content`; its end is still being looked for. The last
-  // `high_tail` bytes of that are all of 0x80 and above (no 0x00, 0x1A or line break).
-  virtual void Growing(size_t index, const PartFile& part, int32_t high_tail) = 0;
+  virtual void Planned(size_t index, const PartFile& part, HighBytes high) = 0;
+  // Part `index` holds at least `part.content`; its end is still being looked for.
+  virtual void Growing(size_t index, const PartFile& part, HighBytes high) = 0;
 
  protected:
   ~PlanSink() = default;

@@ -3,6 +3,7 @@
 
 #include <iconv.h>
 #include <langinfo.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,18 @@ namespace quorvella {
 namespace {
 
 constexpr const char* kSystemCodePage = "GB18030";
+// The room a converter takes when the system loads it, with some to spare.
+constexpr size_t kConverterRoom = 1 << 20;
+
+// Whether this much more could be mapped into the process. The system loads converters as
+// libraries, and one it cannot load for want of address space shows as a conversion that does
+// not exist.
+bool AddressSpaceLeft(size_t bytes) {
+  void* probe = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (probe == MAP_FAILED) return false;
+  munmap(probe, bytes);
+  return true;
+}
 
 const char* LocaleCodeSet() {
   const char* code_set = nl_langinfo(CODESET);
@@ -56,7 +69,9 @@ std::optional<std::string> Convert(std::string_view bytes, const char* from, con
   iconv_t converter = converters.Get(from, to);
   if (converter == reinterpret_cast<iconv_t>(-1)) {
     // A converter that cannot be had for want of memory is no text that fails to convert.
-    if (errno == ENOMEM) ReportOutOfMemory(static_cast<int64_t>(bytes.size()) * 4 + 16);
+    if (errno == ENOMEM || !AddressSpaceLeft(kConverterRoom)) {
+      ReportOutOfMemory(static_cast<int64_t>(kConverterRoom));
+    }
     return std::nullopt;
   }
   std::string result(bytes.size() * 4 + 16, '\0');
