@@ -2,28 +2,28 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "split/chunk_queues.h"
 #include "split/messages.h"
+#include "split/on_threads.h"
 #include "values/memory.h"
 
 namespace quorvella {
 namespace {
 
 constexpr size_t kMostWriters = 4;
-// Another thread pays for itself only with this much to copy: making files in one folder is
-// done one at a time by the system, and threads that wait for it only slow each other.
+// Another thread pays for itself with this much to copy.
 constexpr int64_t kBytesPerWriter = 16 << 20;
 // Or this many files to make: some of the work of making a file and putting it in place is
 // done at once on several cores.
@@ -41,25 +41,6 @@ size_t ThreadsFor(int64_t bytes, size_t files) {
   const auto work = static_cast<size_t>(std::max<int64_t>(bytes / kBytesPerWriter, 0));
   return std::min<size_t>({std::max(std::thread::hardware_concurrency(), 1u), kMostWriters,
                            std::max(work, files / kFilesPerWriter) + 1});
-}
-
-// Calls `work` for each of 0 to count - 1, on up to `threads` threads at once (this one among
-// them, so that all of it is done when no other thread can be started).
-void ForEachOnThreads(size_t count, size_t threads, const std::function<void(size_t)>& work) {
-  std::atomic<size_t> next{0};
-  const auto take = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < count;) work(i);
-  };
-  std::vector<std::thread> helpers;
-  for (size_t i = 1; i < threads; ++i) {
-    try {
-      helpers.emplace_back(take);
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  take();
-  for (std::thread& helper : helpers) helper.join();
 }
 
 // What the writers have seen so far, shared among them.
@@ -86,65 +67,6 @@ bool LooksLikeText(const char* data, size_t size, char before, SharedScan& scan)
   }
   return true;
 }
-
-// One piece of the copying: bytes [offset, offset + count) of one part's content. The first
-// piece of a part also makes its file and writes its header. A piece that the plan found to
-// hold only bytes of 0x80 and above need not be looked at: the system may copy it itself.
-struct Chunk {
-  size_t part;
-  int32_t offset;
-  int32_t count;
-  bool all_high = false;
-};
-
-// The chunks waiting for a writer. Short parts (a piece each) are mostly the making of a file,
-// long ones mostly copying; threads that make files in one folder at once, or write one file at
-// once, wait on each other in the system. So one thread makes the short parts while the others
-// copy the long ones, each turning to the other queue once its own is empty.
-class ChunkQueues {
- public:
-  // A part's chunks are added in the order of their offsets.
-  void Add(std::vector<Chunk> shorts, std::vector<Chunk> longs) {
-    {
-      std::lock_guard lock(mutex_);
-      short_.insert(short_.end(), shorts.begin(), shorts.end());
-      long_.insert(long_.end(), longs.begin(), longs.end());
-    }
-    added_.notify_all();
-  }
-
-  // No chunk is added after this.
-  void Close() {
-    {
-      std::lock_guard lock(mutex_);
-      closed_ = true;
-    }
-    added_.notify_all();
-  }
-
-  // The next chunk, from the short queue first or the long one first; waits while both are
-  // empty and more may come. Nothing once they are closed and empty.
-  std::optional<Chunk> Take(bool short_first) {
-    std::unique_lock lock(mutex_);
-    added_.wait(lock, [this] { return closed_ || !short_.empty() || !long_.empty(); });
-    for (std::deque<Chunk>* queue :
-         {short_first ? &short_ : &long_, short_first ? &long_ : &short_}) {
-      if (!queue->empty()) {
-        const Chunk chunk = queue->front();
-        queue->pop_front();
-        return chunk;
-      }
-    }
-    return std::nullopt;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable added_;
-  std::deque<Chunk> short_;
-  std::deque<Chunk> long_;
-  bool closed_ = false;
-};
 
 enum FileState : int { kPending, kOpen, kFailed };
 
