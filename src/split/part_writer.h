@@ -31,8 +31,9 @@ class StagedParts {
   StagedParts& operator=(const StagedParts&) = delete;
 
   const BookScan& scan() const { return scan_; }
-  // Puts every written part in place, in order. Gives the names of the parts that could not
-  // be written or put in place; what was at those names before is kept.
+  // Puts every written part in place (on several threads when there are many; no two parts
+  // share a name). Gives the names of the parts that could not be written or put in place, in
+  // order; what was at those names before is kept.
   std::vector<Text> Commit();
   // Removes every temporary file; no part is put in place.
   void Discard();

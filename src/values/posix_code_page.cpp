@@ -69,9 +69,8 @@ std::optional<std::string> Convert(std::string_view bytes, const char* from, con
   iconv_t converter = converters.Get(from, to);
   if (converter == reinterpret_cast<iconv_t>(-1)) {
     // A converter that cannot be had for want of memory is no text that fails to convert.
-    if (errno == ENOMEM || !AddressSpaceLeft(kConverterRoom)) {
-      ReportOutOfMemory(static_cast<int64_t>(kConverterRoom));
-    }
+    if (errno == ENOMEM) ReportOutOfMemory(static_cast<int64_t>(bytes.size()) * 4 + 16);
+    if (!AddressSpaceLeft(kConverterRoom)) ReportOutOfMemory(kConverterRoom);
     return std::nullopt;
   }
   std::string result(bytes.size() * 4 + 16, '\0');
