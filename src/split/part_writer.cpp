@@ -34,6 +34,9 @@ constexpr int32_t kChunkBytes = 8 << 20;
 constexpr int32_t kBufferBytes = 128 << 10;
 // Bytes known to need no look are handed to the system to copy only from this many on.
 constexpr int32_t kLeastSystemCopy = 1 << 20;
+// Planned parts are queued this many at a time, so that the writers start while the plan goes
+// on; the first pieces of a batch's parts come before their second ones.
+constexpr size_t kPartsQueuedAtOnce = 256;
 constexpr size_t kNoPart = std::numeric_limits<size_t>::max();
 
 // How many threads pay for themselves, as many as there are cores and up to four.
@@ -104,6 +107,7 @@ class PartWriters final : public PlanSink {
     if (index != growing_) {
       Place(index, part);
       pending_.push_back({index, high});
+      if (pending_.size() >= kPartsQueuedAtOnce) QueuePending();
       return;
     }
     std::vector<Chunk> chunks;
