@@ -112,6 +112,7 @@ TEST(CutFinderTest, LongSearchesTellOnlyPlacesBeforeTheirCut) {
     std::string line;
     std::string separator;
   } cases[] = {{run, "\r\n"}, {four_byte, "\r\n"}, {four_byte, "\xA1\xA3"}};
+  const auto is_high = [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; };
   for (const auto& c : cases) {
     const std::string bytes = c.line + "a" + c.line + c.separator + "xy" + c.line;
     const Text book = T(bytes);
@@ -128,9 +129,7 @@ TEST(CutFinderTest, LongSearchesTellOnlyPlacesBeforeTheirCut) {
         places.push_back(place);
         ASSERT_LE(high_from, place);
         high_bytes += place - high_from;
-        EXPECT_TRUE(std::all_of(bytes.begin() + high_from, bytes.begin() + place, [](char byte) {
-          return static_cast<unsigned char>(byte) >= 0x80;
-        }));
+        EXPECT_TRUE(std::all_of(bytes.begin() + high_from, bytes.begin() + place, is_high));
       });
       const int32_t cut = finder.Find(start, 1);
       EXPECT_EQ(cut, PlainFind(bytes, c.separator, start));
@@ -139,8 +138,12 @@ TEST(CutFinderTest, LongSearchesTellOnlyPlacesBeforeTheirCut) {
       EXPECT_GE(places.front(), start);
       // A cut at the 1-based place p puts the bytes before 0-based p - 1 in the part.
       EXPECT_LE(places.back(), cut == -1 ? size : cut - 1);
-      // Runs of two-byte characters are told to be so.
+      // Runs of two-byte characters are told to be so, during the search and after it.
       EXPECT_EQ(high_bytes > 0, c.line == run);
+      EXPECT_EQ(finder.LastRuns().empty(), c.line != run);
+      for (const CutFinder::HighRun& high : finder.LastRuns()) {
+        EXPECT_TRUE(std::all_of(bytes.begin() + high.from, bytes.begin() + high.to, is_high));
+      }
     }
   }
 }

@@ -37,6 +37,7 @@ CutFinder::CutFinder(const Text& book, const Text& separator, PassedReport passe
 
 int32_t CutFinder::Find(int32_t start, int32_t prev) {
   const int32_t from = std::max(start, 1) - 1;
+  last_runs_.clear();
   const int32_t found = Search(from);
   const int32_t cut = found == -1 ? -1 : std::max(found + 1, prev);
   if (touched_to_ - touched_from_ >= kEvictionStep || (cut == -1 && touched_from_ < touched_to_)) {
@@ -47,6 +48,10 @@ int32_t CutFinder::Find(int32_t start, int32_t prev) {
     touched_to_ = 0;
   }
   return cut;
+}
+
+void CutFinder::Crossed(int32_t from, int32_t to) {
+  if (to - from >= kReportStep) last_runs_.push_back({from, to});
 }
 
 void CutFinder::Touched(int64_t from, int64_t to) {
@@ -69,6 +74,7 @@ int32_t CutFinder::Search(int32_t from) {
     run_end_ = RunEnd(from);
     Touched(from, int64_t{run_end_} + separator_.size());
   }
+  Crossed(run_from_, run_end_);
   const int32_t end = from < run_end_ ? run_end_ : from;
   if (end >= book_.size()) return -1;
   // The scan stands on the run's end, or on its second byte and so on the byte after it.
@@ -98,6 +104,7 @@ int32_t CutFinder::WalkRuns(int32_t from) {
     const int32_t low = RunEnd(at);
     if (low >= book_.size()) return -1;
     const int32_t run = low - at;
+    Crossed(at, low);
     if (run >= kShortRun) {
       walked_from_ = at;  // the passes after the current run's are likely to start in this one
       walked_end_ = low;

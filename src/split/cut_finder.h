@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "values/text.h"
 
@@ -40,9 +41,9 @@ class CutFinder {
     int32_t from;
     int32_t to;
   };
-  // The run of such bytes that the last search started in (empty when it started on a byte
-  // below 0x80).
-  HighRun LastRun() const { return {run_from_, run_end_}; }
+  // The runs of such bytes, of a megabyte or more, that the last search started in or went
+  // through, in the order of the book.
+  const std::vector<HighRun>& LastRuns() const { return last_runs_; }
 
  private:
   // The 0-based place of the first separator the scan from 0-based `from` meets, or -1.
@@ -55,6 +56,7 @@ class CutFinder {
   // TextFind's search from a place where the scan stands, reporting its way.
   int32_t PlainSearch(int32_t from);
   void Touched(int64_t from, int64_t to);
+  void Crossed(int32_t from, int32_t to);
 
   // Held by value: a text shares its bytes, so this costs no copy of the book.
   const Text book_;
@@ -67,6 +69,7 @@ class CutFinder {
   int32_t run_end_ = 0;      // and run_end_ is the first byte below 0x80 after them (or the end)
   int32_t walked_from_ = 0;  // the same for the last long run an in-step search walked
   int32_t walked_end_ = 0;
+  std::vector<HighRun> last_runs_;
   int32_t in_step_from_ = -1;   // the last search from a place every scan stands on,
   int32_t in_step_found_ = -1;  // and the separator it found (-1: none)
   // The range the searches read and have not let go of yet.

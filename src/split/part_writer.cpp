@@ -102,7 +102,7 @@ class PartWriters final : public PlanSink {
         written_(written),
         progress_(new PartProgress[static_cast<size_t>(most_parts)]) {}
 
-  void Planned(size_t index, const PartFile& part, HighBytes high) override {
+  void Planned(size_t index, const PartFile& part, const std::vector<HighBytes>& high) override {
     parts_.push_back(part);
     if (index != growing_) {
       Place(index, part);
@@ -129,7 +129,7 @@ class PartWriters final : public PlanSink {
     // Queued a chunk at a time, not a report at a time.
     if (part.content.size() - queued_ < kChunkBytes) return;
     std::vector<Chunk> chunks;
-    AddChunks(index, queued_, part.content.size(), high, chunks);
+    AddChunks(index, queued_, part.content.size(), {high}, chunks);
     Queue({}, std::move(chunks));
   }
 
@@ -192,14 +192,18 @@ class PartWriters final : public PlanSink {
     Queue(std::move(shorts), std::move(longs));
   }
 
-  // Cuts the part's bytes [at, to) into chunks of at most kChunkBytes, where the bytes known
-  // to be of 0x80 and above begin and end too; `at` moves to `to`.
-  static void AddChunks(size_t index, int32_t& at, int32_t to, HighBytes high,
+  // Cuts the part's bytes [at, to) into chunks of at most kChunkBytes, also where the bytes
+  // known to be of 0x80 and above (`high`, in order) begin and end; `at` moves to `to`.
+  static void AddChunks(size_t index, int32_t& at, int32_t to, const std::vector<HighBytes>& high,
                         std::vector<Chunk>& chunks) {
-    if (high.to - high.from < kLeastSystemCopy) high = {};
+    auto range = high.begin();
     while (at < to) {
-      const bool all_high = at >= high.from && at < high.to;
-      const int32_t region_end = all_high ? high.to : at < high.from ? high.from : to;
+      while (range != high.end() &&
+             (range->to <= at || range->to - range->from < kLeastSystemCopy)) {
+        ++range;
+      }
+      const bool all_high = range != high.end() && at >= range->from;
+      const int32_t region_end = range == high.end() ? to : all_high ? range->to : range->from;
       const int32_t end = std::min({to, region_end, at + kChunkBytes});
       chunks.push_back({index, at, end - at, all_high});
       at = end;
@@ -286,7 +290,7 @@ class PartWriters final : public PlanSink {
   std::unique_ptr<PartProgress[]> progress_;
   ChunkQueues queues_;
   SharedScan scan_;
-  std::vector<std::pair<size_t, HighBytes>> pending_;  // planned parts not queued yet
+  std::vector<std::pair<size_t, std::vector<HighBytes>>> pending_;  // planned, not queued yet
   size_t growing_ = kNoPart;  // the part queued while its end is looked for,
   int32_t queued_ = 0;        // and how many of its bytes are queued
 };

@@ -39,9 +39,15 @@ SplitPlan PlanParts(const Text& book, const Text& separator, int32_t count,
     };
   }
   CutFinder cuts(book, separator, std::move(passed));
-  const auto add = [&](PartFile part, HighBytes high) {
+  const auto add = [&](PartFile part, const std::vector<CutFinder::HighRun>& runs) {
     parts.push_back(std::move(part));
-    if (sink) sink->Planned(parts.size() - 1, parts.back(), high);
+    if (!sink) return;
+    std::vector<HighBytes> high;
+    for (const CutFinder::HighRun& run : runs) {
+      const HighBytes bytes = in_part(parts.back().content, run.from, run.to);
+      if (bytes.to > bytes.from) high.push_back(bytes);
+    }
+    sink->Planned(parts.size() - 1, parts.back(), high);
   };
   bool reached_end = false;
   for (int32_t i = 1; i <= count; ++i) {
@@ -58,9 +64,8 @@ SplitPlan PlanParts(const Text& book, const Text& separator, int32_t count,
         reached_end = true;
       }
     }
-    const Text content = TextMid(book, prev, TruncToInt(static_cast<double>(cut) - prev));
-    const CutFinder::HighRun run = searched ? cuts.LastRun() : CutFinder::HighRun{0, 0};
-    add({name, true, content}, in_part(content, run.from, run.to));
+    add({name, true, TextMid(book, prev, TruncToInt(static_cast<double>(cut) - prev))},
+        searched ? cuts.LastRuns() : std::vector<CutFinder::HighRun>());
     if (std::fabs(static_cast<double>(count) - i - 1.0) <= 0.0000001) {
       const int32_t tail = TruncToInt(static_cast<double>(length) - cut - TextLen(separator) + 1);
       add({TextJoin({stem, count_as_typed, ".txt"_text}), false, TextRight(book, tail)}, {});

@@ -35,8 +35,8 @@ struct HighBytes {
 // several times as far as it is known.
 class PlanSink {
  public:
-  // Part `index` (0-based), complete.
-  virtual void Planned(size_t index, const PartFile& part, HighBytes high) = 0;
+  // Part `index` (0-based), complete; `high` in the order of its bytes.
+  virtual void Planned(size_t index, const PartFile& part, const std::vector<HighBytes>& high) = 0;
   // Part `index` holds at least `part.content`; its end is still being looked for.
   virtual void Growing(size_t index, const PartFile& part, HighBytes high) = 0;
 
