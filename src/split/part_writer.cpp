@@ -88,10 +88,11 @@ struct PartProgress {
   std::atomic<bool> failed{false};
 };
 
-// Takes the parts from the plan and copies them, on the threads that call Write. Every part's
-// first piece is queued before any part's second, and so on: threads copy different files at
-// once, where writing one file from two would have them wait on each other. A part whose end
-// takes long to find is queued a chunk at a time as it grows, so that copying goes on meanwhile.
+// Takes the parts from the plan and copies them, on the threads that call Write. Parts are
+// queued in batches, in each every part's first piece before any part's second, and so on:
+// threads copy different files at once, where writing one file from two would have them wait on
+// each other. A part whose end takes long to find is queued a chunk at a time as it grows, so
+// that copying goes on meanwhile.
 class PartWriters final : public PlanSink {
  public:
   PartWriters(const Text& book, int32_t most_parts, std::vector<PartFile>& parts, StagedFile* files,
