@@ -113,7 +113,6 @@ class PartWriters final : public PlanSink {
     }
     std::vector<Chunk> chunks;
     AddChunks(index, queued_, part.content.size(), high, chunks);
-    if (chunks.empty() && queued_ == 0) chunks.push_back({index, 0, 0});  // its file is made
     Queue({}, std::move(chunks));
     growing_ = kNoPart;
     ChunkDone(index);  // its end is found
@@ -175,7 +174,6 @@ class PartWriters final : public PlanSink {
       by_part.emplace_back();
       int32_t at = 0;
       AddChunks(index, at, parts_[index].content.size(), high, by_part.back());
-      if (by_part.back().empty()) by_part.back().push_back({index, 0, 0});  // its file is made
     }
     pending_.clear();
     std::vector<Chunk> shorts;
@@ -194,9 +192,11 @@ class PartWriters final : public PlanSink {
   }
 
   // Cuts the part's bytes [at, to) into chunks of at most kChunkBytes, also where the bytes
-  // known to be of 0x80 and above (`high`, in order) begin and end; `at` moves to `to`.
+  // known to be of 0x80 and above (`high`, in order) begin and end; `at` moves to `to`. A part
+  // without bytes still gets one chunk, which makes its file.
   static void AddChunks(size_t index, int32_t& at, int32_t to, const std::vector<HighBytes>& high,
                         std::vector<Chunk>& chunks) {
+    if (at == 0 && to == 0) chunks.push_back({index, 0, 0});
     auto range = high.begin();
     while (at < to) {
       while (range != high.end() &&
