@@ -7,6 +7,7 @@
 #include "split/messages.h"
 #include "test_support.h"
 #include "values/fatal_messages.h"
+#include "values/file_error.h"
 #include "values/text_operations.h"
 
 namespace quorvella {
@@ -25,7 +26,13 @@ TEST(CodePageTest, FixedTextsAreStoredAsTheirCodePageBytes) {
   EXPECT_EQ(kWriteFailedMessage, G("以下文件写入失败："));
   EXPECT_EQ(kRuntimeErrorText, G("运行时出错!"));
   EXPECT_EQ(OutOfMemoryMessage(1048577), G("分配 1048577 字节内存失败!"));
-  EXPECT_EQ(kCountBreaksNameMessage, G("分割份数中含有文件名不能使用的字符！"));
+  EXPECT_EQ(kNameRefusedMessage, G("以下文件无法创建，没有写入任何文件："));
+  EXPECT_EQ(TextJoin({kReasonOpen, kForbiddenCharacterReason, kReasonClose}),
+            G("（文件名中含有不能使用的字符）"));
+  EXPECT_EQ(kDeviceNameReason, G("文件名是系统保留的设备名"));
+  EXPECT_EQ(kNameTooLongReason, G("文件名太长"));
+  EXPECT_EQ(kPathTooLongReason, G("路径太长"));
+  EXPECT_EQ(FileErrorText(kMarkedReadOnly), G("文件为只读"));
   EXPECT_EQ(kBookChangedMessage, G("电子书在分割过程中被改动，请重新分割！"));
   EXPECT_EQ(TextJoin({kMoreFilesBefore, T("7"), kMoreFilesAfter}), G("……共 7 个文件"));
 }

@@ -67,23 +67,62 @@ TEST_F(SplitBookTest, ReadOnlyPartsAreKeptAndListed) {
   ASSERT_EQ(chmod((dir_.path() / "novel2.txt").c_str(), 0444), 0);
   FakeWindow window(book, T("3"));
   SplitBook(window);
-  ExpectRefused(window, book,
-                TextJoin({kWriteFailedMessage, T("\r\n"), dir_.TextPath("novel2.txt")}));
+  ExpectRefused(window, book, FailedList({{"novel2.txt", FileErrorText(kMarkedReadOnly)}}));
   EXPECT_EQ(Parts(), (Files{{"novel1.txt", kHeader + "AAAA\r\nBBBBBBBB"},
                             {"novel2.txt", "kept"},
                             {"novel3.txt", "DDDDDD\r\n"}}));
 }
 
-TEST_F(SplitBookTest, CountsThatWouldLeaveTheFolderAreRefusedBeforeAnythingIsWritten) {
-  const Text book = dir_.Write("novel.txt", kNovel);
-  testing::WriteFileBytes(dir_.path() / "novel1.txt", "earlier part 1");
-  for (const char* count : {"3/../../escaped", "3/../novel1", "2/", "2/x"}) {
-    FakeWindow window(book, T(count));
+// Every part or none: a part name the file system would refuse stops the split before any
+// part is written, and names at the very edge of what it takes work.
+TEST_F(SplitBookTest, PartNamesTheSystemWouldRefuseStopTheSplitBeforeAnythingIsWritten) {
+  const long most = pathconf(dir_.path().c_str(), _PC_NAME_MAX);
+  ASSERT_GT(most, 10);
+  // A book whose parts 1 to 9 get names of exactly the longest length.
+  const std::string longest_stem(static_cast<size_t>(most) - 5, 'a');
+  struct Case {
+    std::string book, count, refused_name;
+    Text reason;
+  } refused[] = {
+      {"novel.txt", "3/../../escaped", "novel3/../../escaped.txt", kForbiddenCharacterReason},
+      {"novel.txt", "3/../novel1", "novel3/../novel1.txt", kForbiddenCharacterReason},
+      {"novel.txt", "2/", "novel2/.txt", kForbiddenCharacterReason},
+      {"novel.txt", "3" + std::string(static_cast<size_t>(most), 'x'),
+       "novel3" + std::string(static_cast<size_t>(most), 'x') + ".txt", kNameTooLongReason},
+      {longest_stem + ".txt", "10", longest_stem + "10.txt", kNameTooLongReason},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.count);
+    const Text book = dir_.Write(c.book, kNovel);
+    testing::WriteFileBytes(dir_.path() / "novel1.txt", "earlier part 1");
+    const std::vector<std::string> before = dir_.Names();
+    FakeWindow window(book, T(c.count.c_str()));
     SplitBook(window);
-    ExpectRefused(window, book, kCountBreaksNameMessage);
+    ExpectRefused(window, book, NameRefused(c.refused_name, c.reason));
+    EXPECT_EQ(dir_.Names(), before);
+    EXPECT_EQ(ReadFileBytes(dir_.path() / "novel1.txt"), "earlier part 1");
+    std::filesystem::remove(dir_.path() / c.book);
   }
-  EXPECT_EQ(Parts(), (Files{{"novel1.txt", "earlier part 1"}}));
   EXPECT_FALSE(std::filesystem::exists(dir_.path().parent_path() / "escaped.txt"));
+
+  RemoveParts();
+  const struct {
+    std::string book, count, last_name;
+  } taken[] = {
+      {longest_stem + ".txt", "9", longest_stem + "9.txt"},
+      {"novel.txt", "3.", "novel3..txt"},
+      {"novel.txt", "3 ", "novel3 .txt"},
+  };
+  for (const auto& c : taken) {
+    SCOPED_TRACE(c.last_name);
+    const Text book = dir_.Write(c.book, kNovel);
+    FakeWindow window(book, T(c.count.c_str()));
+    SplitBook(window);
+    ExpectSplitDone(window);
+    EXPECT_TRUE(std::filesystem::exists(dir_.path() / c.last_name));
+    std::filesystem::remove(dir_.path() / c.book);
+    RemoveParts();
+  }
 }
 
 TEST_F(SplitBookTest, ShortFileNamesKeepTheirPartsInTheirFolder) {
@@ -159,8 +198,19 @@ TEST_F(SplitBookTest, AFullDiskKeepsTheEarlierPartsAsTheyWere) {
   FakeWindow window(G((mount_point / "novel.txt").string()), T("2"));
   SplitBook(window);
   ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].first.view().substr(0, kWriteFailedMessage.size()),
-            kWriteFailedMessage.view());
+  // Which parts the disk still takes depends on the file system; each one listed says why.
+  const std::string message(window.messages[0].first.view());
+  const std::string reason = std::string(kReasonOpen.view()) +
+                             std::string(FileErrorText(ENOSPC).view()) +
+                             std::string(kReasonClose.view());
+  EXPECT_EQ(message.find(kWriteFailedMessage.view()), 0u);
+  EXPECT_NE(message.find(G((mount_point / "novel").string()).view()), std::string::npos);
+  for (size_t line = message.find("\r\n"); line != std::string::npos;
+       line = message.find("\r\n", line + 2)) {
+    const size_t end = message.find("\r\n", line + 2);
+    EXPECT_EQ(message.substr(0, end).rfind(reason) + reason.size(),
+              end == std::string::npos ? message.size() : end);
+  }
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(mount_point)) {
     names.push_back(entry.path().filename().string());

@@ -8,11 +8,14 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fake_window.h"
 #include "split/messages.h"
 #include "split/split_book.h"
 #include "test_support.h"
+#include "values/file_error.h"
 #include "values/file_names.h"
 #include "values/files.h"
 #include "values/text_operations.h"
@@ -68,6 +71,48 @@ class SplitBookTest : public ::testing::Test {
     EXPECT_TRUE(window.opened.empty());
     EXPECT_EQ(window.path_writes, 0);
     EXPECT_EQ(window.book_box(), path);
+  }
+
+  // The message of a split refused before anything is written: the part's name and why.
+  Text NameRefused(const std::string& name, const Text& reason) const {
+    return TextJoin(
+        {kNameRefusedMessage, T("\r\n"), dir_.TextPath(name), kReasonOpen, reason, kReasonClose});
+  }
+
+  // The list of parts that could not be written, each with its reason.
+  Text FailedList(const std::vector<std::pair<std::string, Text>>& parts) const {
+    Text message = kWriteFailedMessage;
+    for (const auto& [name, reason] : parts) {
+      message =
+          TextJoin({message, T("\r\n"), dir_.TextPath(name), kReasonOpen, reason, kReasonClose});
+    }
+    return message;
+  }
+
+  // Checks a list of parts that could not be written: its first line, then each of `names` on
+  // a line of its own with a reason in brackets (which one depends on the system).
+  void ExpectListedWithReasons(const Text& message, const std::vector<std::string>& names,
+                               const std::string& tail = "") const {
+    std::vector<std::string> lines;
+    const std::string text(message.view());
+    for (size_t at = 0;;) {
+      const size_t end = text.find("\r\n", at);
+      lines.push_back(text.substr(at, end - at));
+      if (end == std::string::npos) break;
+      at = end + 2;
+    }
+    ASSERT_EQ(lines.size(), 1 + names.size() + (tail.empty() ? 0 : 1)) << text;
+    EXPECT_EQ(lines[0], kWriteFailedMessage.view());
+    for (size_t i = 0; i < names.size(); ++i) {
+      const std::string& line = lines[i + 1];
+      const std::string start = dir_.TextPath(names[i]).str() + std::string(kReasonOpen.view());
+      EXPECT_EQ(line.substr(0, start.size()), start);
+      EXPECT_GT(line.size(), start.size() + kReasonClose.size());
+      EXPECT_EQ(line.substr(line.size() - kReasonClose.size()), kReasonClose.view());
+    }
+    if (!tail.empty()) {
+      EXPECT_EQ(lines.back(), tail);
+    }
   }
 
   TempDir dir_;

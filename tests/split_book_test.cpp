@@ -242,8 +242,9 @@ TEST_F(SplitBookTest, PartsThatCannotBeWrittenAreListedAndTheRestWritten) {
   std::filesystem::create_directory(dir_.path() / "novel2.txt");
   FakeWindow window(book, T("3"));
   SplitBook(window);
-  ExpectRefused(window, book,
-                TextJoin({kWriteFailedMessage, T("\r\n"), dir_.TextPath("novel2.txt")}));
+  ASSERT_EQ(window.messages.size(), 1u);
+  ExpectRefused(window, book, window.messages[0].first);
+  ExpectListedWithReasons(window.messages[0].first, {"novel2.txt"});
   EXPECT_EQ(ReadFileBytes(dir_.path() / "novel1.txt"), kHeader + "AAAA\r\nBBBBBBBB");
   EXPECT_EQ(ReadFileBytes(dir_.path() / "novel3.txt"), "DDDDDD\r\n");
 }
@@ -269,12 +270,9 @@ TEST_F(SplitBookTest, LongListsOfFailedPartsEndWithTheirTotal) {
   FakeWindow window(book, T("25"));
   SplitBook(window);
   ASSERT_EQ(window.messages.size(), 1u);
-  std::string expected(kWriteFailedMessage.view());
-  for (int i = 1; i <= 20; ++i) {
-    expected += "\r\n" + dir_.TextPath("novel" + std::to_string(i) + ".txt").str();
-  }
-  expected += "\r\n" + G("……共 25 个文件").str();
-  EXPECT_EQ(window.messages[0].first.str(), expected);
+  std::vector<std::string> listed;
+  for (int i = 1; i <= 20; ++i) listed.push_back("novel" + std::to_string(i) + ".txt");
+  ExpectListedWithReasons(window.messages[0].first, listed, G("……共 25 个文件").str());
 }
 
 }  // namespace

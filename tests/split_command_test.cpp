@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -104,8 +105,8 @@ TEST(SplitCommandTest, ListsPartsThatCouldNotBeWritten) {
   const Outcome run = RunSplit(dir.path(), {"novel.txt", "2"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err,
-            "quorvella-split: 错误！ 以下文件写入失败：\n" + dir.path().string() + "/novel1.txt\n");
+  EXPECT_EQ(run.err, "quorvella-split: 错误！ 以下文件写入失败：\n" + dir.path().string() +
+                         "/novel1.txt（" + std::strerror(EISDIR) + "）\n");
   EXPECT_EQ(ReadFileBytes(dir.path() / "novel2.txt"), "CCCC\r\nDDDDDD\r\n");
 }
 
@@ -202,7 +203,8 @@ TEST(SplitCommandTest, ListsEveryFailedPartOnStderr) {
   }
   const Outcome run = RunSplit(dir.path(), {"novel.txt", "25"});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find(dir.path().string() + "/novel25.txt\n"), std::string::npos);
+  EXPECT_NE(run.err.find(dir.path().string() + "/novel25.txt（" + std::strerror(EISDIR) + "）\n"),
+            std::string::npos);
   EXPECT_EQ(run.err.find("……"), std::string::npos);
 }
 

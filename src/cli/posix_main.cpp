@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
   // The handler first: preparing its report may already run out.
   quorvella::SetOutOfMemoryHandler(&quorvella::ExitOnOutOfMemory);
   quorvella::PrepareOutOfMemoryReport();
+  quorvella::CleanUpOnExitSignals();
   const int status = quorvella::RunSplitCommand(argc, argv);
   quorvella::CloseAllFiles();
   return status;

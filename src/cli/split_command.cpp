@@ -133,7 +133,7 @@ int RunSplitCommand(int argc, char** argv) {
         open_folder = true;
         break;
       case 'h':
-        return WriteOut(stdout, ForTerminal(Utf8Text(kUsage))) ? 0 : OutputFailed();
+        return WriteOut(stdout, ToLocaleEscaped(Utf8Text(kUsage))) ? 0 : OutputFailed();
       case 'v':
         return WriteOut(stdout, std::string(kProgram) + " (Quorvella) " + QUORVELLA_VERSION + "\n")
                    ? 0

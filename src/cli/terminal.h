@@ -8,8 +8,9 @@
 
 namespace quorvella {
 
-// A text as the terminal shows it: in the locale's encoding, line breaks as "\n", and bytes
-// that have no place in that encoding as \xNN.
+// A text as the terminal shows it: in the locale's encoding, its line breaks ("\r\n") as "\n",
+// and bytes that have no place in that encoding, or would act on the terminal (control bytes),
+// as \xNN.
 std::string ForTerminal(const Text& text);
 
 // Prints `parts` one after another and a line end on `stream`; false when they could not all

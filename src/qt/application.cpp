@@ -22,11 +22,13 @@
 #include "qt/load_window.h"
 #include "qt/qt_toolkit.h"
 #include "values/code_page.h"
+#include "values/files.h"
 #include "values/memory.h"
 
 namespace quorvella {
 
 void PrepareProcess() {
+  CleanUpOnExitSignals();  // before Qt starts any thread
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   // The web engine's notes on its set-up, the GPU and the driver, and the page's own console,

@@ -335,22 +335,26 @@ StagedParts::~StagedParts() {
   Discard();
 }
 
-std::vector<Text> StagedParts::Commit() {
+std::vector<FailedPart> StagedParts::Commit() {
   std::vector<char> placed(parts_.size(), 0);
   ForEachOnThreads(parts_.size(), ThreadsFor(0, parts_.size()), [&](size_t i) {
     placed[i] = written_[i] && files_[i].Commit();
     written_[i] = 0;
   });
-  std::vector<Text> failed;
+  std::vector<FailedPart> failed;
   for (size_t i = 0; i < parts_.size(); ++i) {
-    if (!placed[i]) failed.push_back(parts_[i].name);
+    if (placed[i]) continue;
+    // A part stopped by a failed read of the book has no error of its own.
+    const FileError error = files_[i].error();
+    failed.push_back({parts_[i].name, error != kNoFileError ? error : kReadFailed});
   }
+  if (failed.size() < parts_.size()) FlushFolderOf(parts_.front().name);
   return failed;
 }
 
 void StagedParts::Discard() {
   for (size_t i = 0; i < written_.size(); ++i) {
-    if (written_[i]) files_[i].Discard();
+    files_[i].Discard();
     written_[i] = 0;
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "split/split_plan.h"
+#include "values/file_error.h"
 #include "values/files.h"
 #include "values/text.h"
 
@@ -16,6 +17,12 @@ struct BookScan {
   bool may_end_early = false;  // a 0x00 or 0x1A byte: the text may end before the file does
   bool has_crlf = false;       // a "\r\n" somewhere
   bool has_lf = false;         // a "\n" somewhere
+};
+
+// A part that could not be written or put in place, and why.
+struct FailedPart {
+  Text name;
+  FileError error = kNoFileError;
 };
 
 // The parts of one split, written to temporary files beside their names and not yet in place.
@@ -31,11 +38,12 @@ class StagedParts {
   StagedParts& operator=(const StagedParts&) = delete;
 
   const BookScan& scan() const { return scan_; }
-  // Puts every written part in place (on several threads when there are many; no two parts
-  // share a name). Gives the names of the parts that could not be written or put in place, in
-  // order; what was at those names before is kept.
-  std::vector<Text> Commit();
-  // Removes every temporary file; no part is put in place.
+  // Puts every written part in place once its bytes are on the disk (on several threads when
+  // there are many; no two parts share a name), then makes their names durable. Gives the parts
+  // that could not be written or put in place, in order, with the reason; what was at those
+  // names before is kept.
+  std::vector<FailedPart> Commit();
+  // Removes every temporary file, also of parts not finished; no part is put in place.
   void Discard();
 
  private:

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "split/messages.h"
+#include "split/part_names.h"
 #include "split/part_writer.h"
 #include "split/split_plan.h"
 #include "values/byte_set.h"
+#include "values/file_error.h"
 #include "values/file_names.h"
 #include "values/files.h"
 #include "values/numbers.h"
@@ -26,21 +28,22 @@ constexpr int32_t kLineEndPeek = 64 << 10;
 const Text kCrLf = "\r\n"_text;
 const Text kLf = "\n"_text;
 
-// The raw bytes of the book file, read to its end.
-std::optional<SharedBytes> ReadBookFile(const Text& path) {
+// The raw bytes of the book file, read to its end; `*not_text` is set for a file of the
+// system's own that holds a 0x00 byte.
+std::optional<SharedBytes> ReadBookFile(const Text& path, bool* not_text) {
   const FileNumber number = FileOpen(path, 1);
   if (number == 0) return std::nullopt;
-  std::optional<ByteSet> bytes = FileReadAll(number);
+  std::optional<ByteSet> bytes = FileReadAll(number, not_text);
   FileClose(number);
   if (!bytes) return std::nullopt;
   return bytes->bytes();
 }
 
-// How one split ended: with the names of the parts that could not be written, or with a
-// problem that left every part name as it was.
+// How one split ended: with the parts that could not be written, or with a problem that left
+// every part name as it was.
 struct Outcome {
   Text problem;
-  std::vector<Text> failed;
+  std::vector<FailedPart> failed;
 };
 
 class BookSplitter {
@@ -150,12 +153,34 @@ class BookSplitter {
   Text stem_;
 };
 
-// 以下文件写入失败： and the names, each on a line of its own; past `most` names, only their
-// total.
-Text FailedPartsMessage(const std::vector<Text>& failed, size_t most) {
+// A file's name and, in brackets after it, why it could not be made.
+std::string WithReason(const Text& name, const Text& reason) {
+  std::string line(name.view());
+  line.append(kReasonOpen.view()).append(reason.view()).append(kReasonClose.view());
+  return line;
+}
+
+const Text& ReasonFor(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::kDeviceName:
+      return kDeviceNameReason;
+    case NameProblem::kNameTooLong:
+      return kNameTooLongReason;
+    case NameProblem::kPathTooLong:
+      return kPathTooLongReason;
+    case NameProblem::kNone:
+    case NameProblem::kForbiddenCharacter:
+      break;
+  }
+  return kForbiddenCharacterReason;
+}
+
+// 以下文件写入失败： and the names with their reasons, each on a line of its own; past `most`
+// names, only their total.
+Text FailedPartsMessage(const std::vector<FailedPart>& failed, size_t most) {
   std::string message(kWriteFailedMessage.view());
   for (size_t i = 0; i < failed.size() && i < most; ++i) {
-    message.append(kCrLf.view()).append(failed[i].view());
+    message.append(kCrLf.view()).append(WithReason(failed[i].name, FileErrorText(failed[i].error)));
   }
   if (failed.size() > most) {
     message.append(kCrLf.view()).append(kMoreFilesBefore.view());
@@ -182,21 +207,29 @@ void SplitBook(SplitWindow& window) {
     window.InfoBox(kBadCountMessage, 0, kErrorTitle);
     return;
   }
-  // The count as typed names the last part: it must keep that name in the book's folder.
-  if (BreaksAFileName(count_as_typed)) {
-    window.InfoBox(kCountBreaksNameMessage, 0, kErrorTitle);
-    return;
-  }
-  std::optional<SharedBytes> file = ReadBookFile(path);
-  if (!file) {
-    window.InfoBox(kUnreadableBookMessage, 0, kErrorTitle);
-    return;
-  }
   // The parts are named from the path less its last 4 bytes, but never from less than the
   // book's folder: a short file name gives parts named by their numbers in that folder.
   const int32_t slash = TextFindLast(path, FolderSeparator());
   const Text stem =
       TextLeft(path, std::max(TruncToInt(static_cast<double>(TextLen(path)) - 4), slash));
+  // Every part or none: a name the system would refuse stops the split before anything is
+  // written. The count as typed is in the last part's name, so it must keep that name in the
+  // book's folder too.
+  if (const std::optional<RefusedName> refused =
+          FirstRefusedPartName(BookFolder(path), stem, count, count_as_typed)) {
+    const std::string message = std::string(kNameRefusedMessage.view()) +
+                                std::string(kCrLf.view()) +
+                                WithReason(refused->name, ReasonFor(refused->problem));
+    window.InfoBox(Text::Copy(message), 0, kErrorTitle);
+    return;
+  }
+  bool not_text = false;
+  std::optional<SharedBytes> file = ReadBookFile(path, &not_text);
+  if (!file || not_text) {
+    window.InfoBox(not_text ? kNotPlainTextMessage : kUnreadableBookMessage, 0, kErrorTitle);
+    return;
+  }
+  RemoveLeftTemporaries(path);
 
   const Outcome outcome =
       BookSplitter(std::move(*file), window.Read(Box::编辑框3), count, count_as_typed, stem).Run();

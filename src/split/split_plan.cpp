@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "split/cut_finder.h"
+#include "split/part_names.h"
 #include "values/numbers.h"
 #include "values/text_operations.h"
 
@@ -51,7 +52,7 @@ SplitPlan PlanParts(const Text& book, const Text& separator, int32_t count,
   };
   bool reached_end = false;
   for (int32_t i = 1; i <= count; ++i) {
-    name = TextJoin({stem, IntToText(i), ".txt"_text});
+    name = PartName(stem, i);
     int32_t cut = book_end;
     bool searched = false;
     if (count > 1 && !reached_end) {  // a single part is the whole book
@@ -68,7 +69,7 @@ SplitPlan PlanParts(const Text& book, const Text& separator, int32_t count,
         searched ? cuts.LastRuns() : std::vector<CutFinder::HighRun>());
     if (std::fabs(static_cast<double>(count) - i - 1.0) <= 0.0000001) {
       const int32_t tail = TruncToInt(static_cast<double>(length) - cut - TextLen(separator) + 1);
-      add({TextJoin({stem, count_as_typed, ".txt"_text}), false, TextRight(book, tail)}, {});
+      add({LastPartName(stem, count_as_typed), false, TextRight(book, tail)}, {});
       if (cut != book_end) plan.dropped_separator = cut - 1;
       break;
     }

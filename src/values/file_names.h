@@ -4,13 +4,22 @@
 
 namespace quorvella {
 
-// How this operating system spells paths, for the split job.
+// How this operating system spells paths and which names it takes, for the split job.
 
 // What stands between a folder and the names in it.
 const Text& FolderSeparator();
 
-// Whether `name_part`, put into a file's name, would take that name out of a plain file in
-// its folder (a folder separator, or where the system has them, other such characters).
-bool BreaksAFileName(const Text& name_part);
+// Why a file could not be made under a name, found before anything is written.
+enum class NameProblem {
+  kNone,
+  kForbiddenCharacter,  // a character no file name may hold here (a folder separator among them)
+  kDeviceName,          // a name the system keeps for a device
+  kNameTooLong,         // longer than the folder's file system takes
+  kPathTooLong,         // the whole path longer than the system takes
+};
+
+// Whether a file named `file_name` (one name, no folder) could be made in `folder` (a path
+// that ends in the folder separator, or the empty text for the current folder).
+NameProblem FileNameProblem(const Text& folder, const Text& file_name);
 
 }  // namespace quorvella

@@ -96,11 +96,11 @@ Text FileReadText(FileNumber file, std::optional<int32_t> max_bytes) {
   return Text::AdoptZeroFree(bytes->Slice(0, end->text_size));
 }
 
-std::optional<ByteSet> FileReadAll(FileNumber file) {
+std::optional<ByteSet> FileReadAll(FileNumber file, bool* cut_at_zero) {
   const std::optional<native::FileHandle> fd = Table().Find(file);
   const std::optional<int64_t> position = fd ? native::FilePosition(*fd) : std::nullopt;
   if (!position) return std::nullopt;
-  std::optional<SharedBytes> bytes = native::ReadFromOffset(*fd, *position);
+  std::optional<SharedBytes> bytes = native::ReadFromOffset(*fd, *position, cut_at_zero);
   if (!bytes) return std::nullopt;
   native::SetFilePosition(*fd, *position + bytes->size());
   return ByteSet(std::move(*bytes));
@@ -119,11 +119,25 @@ bool FileWrite(const Text& name, std::initializer_list<ByteSet> parts) {
   StagedFile file;
   if (!file.Create(name)) return false;
   for (const ByteSet& part : parts) file.Write(part.bytes());
-  return file.Commit();
+  if (!file.Commit()) return false;
+  FlushFolderOf(name);
+  return true;
 }
 
 void ReserveStagedFiles(int64_t count) {
   native::ReserveStagedFiles(count);
+}
+
+void CleanUpOnExitSignals() {
+  native::CleanUpOnExitSignals();
+}
+
+void RemoveLeftTemporaries(const Text& name) {
+  native::RemoveLeftTemporaries(name);
+}
+
+void FlushFolderOf(const Text& name) {
+  native::FlushFolderOf(name);
 }
 
 bool StagedFile::Create(const Text& name) {

@@ -28,8 +28,10 @@ FileNumber FileOpen(const Text& name, int32_t access = 3, int32_t share = 1);
 Text FileReadText(FileNumber file, std::optional<int32_t> max_bytes = {});
 
 // The raw bytes of an open file from its current position to its end, the position moving to
-// the end; nothing when the file is not open, cannot be read, or reaches 2 GiB or more.
-std::optional<ByteSet> FileReadAll(FileNumber file);
+// the end; nothing when the file is not open, cannot be read, or reaches 2 GiB or more. A file
+// that reports no size (as the system's own files do) is read only up to and including its
+// first 0x00 byte, and then `*cut_at_zero` is set.
+std::optional<ByteSet> FileReadAll(FileNumber file, bool* cut_at_zero = nullptr);
 
 // Closes one file and takes it out of the table.
 void FileClose(FileNumber file);
@@ -45,9 +47,18 @@ bool FileWrite(const Text& name, std::initializer_list<ByteSet> parts);
 // start.
 void ReserveStagedFiles(int64_t count);
 
+// Called once at start, before any thread: staged files are removed when the process is told to
+// end, and a write past the file size limit fails with its reason instead of ending the process.
+void CleanUpOnExitSignals();
+// Removes the temporary files that runs no longer running left in the folder of `name`.
+void RemoveLeftTemporaries(const Text& name);
+// Makes the names of the files put in place in the folder of `name` durable on the disk.
+void FlushFolderOf(const Text& name);
+
 // A file written under a temporary name in the folder of its name and put in place only
-// when told, so that no fault leaves a file cut short, and a link at the name is replaced,
-// never written through. A file marked read-only at the name is not replaced.
+// when told and once its bytes are on the disk, so that no fault leaves a file cut short, and a
+// link at the name is replaced, never written through. A file marked read-only at the name is not
+// replaced.
 class StagedFile {
  public:
   bool Create(const Text& name);
@@ -62,10 +73,13 @@ class StagedFile {
   bool CopyAt(int64_t offset, const SharedBytes& bytes);
   // Closes the temporary file; false when anything could not be written.
   bool Finish();
-  // Puts the file in place; false (and the temporary file gone) when it cannot be.
+  // Waits for the bytes to reach the disk and puts the file in place; false (and the temporary
+  // file gone) when it cannot be.
   bool Commit();
   // Removes the temporary file; what was at the name stays as it was.
   void Discard();
+  // Why the first call that failed failed (see file_error.h).
+  FileError error() const { return file_.error(); }
 
  private:
   native::StagedFile file_;

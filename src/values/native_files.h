@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "values/file_error.h"
 #include "values/storage.h"
 #include "values/text.h"
 
@@ -32,9 +33,12 @@ void SetFilePosition(FileHandle file, int64_t position);
 // The bytes of the file from `offset` to its end, as long as they are fewer than 2 GiB.
 // Mapped read-only where the file can be mapped; read into memory where it cannot, or where it
 // reports no size (as the kernel's own files do), so that a file is always read to its end.
-// A mapping lives as long as the bytes are shared; a file cut short under it reads as zeros
-// from there on instead of ending the process, and its bytes are no longer Intact().
-std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset);
+// A file that reports no size is read in pieces and only up to its first 0x00 byte, which no
+// text holds: the bytes then end with it, and `*holds_zero` is set. A mapping lives as long as the
+// bytes are shared; a file cut short under it reads as zeros from there on instead of ending
+// the process, and its bytes are no longer Intact().
+std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset,
+                                          bool* holds_zero = nullptr);
 
 // Whether staged files may be held without a name until they are linked in (where the file
 // system offers it); when not, they are made under a temporary name of their own. On by
@@ -45,41 +49,67 @@ void AllowUnnamedFiles(bool allowed);
 // start (nothing where there is no need).
 void ReserveStagedFiles(int64_t count);
 
+// Called once at start, before any thread: staged files are removed when the process is told to
+// end (SIGINT, SIGTERM, SIGHUP; Ctrl+C in a console), and a write past the size limit fails
+// with its reason instead of ending the process.
+void CleanUpOnExitSignals();
+
+// Removes the temporary files that runs no longer running left in the folder of `name`.
+void RemoveLeftTemporaries(const Text& name);
+
+// Makes the entries of the folder of `name` (the files put in place there) durable on the disk.
+void FlushFolderOf(const Text& name);
+
 // A new file that is written under a temporary name beside `name` and only put in place of
-// `name` once it is complete, so that `name` holds either its earlier file or the whole new
-// one. The temporary file is created exclusively and never through a link.
+// `name` once it is complete and on the disk, so that `name` holds either its earlier file or
+// the whole new one. The temporary file is created exclusively and never through a link; it is
+// removed by Discard, by the destructor, and by a signal that ends the process.
 class StagedFile {
  public:
+  StagedFile() = default;
+  ~StagedFile() { Discard(); }
+  StagedFile(const StagedFile&) = delete;
+  StagedFile& operator=(const StagedFile&) = delete;
+
   // False when the temporary file cannot be created in the folder of `name`.
   bool Create(const Text& name);
   // Appends bytes after those written so far.
   bool Write(const char* data, size_t size);
-  // Writes bytes at `offset`; several threads may write parts of one file at once.
+  // Writes bytes at `offset`; several threads may write parts of one file, one at a time.
   bool WriteAt(int64_t offset, const char* data, size_t size);
   // Copies `bytes` to `offset` without passing them through this process, where the system
   // can do that (bytes of a mapped file, on some systems). False when they were not copied:
   // the caller then writes them itself, which also meets any failure the system's copy met.
   bool CopyAt(int64_t offset, const SharedBytes& bytes);
-  // Closes the temporary file; false when it could not be written completely.
+  // Done writing: the system starts putting the bytes on the disk; false when they could not
+  // all be written.
   bool Finish();
-  // Puts the finished file in place of `name`. Refused for a file at `name` that is marked
-  // read-only; a link at `name` is itself replaced, its target never written. The temporary
-  // file is gone afterwards either way.
+  // Waits until the bytes are on the disk, then puts the file in place of `name`. Refused for
+  // a file at `name` that is marked read-only; a link at `name` is itself replaced, its target
+  // never written. The temporary file is gone afterwards either way.
   bool Commit();
   // Removes the temporary file.
   void Discard();
+  // Why the first call that failed failed; kNoFileError while none has.
+  FileError error() const { return error_.load(); }
 
  private:
   bool CommitUnnamed();
   bool CommitNamed();
+  bool Flush();
   void CloseHeld();
+  // Keeps the first reason; later failures follow from it.
+  void Fail(FileError error);
+  bool failed() const { return error_.load(std::memory_order_relaxed) != kNoFileError; }
 
-  std::string name_;       // in the system's own encoding
-  std::string temporary_;  // the same; empty while the file has no name
-  FileHandle fd_ = kNoFile;
+  std::string name_;         // in the system's own encoding
+  std::string temporary_;    // the same; empty while the file has no name
+  FileHandle fd_ = kNoFile;  // kNoFile for a named file closed between writes
   int64_t end_ = 0;
-  std::atomic<bool> failed_{false};
-  bool holds_unnamed_ = false;  // an unnamed file, one of the many the process may hold
+  std::atomic<FileError> error_{kNoFileError};
+  bool holds_slot_ = false;    // one of the files the process may hold open at once
+  int ticket_ = -1;            // of the temporary name, for removal on a signal
+  uint64_t identity_[2] = {};  // of the named temporary file, checked when it is opened again
 };
 
 }  // namespace quorvella::native

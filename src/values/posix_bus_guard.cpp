@@ -23,6 +23,8 @@ struct GuardSlot {
 constexpr int kSlots = 64;
 GuardSlot slots[kSlots];
 struct sigaction previous_action {};
+// Learnt when the handler is installed: the handler itself calls nothing but the system.
+uintptr_t page_size = 4096;
 
 void OnBusError(int number, siginfo_t* info, void* context) {
   const auto address = reinterpret_cast<uintptr_t>(info->si_addr);
@@ -30,9 +32,10 @@ void OnBusError(int number, siginfo_t* info, void* context) {
     const uintptr_t begin = slot.begin.load(std::memory_order_acquire);
     const uintptr_t end = slot.end.load(std::memory_order_acquire);
     if (begin == 0 || address < begin || address >= end) continue;
-    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-    const uintptr_t from = address / page * page;
-    // Whatever was cut off is gone from here on: zeros for the rest, in one step.
+    const uintptr_t from = address / page_size * page_size;
+    // Whatever was cut off is gone from here on: zeros for the rest, in one step. (mmap is
+    // not on POSIX's list of calls safe in a handler, but on Linux it is the bare system
+    // call, taking no lock of the process.)
     mmap(reinterpret_cast<void*>(from), end - from, PROT_READ,
          MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
     slot.tripped.store(true, std::memory_order_release);
@@ -49,6 +52,7 @@ void OnBusError(int number, siginfo_t* info, void* context) {
 }
 
 void InstallHandler() {
+  page_size = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   struct sigaction action {};
   action.sa_sigaction = &OnBusError;
   action.sa_flags = SA_SIGINFO | SA_ONSTACK;

@@ -1,6 +1,11 @@
-#include "values/file_names.h"
+#include <limits.h>
+#include <unistd.h>
 
-#include "values/text_operations.h"
+#include <optional>
+#include <string>
+
+#include "values/code_page.h"
+#include "values/file_names.h"
 
 namespace quorvella {
 
@@ -9,9 +14,19 @@ const Text& FolderSeparator() {
   return separator;
 }
 
-bool BreaksAFileName(const Text& name_part) {
+NameProblem FileNameProblem(const Text& folder, const Text& file_name) {
   // "/" is ASCII and never the second byte of a character: a byte search is exact.
-  return name_part.view().find('/') != std::string_view::npos;
+  if (file_name.view().find('/') != std::string_view::npos) return NameProblem::kForbiddenCharacter;
+  const std::optional<std::string> name = ToLocale(file_name);
+  const std::optional<std::string> native_folder = ToLocale(folder);
+  if (!name || !native_folder) return NameProblem::kForbiddenCharacter;  // no form in the locale
+  const long most_name =
+      pathconf(native_folder->empty() ? "." : native_folder->c_str(), _PC_NAME_MAX);
+  if (most_name > 0 && name->size() > static_cast<size_t>(most_name)) {
+    return NameProblem::kNameTooLong;
+  }
+  if (native_folder->size() + name->size() >= PATH_MAX) return NameProblem::kPathTooLong;
+  return NameProblem::kNone;
 }
 
 }  // namespace quorvella

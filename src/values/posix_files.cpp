@@ -15,13 +15,13 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <random>
 #include <string>
 #include <utility>
 
 #include "values/code_page.h"
 #include "values/memory.h"
 #include "values/posix_bus_guard.h"
+#include "values/posix_temporary_files.h"
 
 namespace quorvella::native {
 namespace {
@@ -43,7 +43,8 @@ class MappedStorage final : public Storage {
         offset_(offset),
         fd_(fd),
         size_(status.st_size),
-        modified_(status.st_mtim) {}
+        modified_(status.st_mtim),
+        changed_(status.st_ctim) {}
 
   bool Watch() { return guard_.Watch(base_, length_); }
 
@@ -83,7 +84,10 @@ class MappedStorage final : public Storage {
   bool Intact() const override {
     if (read_failed_.load(std::memory_order_relaxed) || guard_.Tripped()) return false;
     struct stat now {};
-    return fstat(fd_, &now) == 0 && now.st_size == size_ && SameTime(now.st_mtim, modified_);
+    // The change time moves with every write, also where a tool puts the modification time
+    // back after rewriting the file in place.
+    return fstat(fd_, &now) == 0 && now.st_size == size_ && SameTime(now.st_mtim, modified_) &&
+           SameTime(now.st_ctim, changed_);
   }
 
  private:
@@ -97,8 +101,9 @@ class MappedStorage final : public Storage {
   size_t length_;
   int64_t offset_;  // of base_ in the file
   int fd_;          // a descriptor of its own, so the file may be closed meanwhile
-  off_t size_;      // the file's size and time of change when it was mapped
+  off_t size_;      // the file's size and times of change when it was mapped
   timespec modified_;
+  timespec changed_;
   posix::BusGuard guard_;
   mutable std::atomic<bool> read_failed_{false};
 };
@@ -117,8 +122,9 @@ bool MarkedReadOnly(const struct stat& status) {
   return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-// The bytes of the file from `offset` to its end, read into memory.
-std::optional<SharedBytes> ReadToEnd(int fd, int64_t offset) {
+// The bytes of the file from `offset` to its end, read into memory; for a file that reports
+// no size, only up to its first 0x00 byte (see ReadFromOffset).
+std::optional<SharedBytes> ReadToEnd(int fd, int64_t offset, bool stop_at_zero, bool* holds_zero) {
   constexpr int64_t kFirstBlock = 64 << 10;
   std::string bytes;
   for (int64_t capacity = kFirstBlock;; capacity = std::min(capacity * 2, kMostBytes + 1)) {
@@ -131,7 +137,14 @@ std::optional<SharedBytes> ReadToEnd(int fd, int64_t offset) {
                   static_cast<off_t>(offset) + static_cast<off_t>(filled));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
+      const auto* zero = stop_at_zero ? static_cast<const char*>(std::memchr(
+                                            bytes.data() + filled, 0, static_cast<size_t>(got)))
+                                      : nullptr;
       filled += static_cast<size_t>(got);
+      if (zero) {
+        if (holds_zero) *holds_zero = true;
+        return SharedBytes::Copy(std::string_view(bytes.data(), zero + 1 - bytes.data()));
+      }
     }
     if (got < 0) return std::nullopt;
     bytes.resize(filled);
@@ -184,11 +197,11 @@ void SetFilePosition(FileHandle file, int64_t position) {
   lseek(static_cast<int>(file), static_cast<off_t>(position), SEEK_SET);
 }
 
-std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset) {
+std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset, bool* holds_zero) {
   const int fd = static_cast<int>(file);
   struct stat status {};
   if (fstat(fd, &status) != 0) return std::nullopt;
-  if (status.st_size <= 0) return ReadToEnd(fd, offset);
+  if (status.st_size <= 0) return ReadToEnd(fd, offset, true, holds_zero);
   const int64_t size = std::max<int64_t>(status.st_size - offset, 0);
   if (size > kMostBytes) return std::nullopt;
   if (size == 0) return SharedBytes();
@@ -198,7 +211,7 @@ std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset) {
   void* base = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(map_offset));
   if (base == MAP_FAILED) {
     if (errno == ENOMEM) ReportOutOfMemory(static_cast<int64_t>(length));
-    return ReadToEnd(fd, offset);  // a file that cannot be mapped is read
+    return ReadToEnd(fd, offset, false, nullptr);  // a file that cannot be mapped is read
   }
   const int own_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (own_fd < 0) {
@@ -214,7 +227,7 @@ std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset) {
   SharedBytes bytes(storage, static_cast<const char*>(base) + (offset - map_offset),
                     static_cast<int32_t>(size));
   // A mapping that cannot be guarded is not used: its file cut short would end the process.
-  if (!storage->Watch()) return ReadToEnd(fd, offset);
+  if (!storage->Watch()) return ReadToEnd(fd, offset, false, nullptr);
   return bytes;
 }
 
@@ -225,36 +238,14 @@ std::string FolderOf(const std::string& name) {
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
 
-// A name in `folder` for a file of the program's own, new at each call.
-std::string TemporaryName(const std::string& folder) {
-  static std::atomic<uint64_t> counter{std::random_device()()};
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".quorvella-%012llx.tmp",
-                static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL) &
-                                                0xFFFFFFFFFFFFULL));
-  return folder + suffix;
-}
+// Staged files are held open while they are written, and files without a name until they are
+// linked in: all the parts of a split at once, where the process may keep that many files open.
+// Past that (less a reserve for everything else), parts are made under names of their own and
+// opened for each write only.
+constexpr int64_t kMostReservedDescriptors = 64;
+std::atomic<int64_t> staged_held{0};
 
-// Creates a new file under a name of its own in `folder`; gives its descriptor and name.
-int CreateNamedTemporary(const std::string& folder, std::string* temporary) {
-  int fd = -1;
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    *temporary = TemporaryName(folder);
-    // O_EXCL: a new file, never one that a link at this name points to.
-    fd = open(temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0 || errno != EEXIST) break;
-  }
-  return fd;
-}
-
-// A file without a name holds a part until it is linked in: nothing is left behind whatever
-// happens, and making it does not change the folder. The parts of a split are held open all
-// at once, so the process may keep as many files open as the system lets it; past that (less
-// a reserve for everything else), parts are made under names of their own, closed once written.
-constexpr int64_t kReservedDescriptors = 64;
-std::atomic<int64_t> unnamed_held{0};
-
-int64_t MostUnnamedFiles() {
+int64_t MostHeldFiles() {
   static const int64_t most = [] {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return int64_t{0};
@@ -264,9 +255,16 @@ int64_t MostUnnamedFiles() {
       getrlimit(RLIMIT_NOFILE, &limit);
     }
     if (limit.rlim_cur == RLIM_INFINITY) return int64_t{1} << 20;
-    return std::max<int64_t>(static_cast<int64_t>(limit.rlim_cur) - kReservedDescriptors, 0);
+    const auto allowed = static_cast<int64_t>(limit.rlim_cur);
+    return allowed - std::min(kMostReservedDescriptors, allowed / 2);
   }();
   return most;
+}
+
+bool TakeHeldSlot() {
+  if (staged_held.fetch_add(1) < MostHeldFiles()) return true;
+  staged_held.fetch_sub(1);
+  return false;
 }
 
 // Gives the file open as `fd` the name `name`; false (EEXIST) when something is there.
@@ -287,20 +285,21 @@ bool LinkOpenFile(int fd, const std::string& name) {
 std::atomic<bool> unnamed_files_allowed{true};
 
 // Whether the file `existing` at a part's name may be replaced: not when it is marked
-// read-only. A file written again keeps the permissions its owner gave it: `kept` is what the
-// new file must be given, or 0 when it has them already.
+// read-only. A file written again keeps the permissions its owner gave it, but never the bits
+// that would run it as another user: `kept` is what the new file must be given, or 0 when it
+// has them already.
 bool Replaceable(const struct stat& existing, mode_t* kept) {
+  constexpr mode_t kPermissions = 0777;
   *kept = 0;
   if (!S_ISREG(existing.st_mode)) return true;
   if (MarkedReadOnly(existing)) return false;
-  if ((existing.st_mode & 07777) != NewFileMode()) *kept = existing.st_mode & 07777;
+  if ((existing.st_mode & kPermissions) != NewFileMode()) *kept = existing.st_mode & kPermissions;
   return true;
 }
 
-bool TakeUnnamedSlot() {
-  if (unnamed_held.fetch_add(1) < MostUnnamedFiles()) return true;
-  unnamed_held.fetch_sub(1);
-  return false;
+void RememberIdentity(const struct stat& status, uint64_t identity[2]) {
+  identity[0] = static_cast<uint64_t>(status.st_dev);
+  identity[1] = static_cast<uint64_t>(status.st_ino);
 }
 
 }  // namespace
@@ -315,7 +314,7 @@ void ReserveStagedFiles(int64_t count) {
   // growth waits for the system to let go of the old table: tens of milliseconds over a split
   // into thousands of parts. A descriptor this high grows it once now, and the table keeps
   // its size after the descriptor is closed.
-  const int64_t highest = std::min(count, MostUnnamedFiles()) + kReservedDescriptors - 1;
+  const int64_t highest = std::min(count, MostHeldFiles()) + kMostReservedDescriptors - 1;
   const int probe = open("/", O_PATH | O_CLOEXEC);
   if (probe < 0) return;
   const int high =
@@ -324,20 +323,66 @@ void ReserveStagedFiles(int64_t count) {
   close(probe);
 }
 
+void CleanUpOnExitSignals() {
+  posix::InstallExitSignalCleanup();
+}
+
+void RemoveLeftTemporaries(const Text& text_name) {
+  const std::optional<std::string> name = ToLocale(text_name);
+  if (name) posix::RemoveLeftTemporaries(FolderOf(*name));
+}
+
+void FlushFolderOf(const Text& text_name) {
+  const std::optional<std::string> name = ToLocale(text_name);
+  if (!name) return;
+  const std::string folder = FolderOf(*name);
+  const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  // Best effort: some file systems cannot flush a folder, and the parts' bytes are on the disk
+  // already; what stays to be written is only which names they have.
+  fsync(fd);
+  close(fd);
+}
+
+void StagedFile::Fail(FileError error) {
+  FileError none = kNoFileError;
+  error_.compare_exchange_strong(none, error != kNoFileError ? error : EIO);
+}
+
 bool StagedFile::Create(const Text& text_name) {
   NewFileMode();  // learnt before any file is made
   const std::optional<std::string> name = ToLocale(text_name);
-  if (!name) return false;
+  if (!name) {
+    Fail(EILSEQ);
+    return false;
+  }
   name_ = *name;
   const std::string folder = FolderOf(name_);
-  if (unnamed_files_allowed.load(std::memory_order_relaxed) && TakeUnnamedSlot()) {
+  if (unnamed_files_allowed.load(std::memory_order_relaxed) && TakeHeldSlot()) {
     fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    holds_unnamed_ = fd_ >= 0;
-    if (!holds_unnamed_) unnamed_held.fetch_sub(1);
+    holds_slot_ = fd_ >= 0;
+    if (!holds_slot_) staged_held.fetch_sub(1);
   }
-  // File systems without unnamed files, and a process out of descriptors, use a named one.
-  if (fd_ < 0) fd_ = CreateNamedTemporary(folder, &temporary_);
-  return fd_ >= 0;
+  if (fd_ >= 0) return true;
+  // File systems without unnamed files, and a process with all its files held, use a named one.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary_ = posix::TemporaryName(folder);
+    // O_EXCL: a new file, never one that a link at this name points to.
+    fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ >= 0 || errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    Fail(errno);
+    temporary_.clear();
+    return false;
+  }
+  ticket_ = posix::RememberTemporary(temporary_);
+  struct stat status {};
+  fstat(fd_, &status);
+  RememberIdentity(status, identity_);
+  holds_slot_ = TakeHeldSlot();
+  if (!holds_slot_) close(std::exchange(fd_, -1));  // opened again for each write
+  return true;
 }
 
 bool StagedFile::Write(const char* data, size_t size) {
@@ -347,18 +392,33 @@ bool StagedFile::Write(const char* data, size_t size) {
 }
 
 bool StagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
-  while (size > 0 && !failed_.load(std::memory_order_relaxed)) {
-    const ssize_t written = pwrite(fd_, data, size, static_cast<off_t>(offset));
+  if (failed() || size == 0) return !failed();
+  int fd = fd_;
+  if (fd < 0) {
+    // A named file closed between writes: opened again, as the very file that was made.
+    fd = open(temporary_.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+    struct stat status {};
+    uint64_t identity[2] = {};
+    if (fd >= 0 && fstat(fd, &status) == 0) RememberIdentity(status, identity);
+    if (fd < 0 || identity[0] != identity_[0] || identity[1] != identity_[1]) {
+      Fail(fd < 0 ? errno : ESTALE);
+      if (fd >= 0) close(fd);
+      return false;
+    }
+  }
+  while (size > 0 && !failed()) {
+    const ssize_t written = pwrite(fd, data, size, static_cast<off_t>(offset));
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      failed_.store(true, std::memory_order_relaxed);
+      Fail(written < 0 ? errno : ENOSPC);
       break;
     }
     data += written;
     offset += written;
     size -= static_cast<size_t>(written);
   }
-  return !failed_.load(std::memory_order_relaxed);
+  if (fd != fd_ && close(fd) != 0) Fail(errno);
+  return !failed();
 }
 
 namespace {
@@ -370,7 +430,7 @@ std::atomic<bool> system_copies{true};
 
 bool StagedFile::CopyAt(int64_t offset, const SharedBytes& bytes) {
   const auto* mapped = dynamic_cast<const MappedStorage*>(bytes.storage());
-  if (!mapped || !system_copies.load(std::memory_order_relaxed)) return false;
+  if (!mapped || fd_ < 0 || !system_copies.load(std::memory_order_relaxed)) return false;
   loff_t from = mapped->FileOffsetOf(bytes.data());
   loff_t to = offset;
   for (size_t left = static_cast<size_t>(bytes.size()); left > 0;) {
@@ -391,22 +451,41 @@ bool StagedFile::CopyAt(int64_t offset, const SharedBytes& bytes) {
 }
 
 bool StagedFile::Finish() {
+  if (fd_ >= 0 && !failed()) {
+    // Written back while the other parts are copied, so that Commit finds little left to wait
+    // for.
+    sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
   // An unnamed file stays open until it is linked in or let go of.
-  if (!temporary_.empty() && fd_ >= 0 && close(std::exchange(fd_, -1)) != 0) failed_.store(true);
-  return !failed_.load();
+  if (!temporary_.empty() && fd_ >= 0) {
+    if (close(std::exchange(fd_, -1)) != 0) Fail(errno);
+    if (std::exchange(holds_slot_, false)) staged_held.fetch_sub(1);
+  }
+  return !failed();
+}
+
+bool StagedFile::Flush() {
+  int fd = fd_;
+  if (fd < 0) fd = open(temporary_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0 || fdatasync(fd) != 0) Fail(errno);
+  if (fd >= 0 && fd != fd_) close(fd);
+  return !failed();
 }
 
 bool StagedFile::Commit() {
   bool placed = false;
-  if (Finish()) placed = temporary_.empty() ? CommitUnnamed() : CommitNamed();
-  if (!placed) Discard();
+  if (Finish() && Flush()) placed = temporary_.empty() ? CommitUnnamed() : CommitNamed();
+  if (!placed) {
+    if (!failed()) Fail(errno);
+    Discard();
+  }
   CloseHeld();
   return placed;
 }
 
 void StagedFile::CloseHeld() {
   if (fd_ >= 0) close(std::exchange(fd_, -1));
-  if (std::exchange(holds_unnamed_, false)) unnamed_held.fetch_sub(1);
+  if (std::exchange(holds_slot_, false)) staged_held.fetch_sub(1);
 }
 
 bool StagedFile::CommitUnnamed() {
@@ -415,17 +494,24 @@ bool StagedFile::CommitUnnamed() {
   if (errno != EEXIST) return false;
   struct stat existing {};
   mode_t kept = 0;
-  if (lstat(name_.c_str(), &existing) != 0 || !Replaceable(existing, &kept)) return false;
-  if (kept != 0) fchmod(fd_, kept);
+  if (lstat(name_.c_str(), &existing) != 0) return false;
+  if (!Replaceable(existing, &kept)) {
+    Fail(kMarkedReadOnly);
+    return false;
+  }
+  if (kept != 0 && fchmod(fd_, kept) != 0) return false;  // the earlier file stays
   // Something is at the name: a name of its own first (a link never replaces anything), then
   // renamed over it in one step.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary_ = TemporaryName(FolderOf(name_));
+    temporary_ = posix::TemporaryName(FolderOf(name_));
+    ticket_ = posix::RememberTemporary(temporary_);
     if (LinkOpenFile(fd_, temporary_)) {
       if (rename(temporary_.c_str(), name_.c_str()) != 0) return false;  // Discard unlinks it
+      posix::ForgetTemporary(std::exchange(ticket_, -1));
       temporary_.clear();
       return true;
     }
+    posix::ForgetTemporary(std::exchange(ticket_, -1));
     if (errno != EEXIST) break;
   }
   temporary_.clear();
@@ -434,19 +520,21 @@ bool StagedFile::CommitUnnamed() {
 
 bool StagedFile::CommitNamed() {
   struct stat existing {};
-  if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name_.c_str(), RENAME_NOREPLACE) == 0) {
-    temporary_.clear();
-    return true;
+  if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name_.c_str(), RENAME_NOREPLACE) != 0) {
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return false;
+    if (lstat(name_.c_str(), &existing) != 0) {
+      if (errno != ENOENT || rename(temporary_.c_str(), name_.c_str()) != 0) return false;
+    } else {
+      mode_t kept = 0;
+      if (!Replaceable(existing, &kept)) {
+        Fail(kMarkedReadOnly);
+        return false;
+      }
+      if (kept != 0 && chmod(temporary_.c_str(), kept) != 0) return false;
+      if (rename(temporary_.c_str(), name_.c_str()) != 0) return false;
+    }
   }
-  if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return false;
-  if (lstat(name_.c_str(), &existing) != 0) {
-    if (errno != ENOENT || rename(temporary_.c_str(), name_.c_str()) != 0) return false;
-  } else {
-    mode_t kept = 0;
-    if (!Replaceable(existing, &kept)) return false;
-    if (kept != 0) chmod(temporary_.c_str(), kept);
-    if (rename(temporary_.c_str(), name_.c_str()) != 0) return false;
-  }
+  posix::ForgetTemporary(std::exchange(ticket_, -1));
   temporary_.clear();
   return true;
 }
@@ -454,6 +542,7 @@ bool StagedFile::CommitNamed() {
 void StagedFile::Discard() {
   CloseHeld();
   if (!temporary_.empty()) unlink(temporary_.c_str());
+  posix::ForgetTemporary(std::exchange(ticket_, -1));
   temporary_.clear();
 }
 

@@ -1,0 +1,43 @@
+#include "values/file_error.h"
+
+namespace quorvella {
+namespace {
+
+// 磁盘空间不足
+const Text kDiskFullText = "\xb4\xc5\xc5\xcc\xbf\xd5\xbc\xe4\xb2\xbb\xd7\xe3"_text;
+// 没有写入权限
+const Text kNoPermissionText = "\xc3\xbb\xd3\xd0\xd0\xb4\xc8\xeb\xc8\xa8\xcf\xde"_text;
+// 文件为只读
+const Text kReadOnlyText = "\xce\xc4\xbc\xfe\xce\xaa\xd6\xbb\xb6\xc1"_text;
+// 文件名太长
+const Text kNameTooLongText = "\xce\xc4\xbc\xfe\xc3\xfb\xcc\xab\xb3\xa4"_text;
+// 超出磁盘配额
+const Text kQuotaText = "\xb3\xac\xb3\xf6\xb4\xc5\xc5\xcc\xc5\xe4\xb6\xee"_text;
+// 读写出错
+const Text kReadWriteText = "\xb6\xc1\xd0\xb4\xb3\xf6\xb4\xed"_text;
+
+}  // namespace
+
+Text FileErrorText(FileError error) {
+  if (error == kMarkedReadOnly) return kReadOnlyText;
+  if (error == kReadFailed) return kReadWriteText;
+  switch (FailureOf(error)) {
+    case FileFailure::kDiskFull:
+      return kDiskFullText;
+    case FileFailure::kNoPermission:
+      return kNoPermissionText;
+    case FileFailure::kReadOnly:
+      return kReadOnlyText;
+    case FileFailure::kNameTooLong:
+      return kNameTooLongText;
+    case FileFailure::kQuotaExceeded:
+      return kQuotaText;
+    case FileFailure::kReadWriteFailed:
+      return kReadWriteText;
+    case FileFailure::kOther:
+      break;
+  }
+  return SystemErrorText(error);
+}
+
+}  // namespace quorvella

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "values/text.h"
+
+namespace quorvella {
+
+// Why a file call failed: the system's own error code (errno on POSIX systems, GetLastError on
+// Windows), or one of the program's own codes below. 0 is no error.
+using FileError = int;
+constexpr FileError kNoFileError = 0;
+// A file at the name is marked read-only, so it is not replaced.
+constexpr FileError kMarkedReadOnly = -1;
+// What was to be written could not be read.
+constexpr FileError kReadFailed = -2;
+
+// The causes that people meet most, which get a few words of our own.
+enum class FileFailure {
+  kDiskFull,
+  kNoPermission,
+  kReadOnly,
+  kNameTooLong,
+  kQuotaExceeded,
+  kReadWriteFailed,
+  kOther,
+};
+
+// What the system's code means among the common causes (file_error_posix.cpp,
+// file_error_windows.cpp).
+FileFailure FailureOf(FileError error);
+// The system's own message for its code, in the system's code page.
+Text SystemErrorText(FileError error);
+
+// A few words on why, in the system's code page: 磁盘空间不足, 没有写入权限, 文件为只读,
+// 文件名太长, 超出磁盘配额, 读写出错, or the system's own message.
+Text FileErrorText(FileError error);
+
+}  // namespace quorvella
