@@ -2,6 +2,7 @@
 // cut short while it is mapped (Windows lets no one shorten a mapped file).
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,6 +173,19 @@ TEST_F(SplitBookTest, ABookChangedDuringTheSplitReplacesNoPart) {
       [&] { std::filesystem::resize_file(file, 0); },
       [&] { std::filesystem::resize_file(file, novel.size() / 3); },
       [&] { testing::WriteFileBytes(file, std::string(novel.size(), 'x')); },
+      // Rewritten in place with its time of writing put back, as some copying tools do.
+      [&] {
+        struct stat before {};
+        stat(file.c_str(), &before);
+        std::string changed = novel;
+        changed[10] = 'x';
+        const int fd = open(file.c_str(), O_WRONLY);
+        ASSERT_EQ(pwrite(fd, changed.data(), changed.size(), 0),
+                  static_cast<ssize_t>(changed.size()));
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        futimens(fd, times);
+        close(fd);
+      },
   };
   for (const auto& change : changes) {
     const Text book = dir_.Write("novel.txt", novel);

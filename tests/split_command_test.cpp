@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/split_command.h"
 #include "split/messages.h"
@@ -305,6 +307,119 @@ TEST(SplitCommandTest, AFileThatReportsNoSizeIsReadToItsEnd) {
   const Outcome run = RunSplit(dir.path(), {"status.txt", "1"});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(ReadFileBytes(dir.path() / "status1.txt").find("Name:"), std::string::npos);
+}
+
+// A file of the system's own that reports no size and holds 0 bytes is not text: it is read a
+// piece at a time only up to its first 0 byte, never whole.
+TEST(SplitCommandTest, AFileThatReportsNoSizeEndsAtItsFirstZeroByte) {
+  TempDir dir;
+  std::filesystem::create_symlink("/proc/self/pagemap", dir.path() / "pagemap.txt");
+  const Outcome run = RunSplit(dir.path(), {"pagemap.txt", "3"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "quorvella-split: 错误！ 文件不是纯文本，无法分割！\n");
+  if (Sanitized()) return;
+  const auto [status, peak] = RunMeasured(dir.path() / "pagemap.txt", "3");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+  EXPECT_LT(peak, 64 << 10) << "KiB";
+}
+
+// Control bytes typed into a count never reach the terminal as they are.
+TEST(SplitCommandTest, ControlBytesInMessagesAreShownEscaped) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "novel.txt", kNovel);
+  const Outcome run = RunSplit(dir.path(), {"novel.txt", "3\x1b[2J/"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "quorvella-split: 错误！ 以下文件无法创建，没有写入任何文件：\n" +
+                         dir.path().string() +
+                         "/novel3\\x1B[2J/.txt（文件名中含有不能使用的字符）\n");
+}
+
+// No part is lost to the limits the process runs under: past the file size limit a part fails
+// with its reason instead of the process ending, and a low limit of open files still writes
+// every part, however large.
+TEST(SplitCommandTest, ResourceLimitsFailPartsWithTheirReasonOrNotAtAll) {
+  TempDir dir;
+  std::string book;
+  while (book.size() < 4096) book += kNovel;
+  WriteFileBytes(dir.path() / "novel.txt", book);
+  const Outcome limited = RunSplit(dir.path(), {"novel.txt", "2"}, "ulimit -f 1 && LC_ALL=C.UTF-8");
+  EXPECT_EQ(limited.status, 1);
+  const std::string reason = std::string("（") + std::strerror(EFBIG) + "）\n";
+  EXPECT_EQ(limited.err, "quorvella-split: 错误！ 以下文件写入失败：\n" + dir.path().string() +
+                             "/novel1.txt" + reason + dir.path().string() + "/novel2.txt" + reason);
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"novel.txt"});
+
+  // Parts longer than a chunk, more of them than files may be open.
+  std::string large;
+  while (large.size() < (180 << 20)) large += kNovel;
+  WriteFileBytes(dir.path() / "large.txt", large);
+  std::string().swap(large);
+  const Outcome few_files =
+      RunSplit(dir.path(), {"large.txt", "20"}, "ulimit -n 16 && LC_ALL=C.UTF-8");
+  EXPECT_EQ(few_files.status, 0) << few_files.err;
+  EXPECT_EQ(dir.Names().size(), 22u);
+}
+
+// Starts quorvella-split on `book` into `count` parts with at most `files` open files (named
+// temporary files then hold most parts); gives its process.
+pid_t StartSplit(const std::filesystem::path& book, const char* count, rlim_t files) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit limit{files, files};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    execl(QUORVELLA_SPLIT_PATH, "quorvella-split", book.c_str(), count, nullptr);
+    _exit(127);
+  }
+  return child;
+}
+
+std::vector<std::string> TemporaryFiles(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const std::string& name : dir.Names()) {
+    if (name.rfind(".quorvella-", 0) == 0) names.push_back(name);
+  }
+  return names;
+}
+
+// Waits until a temporary file that was not in the folder before shows up; false if none does.
+bool TemporaryFileAppears(const TempDir& dir, const std::vector<std::string>& before) {
+  for (int poll = 0; poll < 200000; ++poll) {
+    if (TemporaryFiles(dir).size() > before.size()) return true;
+  }
+  return false;
+}
+
+// A split told to end removes its temporary files; one killed outright leaves them, and the
+// next split in that folder removes them, since the run that made them has ended.
+TEST(SplitCommandTest, NoTemporaryFileOutlivesASplitThatWasStopped) {
+  TempDir dir;
+  std::string book;
+  while (book.size() < (160 << 20)) book += kNovel;
+  WriteFileBytes(dir.path() / "novel.txt", book);
+  std::string().swap(book);
+  for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(number);
+    const std::vector<std::string> before = TemporaryFiles(dir);
+    const pid_t child = StartSplit(dir.path() / "novel.txt", "60", 24);
+    const bool appeared = TemporaryFileAppears(dir, before);
+    kill(child, number);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!appeared) GTEST_SKIP() << "the split ended before a temporary file could be seen";
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), number);
+    if (number != SIGKILL) {
+      EXPECT_EQ(TemporaryFiles(dir), std::vector<std::string>{});
+    } else {
+      EXPECT_NE(TemporaryFiles(dir), std::vector<std::string>{});
+    }
+  }
+  const Outcome next = RunSplit(dir.path(), {"novel.txt", "2"});
+  EXPECT_EQ(next.status, 0) << next.err;
+  EXPECT_EQ(TemporaryFiles(dir), std::vector<std::string>{});
 }
 
 TEST(SplitCommandDeathTest, RunningOutOfMemoryEndsWithStatus255) {

@@ -6,12 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "fake_window.h"
 #include "split/messages.h"
 #include "split/split_book.h"
 #include "test_support.h"
+#include "values/file_error.h"
+#include "values/file_names.h"
 #include "values/files.h"
 #include "values/text_operations.h"
 #include "values/wide_text.h"
@@ -55,16 +60,102 @@ TEST(WindowsSplitTest, SplitsABookWithAChineseNameBesideIt) {
   EXPECT_EQ(ReadFileBytes(dir.path() / U8Path("书/淺3.txt")), "DDDDDD\r\n");
 }
 
-TEST(WindowsSplitTest, CountsWithSeparatorsOrStreamNamesAreRefused) {
+// Every part or none: a part name that Windows would refuse, or would take for a device, stops
+// the split before any part is written.
+TEST(WindowsSplitTest, PartNamesWindowsWouldRefuseStopTheSplitBeforeAnythingIsWritten) {
   TempDir dir;
-  const Text book = dir.Write("novel.txt", kNovel);
-  for (const char* count : {"3\\..\\x", "3/x", "3:stream"}) {
-    FakeWindow window(book, T(count));
+  const Text chars = kForbiddenCharacterReason;
+  struct Case {
+    const char* book;
+    const char* count;
+    const char* refused;
+    Text reason;
+  } refused[] = {
+      {"novel.txt", "3\\..\\x", "novel3\\..\\x.txt", chars},
+      {"novel.txt", "3/x", "novel3/x.txt", chars},
+      {"novel.txt", "3:stream", "novel3:stream.txt", chars},
+      {"novel.txt", "3*", "novel3*.txt", chars},
+      {"novel.txt", "3?", "novel3?.txt", chars},
+      {"novel.txt", "3<", "novel3<.txt", chars},
+      {"novel.txt", "3>", "novel3>.txt", chars},
+      {"novel.txt", "3|", "novel3|.txt", chars},
+      {"novel.txt", "3\"", "novel3\".txt", chars},
+      {"novel.txt", "3\t", "novel3\t.txt", chars},
+      {"novel.txt", "3\x01", "novel3\x01.txt", chars},
+      {"LPT.txt", "12", "LPT1.txt", kDeviceNameReason},
+      {"com.txt", "3", "com1.txt", kDeviceNameReason},
+  };
+  const Text folder = TextJoin({G(testing::Utf8Of(dir.path())), T("\\")});
+  testing::WriteFileBytes(dir.path() / "novel1.txt", "earlier part 1");
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.refused);
+    const Text book = dir.Write(c.book, kNovel);
+    const std::vector<std::string> before = dir.Names();
+    FakeWindow window(book, T(c.count));
     SplitBook(window);
-    ASSERT_EQ(window.messages.size(), 1u) << count;
-    EXPECT_EQ(window.messages[0].first, kCountBreaksNameMessage);
+    ASSERT_EQ(window.messages.size(), 1u);
+    EXPECT_EQ(window.messages[0].first,
+              TextJoin({kNameRefusedMessage, T("\r\n"), folder, T(c.refused), kReasonOpen, c.reason,
+                        kReasonClose}));
+    EXPECT_TRUE(window.opened.empty());
+    EXPECT_EQ(dir.Names(), before);
+    std::filesystem::remove(dir.path() / c.book);
   }
-  EXPECT_EQ(dir.Names(), std::vector<std::string>{"novel.txt"});
+  EXPECT_EQ(ReadFileBytes(dir.path() / "novel1.txt"), "earlier part 1");
+}
+
+// The rule itself, also for names no split makes, and the names at its edge that work.
+TEST(WindowsSplitTest, DeviceNamesInAnyCaseAndWithAnyExtensionAreRefused) {
+  TempDir dir;
+  const Text folder = TextJoin({G(testing::Utf8Of(dir.path())), T("\\")});
+  for (const wchar_t* name : {L"CON.txt", L"con.tar.txt", L"Nul .txt", L"aux", L"PRN.txt",
+                              L"COM0.txt", L"lpt9.txt", L"COM\u00B9.txt", L"LPT\u00B3.txt"}) {
+    const std::optional<Text> text = FromWide(name);
+    if (!text) continue;  // a superscript digit where the code page (GBK under Wine) has none
+    EXPECT_EQ(FileNameProblem(folder, *text), NameProblem::kDeviceName) << Utf8FromWide(name);
+  }
+  for (const char* name :
+       {"COM10.txt", "CONSOLE.txt", "LPT.txt", "CON1.txt", "novel3..txt", "novel3 .txt"}) {
+    EXPECT_EQ(FileNameProblem(folder, T(name)), NameProblem::kNone) << name;
+  }
+  EXPECT_EQ(FileNameProblem(folder, T(std::string(255, 'a').c_str())), NameProblem::kNone);
+  EXPECT_EQ(FileNameProblem(folder, T(std::string(256, 'a').c_str())), NameProblem::kNameTooLong);
+}
+
+// A book in a folder deeper than 260 characters splits as one in a shallow folder.
+TEST(WindowsSplitTest, ABookInADeepFolderSplitsAsInAShallowOne) {
+  TempDir dir;
+  std::wstring folder = L"\\\\?\\" + dir.path().wstring();
+  while (folder.size() < 300) {
+    folder += L"\\" + std::wstring(50, L'd');
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << GetLastError();
+  }
+  const std::wstring book = folder + L"\\novel.txt";
+  HANDLE file = CreateFileW(book.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  WriteFile(file, kNovel.data(), static_cast<DWORD>(kNovel.size()), &written, nullptr);
+  CloseHandle(file);
+  const std::optional<Text> path = FromWide(book.substr(4));  // as the user names it
+  ASSERT_TRUE(path);
+  FakeWindow window(*path, T("3"));
+  SplitBook(window);
+  ASSERT_TRUE(window.messages.empty()) << window.messages[0].first.str();
+  for (const auto& [name, bytes] : {std::pair{L"novel1.txt", kHeader + "AAAA\r\nBBBBBBBB"},
+                                    std::pair{L"novel3.txt", std::string("DDDDDD\r\n")}}) {
+    HANDLE part = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(part, INVALID_HANDLE_VALUE) << Utf8FromWide(name);
+    char buffer[64] = {};
+    DWORD got = 0;
+    ReadFile(part, buffer, sizeof buffer, &got, nullptr);
+    CloseHandle(part);
+    EXPECT_EQ(std::string(buffer, got), bytes);
+  }
+  CloseAllFiles();
+  // The folder is removed through the long form too.
+  std::filesystem::remove_all(std::filesystem::path(folder));
 }
 
 TEST(WindowsSplitTest, ReadOnlyFilesAreNotWritten) {
@@ -77,7 +168,8 @@ TEST(WindowsSplitTest, ReadOnlyFilesAreNotWritten) {
   SplitBook(window);
   ASSERT_EQ(window.messages.size(), 1u);
   EXPECT_EQ(window.messages[0].first,
-            TextJoin({kWriteFailedMessage, T("\r\n"), dir.TextPath("novel2.txt")}));
+            TextJoin({kWriteFailedMessage, T("\r\n"), dir.TextPath("novel2.txt"), kReasonOpen,
+                      FileErrorText(kMarkedReadOnly), kReasonClose}));
   EXPECT_EQ(ReadFileBytes(dir.path() / "novel2.txt"), "kept");
   EXPECT_EQ(ReadFileBytes(dir.path() / "novel3.txt"), "DDDDDD\r\n");
   EXPECT_FALSE(FileWrite(dir.TextPath("novel2.txt"), {ByteSet::Copy("x")}));

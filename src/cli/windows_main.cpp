@@ -16,6 +16,7 @@ int wmain(int argc, wchar_t** argv) {
   // The handler first: preparing its report may already run out.
   quorvella::SetOutOfMemoryHandler(&quorvella::ExitOnOutOfMemory);
   quorvella::PrepareOutOfMemoryReport();
+  quorvella::CleanUpOnExitSignals();
   const int status = quorvella::RunSplitCommand(argc, pointers.data());
   quorvella::CloseAllFiles();
   return status;

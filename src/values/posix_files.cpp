@@ -365,18 +365,27 @@ bool StagedFile::Create(const Text& text_name) {
   }
   if (fd_ >= 0) return true;
   // File systems without unnamed files, and a process with all its files held, use a named one.
+  if (posix::Ending()) {
+    Fail(EINTR);
+    return false;
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = posix::TemporaryName(folder);
+    // Remembered before it exists, so that a signal never finds it made but not remembered.
+    ticket_ = posix::RememberTemporary(temporary_);
     // O_EXCL: a new file, never one that a link at this name points to.
     fd_ = open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd_ >= 0 || errno != EEXIST) break;
+    if (fd_ >= 0) break;
+    const int error = errno;
+    posix::ForgetTemporary(std::exchange(ticket_, -1));
+    errno = error;
+    if (errno != EEXIST) break;
   }
   if (fd_ < 0) {
     Fail(errno);
     temporary_.clear();
     return false;
   }
-  ticket_ = posix::RememberTemporary(temporary_);
   struct stat status {};
   fstat(fd_, &status);
   RememberIdentity(status, identity_);

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -54,6 +55,7 @@ Slot slots[kSlots];
 std::atomic<const char*> folders[kFolders];
 std::atomic<int> next_slot{0};
 char own_prefix[kLeafBytes];
+std::atomic<bool> ending{false};  // told to end: no more files are made
 size_t own_prefix_size = 0;
 
 int FolderNumber(const std::string& folder) {
@@ -72,7 +74,7 @@ int FolderNumber(const std::string& folder) {
   return -1;
 }
 
-void OnExitSignal(int number) {
+void RemoveRemembered() {
   char path[PATH_MAX + kLeafBytes];
   for (Slot& slot : slots) {
     if (slot.state.load(std::memory_order_acquire) != kSet) continue;
@@ -85,6 +87,16 @@ void OnExitSignal(int number) {
     // Only names of this process: a slot changing under this read still holds one.
     if (std::strncmp(path + folder_size, own_prefix, own_prefix_size) == 0) unlink(path);
   }
+}
+
+void OnExitSignal(int number) {
+  ending.store(true);
+  RemoveRemembered();
+  // The other threads go on meanwhile: a file remembered as the first pass went by is made by
+  // now (and none is made once the process is told to end).
+  const timespec pause{0, 20'000'000};
+  nanosleep(&pause, nullptr);
+  RemoveRemembered();
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
   sigemptyset(&fallback.sa_mask);
@@ -93,6 +105,10 @@ void OnExitSignal(int number) {
 }
 
 }  // namespace
+
+bool Ending() {
+  return ending.load(std::memory_order_relaxed);
+}
 
 std::string TemporaryName(const std::string& folder) {
   static std::atomic<uint64_t> counter{std::random_device()()};

@@ -20,6 +20,9 @@ void ForgetTemporary(int ticket);
 // with EFBIG instead of ending the process (SIGXFSZ).
 void InstallExitSignalCleanup();
 
+// Whether the process has been told to end: no more temporary files are made.
+bool Ending();
+
 // Removes the temporary files in `folder` that runs of this program on this host left behind
 // and that are no longer running.
 void RemoveLeftTemporaries(const std::string& folder);

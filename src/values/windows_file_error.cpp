@@ -6,6 +6,12 @@
 #include "values/wide_text.h"
 
 namespace quorvella {
+namespace {
+
+// ERROR_DISK_QUOTA_EXCEEDED, which MinGW's headers lack.
+constexpr DWORD kDiskQuotaExceeded = 1295;
+
+}  // namespace
 
 FileFailure FailureOf(FileError error) {
   switch (static_cast<DWORD>(error)) {
@@ -21,7 +27,7 @@ FileFailure FailureOf(FileError error) {
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BUFFER_OVERFLOW:
       return FileFailure::kNameTooLong;
-    case ERROR_DISK_QUOTA_EXCEEDED:
+    case kDiskQuotaExceeded:
     case ERROR_NOT_ENOUGH_QUOTA:
       return FileFailure::kQuotaExceeded;
     case ERROR_CRC:

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <optional>
 #include <string>
@@ -60,7 +61,9 @@ NameProblem FileNameProblem(const Text& folder, const Text& file_name) {
   if (IsDeviceName(*name)) return NameProblem::kDeviceName;
   const std::optional<std::wstring> full = LongPath(*wide_folder + *name);
   if (!full) return NameProblem::kPathTooLong;
-  if (name->size() > MostNameOn(*full)) return NameProblem::kNameTooLong;
+  if (name->size() > MostNameOn(wide_folder->empty() ? L"." : *wide_folder)) {
+    return NameProblem::kNameTooLong;
+  }
   return NameProblem::kNone;
 }
 

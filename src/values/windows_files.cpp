@@ -8,15 +8,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "values/memory.h"
 #include "values/native_files.h"
 #include "values/wide_text.h"
+#include "values/windows_long_paths.h"
 
 namespace quorvella::native {
 namespace {
@@ -50,14 +55,18 @@ bool ReadAt(HANDLE file, int64_t offset, char* buffer, size_t size) {
 struct FileStamp {
   int64_t size;
   FILETIME written;
+  int64_t changed;  // moves with every write, also where a tool puts the time of writing back
 };
 
 std::optional<FileStamp> StampOf(HANDLE file) {
   BY_HANDLE_FILE_INFORMATION information{};
   if (!GetFileInformationByHandle(file, &information)) return std::nullopt;
+  FILE_BASIC_INFO basic{};
+  const bool has_change_time =
+      GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) != 0;
   return FileStamp{
       (static_cast<int64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow,
-      information.ftLastWriteTime};
+      information.ftLastWriteTime, has_change_time ? basic.ChangeTime.QuadPart : 0};
 }
 
 // A read-only view of part of a file; see posix_files.cpp for how its bytes are read.
@@ -85,7 +94,8 @@ class MappedStorage final : public Storage {
   bool Intact() const override {
     if (read_failed_.load()) return false;
     const std::optional<FileStamp> now = StampOf(file_);
-    return now && now->size == stamp_.size && CompareFileTime(&now->written, &stamp_.written) == 0;
+    return now && now->size == stamp_.size &&
+           CompareFileTime(&now->written, &stamp_.written) == 0 && now->changed == stamp_.changed;
   }
 
  private:
@@ -103,7 +113,9 @@ class MappedStorage final : public Storage {
   mutable std::atomic<bool> read_failed_{false};
 };
 
-std::optional<SharedBytes> ReadToEnd(HANDLE file, int64_t offset) {
+// The bytes of the file from `offset` to its end; for a file that reports no size, only up to
+// its first 0x00 byte (see ReadFromOffset).
+std::optional<SharedBytes> ReadToEnd(HANDLE file, int64_t offset, bool* holds_zero) {
   std::string bytes;
   char buffer[64 << 10];
   for (;;) {
@@ -116,6 +128,11 @@ std::optional<SharedBytes> ReadToEnd(HANDLE file, int64_t offset) {
       return std::nullopt;
     }
     if (got == 0) break;
+    if (const void* zero = std::memchr(buffer, 0, got)) {
+      bytes.append(buffer, static_cast<const char*>(zero) - buffer + 1);
+      if (holds_zero) *holds_zero = true;
+      break;
+    }
     bytes.append(buffer, got);
     offset += got;
     if (static_cast<int64_t>(bytes.size()) > kMostBytes) return std::nullopt;
@@ -128,19 +145,79 @@ std::wstring FolderOf(const std::wstring& name) {
   return slash == std::wstring::npos ? std::wstring() : name.substr(0, slash + 1);
 }
 
+constexpr wchar_t kTemporaryPrefix[] = L".quorvella-";
+
+uint32_t HostTag() {
+  static const uint32_t tag = [] {
+    wchar_t host[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    GetComputerNameW(host, &size);
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (DWORD i = 0; i < size; ++i) hash = (hash ^ host[i]) * 16777619u;
+    return hash;
+  }();
+  return tag;
+}
+
+// ".quorvella-<host>-<process>-<serial>.tmp": a later run can tell what a run that is no longer
+// running left behind.
 std::wstring TemporaryName(const std::wstring& folder) {
   static std::atomic<uint64_t> counter{std::random_device()()};
-  wchar_t suffix[40];
-  std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".quorvella-%012llx.tmp",
+  wchar_t leaf[64];
+  std::swprintf(leaf, sizeof leaf / sizeof leaf[0], L"%ls%08x-%lu-%012llx.tmp", kTemporaryPrefix,
+                HostTag(), GetCurrentProcessId(),
                 static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL) &
                                                 0xFFFFFFFFFFFFULL));
-  return folder + suffix;
+  return folder + leaf;
+}
+
+// The temporary files of this process, removed when the console tells it to end. The console's
+// handler runs on a thread of its own, so a lock serves.
+std::mutex remembered_lock;
+std::set<std::wstring>& Remembered() {
+  static auto* names = new std::set<std::wstring>;  // still there while the process ends
+  return *names;
+}
+
+void Remember(const std::wstring& name) {
+  std::lock_guard lock(remembered_lock);
+  Remembered().insert(name);
+}
+
+void Forget(const std::wstring& name) {
+  std::lock_guard lock(remembered_lock);
+  Remembered().erase(name);
+}
+
+BOOL WINAPI OnConsoleEnd(DWORD) {
+  std::lock_guard lock(remembered_lock);
+  for (const std::wstring& name : Remembered()) DeleteFileW(name.c_str());
+  Remembered().clear();
+  return FALSE;  // the process then ends as it would have
+}
+
+// Whether the process `id` is still running.
+bool Running(DWORD id) {
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but another user's
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+}
+
+DWORD Fail(std::atomic<FileError>& error, DWORD code) {
+  FileError none = kNoFileError;
+  error.compare_exchange_strong(
+      none, code != 0 ? static_cast<FileError>(code) : static_cast<FileError>(ERROR_WRITE_FAULT));
+  return code;
 }
 
 }  // namespace
 
 FileHandle OpenRegularFile(const Text& name, OpenMode mode, Existing existing) {
-  const std::optional<std::wstring> wide = ToWide(name);
+  const std::optional<std::wstring> short_form = ToWide(name);
+  const std::optional<std::wstring> wide = short_form ? LongPath(*short_form) : std::nullopt;
   if (!wide) return kNoFile;
   const DWORD access = mode == OpenMode::kRead    ? GENERIC_READ
                        : mode == OpenMode::kWrite ? GENERIC_WRITE
@@ -181,7 +258,7 @@ void SetFilePosition(FileHandle file, int64_t position) {
   SetFilePointerEx(AsHandle(file), to, nullptr, FILE_BEGIN);
 }
 
-std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset) {
+std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset, bool* holds_zero) {
   HANDLE own = INVALID_HANDLE_VALUE;
   if (!DuplicateHandle(GetCurrentProcess(), AsHandle(file), GetCurrentProcess(), &own, 0, FALSE,
                        DUPLICATE_SAME_ACCESS)) {
@@ -198,7 +275,7 @@ std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset) {
     return std::nullopt;
   }
   if (size == 0) {  // a file that reports no size may still hold bytes
-    std::optional<SharedBytes> bytes = ReadToEnd(own, offset);
+    std::optional<SharedBytes> bytes = ReadToEnd(own, offset, holds_zero);
     CloseHandle(own);
     return bytes;
   }
@@ -215,7 +292,8 @@ std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset) {
   if (!view) {
     if (mapping) CloseHandle(mapping);
     const bool out_of_memory = GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
-    std::optional<SharedBytes> bytes = out_of_memory ? std::nullopt : ReadToEnd(own, offset);
+    std::optional<SharedBytes> bytes =
+        out_of_memory ? std::nullopt : ReadToEnd(own, offset, nullptr);
     CloseHandle(own);
     if (out_of_memory) ReportOutOfMemory(offset - map_offset + size);
     return bytes;
@@ -235,9 +313,46 @@ void AllowUnnamedFiles(bool) {}  // Windows has no files without a name
 
 void ReserveStagedFiles(int64_t) {}  // staged files are closed once written
 
+void CleanUpOnExitSignals() {
+  SetConsoleCtrlHandler(&OnConsoleEnd, TRUE);
+}
+
+void RemoveLeftTemporaries(const Text& text_name) {
+  const std::optional<std::wstring> short_form = ToWide(text_name);
+  const std::optional<std::wstring> name = short_form ? LongPath(*short_form) : std::nullopt;
+  if (!name) return;
+  const std::wstring folder = FolderOf(*name);
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW((folder + kTemporaryPrefix + L"*.tmp").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    unsigned tag = 0;
+    unsigned long process = 0;
+    int consumed = 0;
+    if (std::swscanf(found.cFileName, L".quorvella-%8x-%lu-%*12[0-9a-f].tm%*[p]%n", &tag, &process,
+                     &consumed) == 2 &&
+        found.cFileName[consumed] == L'\0' && tag == HostTag() &&
+        process != GetCurrentProcessId() && !Running(process)) {
+      DeleteFileW((folder + found.cFileName).c_str());
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
+// MoveFileExW writes the new name through to the disk itself.
+void FlushFolderOf(const Text&) {}
+
+void StagedFile::Fail(FileError error) {
+  native::Fail(error_, static_cast<DWORD>(error));
+}
+
 bool StagedFile::Create(const Text& text_name) {
-  const std::optional<std::wstring> name = ToWide(text_name);
-  if (!name) return false;
+  const std::optional<std::wstring> short_form = ToWide(text_name);
+  const std::optional<std::wstring> name = short_form ? LongPath(*short_form) : std::nullopt;
+  if (!name) {
+    Fail(short_form ? ERROR_FILENAME_EXCED_RANGE : ERROR_NO_UNICODE_TRANSLATION);
+    return false;
+  }
   name_ = Utf8FromWide(*name);
   const std::wstring folder = FolderOf(*name);
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -247,11 +362,13 @@ bool StagedFile::Create(const Text& text_name) {
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       temporary_ = Utf8FromWide(temporary);
+      Remember(temporary);
       fd_ = AsFile(file);
       return true;
     }
     if (GetLastError() != ERROR_FILE_EXISTS) break;
   }
+  Fail(GetLastError());
   return false;
 }
 
@@ -262,21 +379,21 @@ bool StagedFile::Write(const char* data, size_t size) {
 }
 
 bool StagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
-  while (size > 0 && !failed_.load()) {
+  while (size > 0 && !failed()) {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD written = 0;
     const DWORD want = static_cast<DWORD>(std::min<size_t>(size, 1 << 20));
     if (!WriteFile(AsHandle(fd_), data, want, &written, &at) || written == 0) {
-      failed_.store(true);
+      Fail(written == 0 && GetLastError() == 0 ? ERROR_DISK_FULL : GetLastError());
       break;
     }
     data += written;
     offset += written;
     size -= written;
   }
-  return !failed_.load();
+  return !failed();
 }
 
 bool StagedFile::CopyAt(int64_t, const SharedBytes&) {
@@ -284,13 +401,25 @@ bool StagedFile::CopyAt(int64_t, const SharedBytes&) {
 }
 
 bool StagedFile::Finish() {
-  if (fd_ != kNoFile && !CloseHandle(AsHandle(std::exchange(fd_, kNoFile)))) failed_.store(true);
-  return !failed_.load();
+  if (fd_ != kNoFile) {
+    HANDLE file = AsHandle(std::exchange(fd_, kNoFile));
+    // On the disk before it is put in place: a power cut then leaves the whole part.
+    if (!failed() && !FlushFileBuffers(file)) Fail(GetLastError());
+    if (!CloseHandle(file)) Fail(GetLastError());
+  }
+  return !failed();
+}
+
+bool StagedFile::Flush() {
+  return !failed();  // done by Finish, before the file is closed
 }
 
 bool StagedFile::Commit() {
   const bool placed = Finish() && CommitNamed();
-  if (!placed) Discard();
+  if (!placed) {
+    if (!failed()) Fail(GetLastError());
+    Discard();
+  }
   return placed;
 }
 
@@ -306,25 +435,37 @@ bool StagedFile::CommitNamed() {
   const std::wstring name = WideFromUtf8(name_);
   const std::wstring temporary = WideFromUtf8(temporary_);
   const DWORD existing = GetFileAttributesW(name.c_str());
+  constexpr DWORD kMove = MOVEFILE_WRITE_THROUGH;
   bool placed = false;
   if (existing == INVALID_FILE_ATTRIBUTES) {
-    placed = MoveFileExW(temporary.c_str(), name.c_str(), 0) != 0;
+    placed = MoveFileExW(temporary.c_str(), name.c_str(), kMove) != 0;
   } else if (existing & FILE_ATTRIBUTE_REPARSE_POINT) {
     // A link at the name is replaced itself; its target is never written.
-    placed = MoveFileExW(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-  } else if (!(existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+    placed = MoveFileExW(temporary.c_str(), name.c_str(), kMove | MOVEFILE_REPLACE_EXISTING) != 0;
+  } else if (existing & FILE_ATTRIBUTE_READONLY) {
+    Fail(kMarkedReadOnly);
+  } else if (!(existing & FILE_ATTRIBUTE_DIRECTORY)) {
     // The earlier file's attributes and permissions go over to the new one.
     placed = ReplaceFileW(name.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                           nullptr, nullptr) != 0 ||
-             MoveFileExW(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+             MoveFileExW(temporary.c_str(), name.c_str(), kMove | MOVEFILE_REPLACE_EXISTING) != 0;
+  } else {
+    Fail(ERROR_ACCESS_DENIED);  // a folder at the name
   }
-  if (placed) temporary_.clear();
+  if (placed) {
+    Forget(temporary);
+    temporary_.clear();
+  }
   return placed;
 }
 
 void StagedFile::Discard() {
   CloseHeld();
-  if (!temporary_.empty()) DeleteFileW(WideFromUtf8(temporary_).c_str());
+  if (!temporary_.empty()) {
+    const std::wstring temporary = WideFromUtf8(temporary_);
+    DeleteFileW(temporary.c_str());
+    Forget(temporary);
+  }
   temporary_.clear();
 }
 
