@@ -72,6 +72,11 @@ TEST_P(StagedFilesTest, ReplacedFilesKeepTheirPermissionsAndReadOnlyFilesTheirCo
   struct stat status {};
   ASSERT_EQ(stat(file.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
+  // Never the bits that would run the new bytes as the earlier file's owner or group.
+  ASSERT_EQ(chmod(file.c_str(), 06755), 0);
+  EXPECT_TRUE(FileWrite(name, {ByteSet::Copy("new")}));
+  ASSERT_EQ(stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0755u);
   ASSERT_EQ(chmod(file.c_str(), 0444), 0);
   EXPECT_FALSE(FileWrite(name, {ByteSet::Copy("newer")}));
   EXPECT_EQ(ReadFileBytes(file), "new");
@@ -86,6 +91,16 @@ TEST_P(StagedFilesTest, ADiscardedFileLeavesTheEarlierOneAsItWas) {
   file.Discard();
   EXPECT_EQ(ReadFileBytes(dir_.path() / "part.txt"), "earlier");
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"part.txt"});
+}
+
+// A staged file let go of without Commit or Discard (a job that threw) removes what it made.
+TEST_P(StagedFilesTest, AFileDroppedUnfinishedLeavesNothing) {
+  {
+    StagedFile file;
+    ASSERT_TRUE(file.Create(dir_.TextPath("part.txt")));
+    EXPECT_TRUE(file.Write(std::string_view("half a part")));
+  }
+  EXPECT_EQ(dir_.Names(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(UnnamedAndNamed, StagedFilesTest, ::testing::Bool());

@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <signal.h>
@@ -420,6 +422,53 @@ TEST(SplitCommandTest, NoTemporaryFileOutlivesASplitThatWasStopped) {
   const Outcome next = RunSplit(dir.path(), {"novel.txt", "2"});
   EXPECT_EQ(next.status, 0) << next.err;
   EXPECT_EQ(TemporaryFiles(dir), std::vector<std::string>{});
+}
+
+// A book in a folder nested deeper than the longest path the system takes is found from the
+// current folder, and its folder is printed in full.
+TEST(SplitCommandTest, ABookNestedDeeperThanTheLongestPathSplits) {
+  TempDir dir;
+  const std::string level(200, 'd');
+  std::vector<int> folders{open(dir.path().c_str(), O_DIRECTORY | O_RDONLY)};
+  std::string expected_folder = dir.path().string() + "/";
+  while (expected_folder.size() <= PATH_MAX) {
+    ASSERT_EQ(mkdirat(folders.back(), level.c_str(), 0700), 0);
+    folders.push_back(openat(folders.back(), level.c_str(), O_DIRECTORY | O_RDONLY));
+    ASSERT_GE(folders.back(), 0);
+    expected_folder += level + "/";
+  }
+  const int deepest = folders.back();
+  const int book = openat(deepest, "novel.txt", O_WRONLY | O_CREAT, 0644);
+  ASSERT_EQ(write(book, kNovel.data(), kNovel.size()), static_cast<ssize_t>(kNovel.size()));
+  close(book);
+
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    fchdir(deepest);
+    dup2(out[1], STDOUT_FILENO);
+    execl(QUORVELLA_SPLIT_PATH, "quorvella-split", "novel.txt", "3", nullptr);
+    _exit(127);
+  }
+  close(out[1]);
+  std::string printed;
+  char buffer[4096];
+  for (ssize_t got; (got = read(out[0], buffer, sizeof buffer)) > 0;) printed.append(buffer, got);
+  close(out[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(printed, expected_folder + "\n");
+
+  for (const char* name : {"novel.txt", "novel1.txt", "novel2.txt", "novel3.txt"}) {
+    EXPECT_EQ(unlinkat(deepest, name, 0), 0) << name;
+  }
+  for (size_t i = folders.size() - 1; i > 0; --i) {
+    close(folders[i]);
+    unlinkat(folders[i - 1], level.c_str(), AT_REMOVEDIR);
+  }
+  close(folders[0]);
 }
 
 TEST(SplitCommandDeathTest, RunningOutOfMemoryEndsWithStatus255) {

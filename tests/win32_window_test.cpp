@@ -411,10 +411,12 @@ TEST(Win32WindowTest, TheEnginesRefusalsAndFailedPartsReachTheMessageBox) {
     WaitFor([&] { return IsWindowEnabled(program.window()) != FALSE; });
     return shown;
   };
-  EXPECT_EQ(split_with(L"3:x"), W("分割份数中含有文件名不能使用的字符！"));
+  EXPECT_EQ(split_with(L"3:x"), W("以下文件无法创建，没有写入任何文件：\r\n") +
+                                    folder.path().wstring() +
+                                    W("\\novel3:x.txt（文件名中含有不能使用的字符）"));
   const std::wstring failed = split_with(L"30");
   EXPECT_EQ(failed.find(W("以下文件写入失败：")), 0u) << Utf8FromWide(failed);
-  EXPECT_NE(failed.find(L"novel20.txt"), std::wstring::npos);
+  EXPECT_NE(failed.find(W("novel20.txt（文件为只读）")), std::wstring::npos);
   EXPECT_EQ(failed.find(L"novel21.txt"), std::wstring::npos);
   EXPECT_NE(failed.find(W("……共 25 个文件")), std::wstring::npos) << Utf8FromWide(failed);
   EXPECT_EQ(ReadFileBytes(folder.path() / "novel1.txt"), "kept");

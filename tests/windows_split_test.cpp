@@ -154,8 +154,14 @@ TEST(WindowsSplitTest, ABookInADeepFolderSplitsAsInAShallowOne) {
     EXPECT_EQ(std::string(buffer, got), bytes);
   }
   CloseAllFiles();
-  // The folder is removed through the long form too.
-  std::filesystem::remove_all(std::filesystem::path(folder));
+  // Removed through the long form, which the tests' own clean-up does not use.
+  for (const wchar_t* name : {L"novel.txt", L"novel1.txt", L"novel2.txt", L"novel3.txt"}) {
+    DeleteFileW((folder + L"\\" + name).c_str());
+  }
+  while (folder.size() > 4 + dir.path().wstring().size()) {
+    RemoveDirectoryW(folder.c_str());
+    folder.resize(folder.rfind(L'\\'));
+  }
 }
 
 TEST(WindowsSplitTest, ReadOnlyFilesAreNotWritten) {

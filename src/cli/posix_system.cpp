@@ -1,4 +1,5 @@
 #include <spawn.h>
+#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,15 +18,28 @@ std::optional<Text> ArgumentText(const char* argument) {
   return FromLocale(argument);
 }
 
-std::optional<Text> AbsolutePath(const Text& path) {
-  if (path.empty() || path[0] == '/') return path;
-  char* directory = getcwd(nullptr, 0);
+bool IsAbsolutePath(const Text& path) {
+  return !path.empty() && path[0] == '/';
+}
+
+std::optional<Text> CurrentFolder() {
+  char* directory = getcwd(nullptr, 0);  // the C library's own walk past PATH_MAX
   if (!directory) return std::nullopt;
   const std::optional<Text> current = FromLocale(directory);
   std::free(directory);
   if (!current) return std::nullopt;
   const bool ends_with_slash = !current->empty() && (*current)[current->size() - 1] == '/';
-  return TextJoin({*current, ends_with_slash ? Text() : "/"_text, path});
+  return ends_with_slash ? *current : TextJoin({*current, "/"_text});
+}
+
+std::optional<Text> AbsolutePath(const Text& path) {
+  if (path.empty() || path[0] == '/') return path;
+  const std::optional<Text> current = CurrentFolder();
+  if (!current) return std::nullopt;
+  const Text absolute = TextJoin({*current, path});
+  const std::optional<std::string> native = ToLocale(absolute);
+  if (native && native->size() >= PATH_MAX) return path;
+  return absolute;
 }
 
 std::string OpenFolder(const Text& folder) {

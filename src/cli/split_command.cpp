@@ -46,8 +46,13 @@ constexpr const char* kUsage =
 // stderr and the folder to stdout.
 class CommandLineWindow final : public SplitWindow {
  public:
-  CommandLineWindow(Text book, Text count, bool open_folder)
-      : book_(std::move(book)), count_(std::move(count)), open_folder_(open_folder) {}
+  // `shown_folder_before` comes before the folder printed: the current folder, for a book kept
+  // relative to it.
+  CommandLineWindow(Text book, Text count, bool open_folder, Text shown_folder_before)
+      : book_(std::move(book)),
+        count_(std::move(count)),
+        open_folder_(open_folder),
+        shown_folder_before_(std::move(shown_folder_before)) {}
 
   Text Read(Box box) override {
     switch (box) {
@@ -63,7 +68,9 @@ class CommandLineWindow final : public SplitWindow {
 
   void WriteBookPath(const Text& text) override {
     book_ = text;
-    if (!PrintLine(stdout, {ForTerminal(text)})) output_failed_ = true;
+    if (!PrintLine(stdout, {ForTerminal(TextJoin({shown_folder_before_, text}))})) {
+      output_failed_ = true;
+    }
   }
 
   int32_t InfoBox(const Text& message, int32_t, const Text& title) override {
@@ -77,7 +84,7 @@ class CommandLineWindow final : public SplitWindow {
 
   void ShellOpen(int32_t operation, const Text& target) override {
     if (!open_folder_ || operation != 4) return;
-    const std::string problem = OpenFolder(target);
+    const std::string problem = OpenFolder(TextJoin({shown_folder_before_, target}));
     if (!problem.empty()) PrintLine(stderr, {kProgram, ": ", problem});
   }
 
@@ -88,15 +95,10 @@ class CommandLineWindow final : public SplitWindow {
   Text book_;
   Text count_;
   bool open_folder_;
+  Text shown_folder_before_;
   bool reported_ = false;
   bool output_failed_ = false;
 };
-
-// BOOK as a text, made absolute against the current folder without resolving links.
-std::optional<Text> BookPath(const char* argument) {
-  const std::optional<Text> book = ArgumentText(argument);
-  return book ? AbsolutePath(*book) : std::nullopt;
-}
 
 int Usage(const std::string& problem) {
   PrintLine(stderr, {kProgram, ": ", problem});
@@ -147,9 +149,14 @@ int RunSplitCommand(int argc, char** argv) {
   }
   if (argc - optind != 2) return Usage("expected BOOK and COUNT");
 
-  const std::optional<Text> book = BookPath(argv[optind]);
+  const std::optional<Text> typed = ArgumentText(argv[optind]);
+  const std::optional<Text> book = typed ? AbsolutePath(*typed) : std::nullopt;
+  // A book kept relative (its folder nested too deep to be named whole) has its folder printed
+  // in full all the same.
+  const bool kept_relative = book && !book->empty() && !IsAbsolutePath(*book);
   CommandLineWindow window(book.value_or(Text()), ArgumentText(argv[optind + 1]).value_or(Text()),
-                           open_folder);
+                           open_folder,
+                           kept_relative ? CurrentFolder().value_or(Text()) : Text());
   if (!book) {
     // A name that cannot be written in the book's code page names no file the job can read.
     window.InfoBox(kUnreadableBookMessage, 0, kErrorTitle);

@@ -29,6 +29,14 @@ std::optional<Text> AbsolutePath(const Text& path) {
   return FromWide(full);
 }
 
+bool IsAbsolutePath(const Text&) {
+  return true;  // AbsolutePath always makes it so: long paths have a form of their own here
+}
+
+std::optional<Text> CurrentFolder() {
+  return AbsolutePath(".\\"_text);
+}
+
 std::string OpenFolder(const Text& folder) {
   const std::optional<std::wstring> wide = ToWide(folder);
   if (!wide) return "the folder's name has no form in this code page";
