@@ -1,10 +1,10 @@
 #include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

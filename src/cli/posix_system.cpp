@@ -1,5 +1,5 @@
-#include <spawn.h>
 #include <limits.h>
+#include <spawn.h>
 #include <unistd.h>
 
 #include <cerrno>

@@ -155,8 +155,7 @@ int RunSplitCommand(int argc, char** argv) {
   // in full all the same.
   const bool kept_relative = book && !book->empty() && !IsAbsolutePath(*book);
   CommandLineWindow window(book.value_or(Text()), ArgumentText(argv[optind + 1]).value_or(Text()),
-                           open_folder,
-                           kept_relative ? CurrentFolder().value_or(Text()) : Text());
+                           open_folder, kept_relative ? CurrentFolder().value_or(Text()) : Text());
   if (!book) {
     // A name that cannot be written in the book's code page names no file the job can read.
     window.InfoBox(kUnreadableBookMessage, 0, kErrorTitle);
