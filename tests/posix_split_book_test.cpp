@@ -81,6 +81,8 @@ TEST_F(SplitBookTest, PartNamesTheSystemWouldRefuseStopTheSplitBeforeAnythingIsW
   ASSERT_GT(most, 10);
   // A book whose parts 1 to 9 get names of exactly the longest length.
   const std::string longest_stem(static_cast<size_t>(most) - 5, 'a');
+  // Built by appending: GCC 12 warns falsely (-Wrestrict) of "literal" + std::string.
+  const std::string long_count = std::string("3").append(static_cast<size_t>(most), 'x');
   struct Case {
     std::string book, count, refused_name;
     Text reason;
@@ -88,8 +90,8 @@ TEST_F(SplitBookTest, PartNamesTheSystemWouldRefuseStopTheSplitBeforeAnythingIsW
       {"novel.txt", "3/../../escaped", "novel3/../../escaped.txt", kForbiddenCharacterReason},
       {"novel.txt", "3/../novel1", "novel3/../novel1.txt", kForbiddenCharacterReason},
       {"novel.txt", "2/", "novel2/.txt", kForbiddenCharacterReason},
-      {"novel.txt", "3" + std::string(static_cast<size_t>(most), 'x'),
-       "novel3" + std::string(static_cast<size_t>(most), 'x') + ".txt", kNameTooLongReason},
+      {"novel.txt", long_count, std::string("novel").append(long_count).append(".txt"),
+       kNameTooLongReason},
       {longest_stem + ".txt", "10", longest_stem + "10.txt", kNameTooLongReason},
   };
   for (const Case& c : refused) {
@@ -185,6 +187,11 @@ TEST_F(SplitBookTest, ABookChangedDuringTheSplitReplacesNoPart) {
         const timespec times[2] = {before.st_atim, before.st_mtim};
         futimens(fd, times);
         close(fd);
+      },
+      // Replaced by another file under its name.
+      [&] {
+        testing::WriteFileBytes(dir_.path() / "novel.new", std::string(novel.size(), 'y'));
+        std::filesystem::rename(dir_.path() / "novel.new", file);
       },
   };
   for (const auto& change : changes) {

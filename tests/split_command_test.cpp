@@ -362,6 +362,38 @@ TEST(SplitCommandTest, ResourceLimitsFailPartsWithTheirReasonOrNotAtAll) {
   EXPECT_EQ(dir.Names().size(), 22u);
 }
 
+// Parts in a folder the user may not write to are each listed with the reason.
+TEST(SplitCommandTest, AFolderWithoutWritePermissionListsEveryPartWithItsReason) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "novel.txt", kNovel);
+  // Run as a user without rights there: the superuser is not bound by permissions.
+  constexpr uid_t kNobody = 65534;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  ASSERT_EQ(chmod((dir.path() / "novel.txt").c_str(), 0444), 0);
+  const std::filesystem::path err =
+      std::filesystem::temp_directory_path() / ("quorvella-err-" + std::to_string(getpid()));
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    dup2(out, STDERR_FILENO);
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(126);
+    setenv("LC_ALL", "C.UTF-8", 1);
+    execl(QUORVELLA_SPLIT_PATH, "quorvella-split", (dir.path() / "novel.txt").c_str(), "2",
+          nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  const std::string printed = ReadFileBytes(err);
+  std::filesystem::remove(err);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << printed;
+  const std::string name = dir.path().string() + "/novel";
+  EXPECT_EQ(printed, "quorvella-split: 错误！ 以下文件写入失败：\n" + name +
+                         "1.txt（没有写入权限）\n" + name + "2.txt（没有写入权限）\n");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"novel.txt"});
+}
+
 // Starts quorvella-split on `book` into `count` parts with at most `files` open files (named
 // temporary files then hold most parts); gives its process.
 pid_t StartSplit(const std::filesystem::path& book, const char* count, rlim_t files) {
@@ -446,7 +478,7 @@ TEST(SplitCommandTest, ABookNestedDeeperThanTheLongestPathSplits) {
   ASSERT_EQ(pipe(out), 0);
   const pid_t child = fork();
   if (child == 0) {
-    fchdir(deepest);
+    if (fchdir(deepest) != 0) _exit(126);
     dup2(out[1], STDOUT_FILENO);
     execl(QUORVELLA_SPLIT_PATH, "quorvella-split", "novel.txt", "3", nullptr);
     _exit(127);

@@ -48,8 +48,10 @@ struct Outcome {
 
 class BookSplitter {
  public:
-  BookSplitter(SharedBytes file, Text box_separator, int32_t count, Text count_as_typed, Text stem)
-      : file_(std::move(file)),
+  BookSplitter(Text path, SharedBytes file, Text box_separator, int32_t count, Text count_as_typed,
+               Text stem)
+      : path_(std::move(path)),
+        file_(std::move(file)),
         box_separator_(std::move(box_separator)),
         count_(count),
         count_as_typed_(std::move(count_as_typed)),
@@ -64,7 +66,7 @@ class BookSplitter {
       const Text guess = GuessSeparator(whole);
       SplitPlan plan;
       StagedParts staged(whole, count_, [&](PlanSink& sink) { plan = Plan(whole, guess, &sink); });
-      if (!file_.Intact()) return {kBookChangedMessage, {}};
+      if (!Unchanged()) return {kBookChangedMessage, {}};
       if (!staged.scan().may_end_early) {
         const Text separator = SeparatorSeen(whole, plan, staged.scan());
         if (separator == guess) return {{}, staged.Commit()};
@@ -81,6 +83,10 @@ class BookSplitter {
   }
 
  private:
+  // Whether the book is still what was read, and still the file at its name (not replaced by
+  // another meanwhile).
+  bool Unchanged() const { return file_.Intact() && StillAt(file_, path_); }
+
   // Ctrl-Z or NUL padding after the text shows in the file's last byte.
   bool EndsInPadding() const {
     if (file_.size() == 0) return false;
@@ -94,7 +100,7 @@ class BookSplitter {
 
   Outcome WriteAndCommit(const Text& text, const Text& separator) const {
     StagedParts staged(text, count_, [&](PlanSink& sink) { Plan(text, separator, &sink); });
-    if (!file_.Intact()) return {kBookChangedMessage, {}};
+    if (!Unchanged()) return {kBookChangedMessage, {}};
     return {{}, staged.Commit()};
   }
 
@@ -146,6 +152,7 @@ class BookSplitter {
     return std::nullopt;
   }
 
+  Text path_;
   SharedBytes file_;
   Text box_separator_;
   int32_t count_;
@@ -232,7 +239,8 @@ void SplitBook(SplitWindow& window) {
   RemoveLeftTemporaries(path);
 
   const Outcome outcome =
-      BookSplitter(std::move(*file), window.Read(Box::编辑框3), count, count_as_typed, stem).Run();
+      BookSplitter(path, std::move(*file), window.Read(Box::编辑框3), count, count_as_typed, stem)
+          .Run();
   if (!outcome.problem.empty()) {
     window.InfoBox(outcome.problem, 0, kErrorTitle);
     return;

@@ -24,8 +24,9 @@ enum class FileFailure {
   kOther,
 };
 
-// What the system's code means among the common causes (file_error_posix.cpp,
-// file_error_windows.cpp).
+// What the system's code means among the common causes (posix_file_error.cpp,
+// windows_file_error.cpp); kReadOnly is the program's own kMarkedReadOnly, a read-only file
+// system or medium keeping the system's more exact message.
 FileFailure FailureOf(FileError error);
 // The system's own message for its code, in the system's code page.
 Text SystemErrorText(FileError error);

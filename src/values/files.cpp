@@ -106,6 +106,10 @@ std::optional<ByteSet> FileReadAll(FileNumber file, bool* cut_at_zero) {
   return ByteSet(std::move(*bytes));
 }
 
+bool StillAt(const SharedBytes& bytes, const Text& name) {
+  return native::StillAt(bytes, name);
+}
+
 void FileClose(FileNumber file) {
   Table().Close(file);
 }

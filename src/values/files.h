@@ -33,6 +33,10 @@ Text FileReadText(FileNumber file, std::optional<int32_t> max_bytes = {});
 // first 0x00 byte, and then `*cut_at_zero` is set.
 std::optional<ByteSet> FileReadAll(FileNumber file, bool* cut_at_zero = nullptr);
 
+// Whether `bytes`, read from a file, are still those of the file at `name`: false once another
+// file has taken that name. Bytes read into memory have nothing to compare and give true.
+bool StillAt(const SharedBytes& bytes, const Text& name);
+
 // Closes one file and takes it out of the table.
 void FileClose(FileNumber file);
 // Closes every open file and empties the table.

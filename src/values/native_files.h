@@ -40,6 +40,10 @@ void SetFilePosition(FileHandle file, int64_t position);
 std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset,
                                           bool* holds_zero = nullptr);
 
+// Whether the mapped `bytes` are still those of the file at `name` (the same device and file
+// number); true for bytes read into memory.
+bool StillAt(const SharedBytes& bytes, const Text& name);
+
 // Whether staged files may be held without a name until they are linked in (where the file
 // system offers it); when not, they are made under a temporary name of their own. On by
 // default; the tests try both ways.

@@ -14,8 +14,6 @@ FileFailure FailureOf(FileError error) {
     case EACCES:
     case EPERM:
       return FileFailure::kNoPermission;
-    case EROFS:
-      return FileFailure::kReadOnly;
     case ENAMETOOLONG:
       return FileFailure::kNameTooLong;
     case EDQUOT:

@@ -42,6 +42,8 @@ class MappedStorage final : public Storage {
         length_(length),
         offset_(offset),
         fd_(fd),
+        device_(status.st_dev),
+        inode_(status.st_ino),
         size_(status.st_size),
         modified_(status.st_mtim),
         changed_(status.st_ctim) {}
@@ -77,6 +79,9 @@ class MappedStorage final : public Storage {
   }
 
   int fd() const { return fd_; }
+  bool Is(const struct stat& status) const {
+    return status.st_dev == device_ && status.st_ino == inode_;
+  }
   int64_t FileOffsetOf(const char* data) const {
     return offset_ + (data - static_cast<const char*>(base_));
   }
@@ -101,7 +106,9 @@ class MappedStorage final : public Storage {
   size_t length_;
   int64_t offset_;  // of base_ in the file
   int fd_;          // a descriptor of its own, so the file may be closed meanwhile
-  off_t size_;      // the file's size and times of change when it was mapped
+  dev_t device_;
+  ino_t inode_;
+  off_t size_;  // the file's size and times of change when it was mapped
   timespec modified_;
   timespec changed_;
   posix::BusGuard guard_;
@@ -229,6 +236,14 @@ std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset, bool*
   // A mapping that cannot be guarded is not used: its file cut short would end the process.
   if (!storage->Watch()) return ReadToEnd(fd, offset, false, nullptr);
   return bytes;
+}
+
+bool StillAt(const SharedBytes& bytes, const Text& text_name) {
+  const auto* mapped = dynamic_cast<const MappedStorage*>(bytes.storage());
+  if (!mapped) return true;
+  const std::optional<std::string> name = ToLocale(text_name);
+  struct stat status {};
+  return name && stat(name->c_str(), &status) == 0 && mapped->Is(status);
 }
 
 namespace {

@@ -22,8 +22,6 @@ FileFailure FailureOf(FileError error) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
       return FileFailure::kNoPermission;
-    case ERROR_WRITE_PROTECT:
-      return FileFailure::kReadOnly;
     case ERROR_FILENAME_EXCED_RANGE:
     case ERROR_BUFFER_OVERFLOW:
       return FileFailure::kNameTooLong;

@@ -53,6 +53,8 @@ bool ReadAt(HANDLE file, int64_t offset, char* buffer, size_t size) {
 }
 
 struct FileStamp {
+  DWORD volume;
+  uint64_t index;  // the file's number on its volume
   int64_t size;
   FILETIME written;
   int64_t changed;  // moves with every write, also where a tool puts the time of writing back
@@ -65,6 +67,8 @@ std::optional<FileStamp> StampOf(HANDLE file) {
   const bool has_change_time =
       GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) != 0;
   return FileStamp{
+      information.dwVolumeSerialNumber,
+      (static_cast<uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow,
       (static_cast<int64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow,
       information.ftLastWriteTime, has_change_time ? basic.ChangeTime.QuadPart : 0};
 }
@@ -84,6 +88,10 @@ class MappedStorage final : public Storage {
     if (ReadAt(file_, position, buffer, size)) return true;
     read_failed_.store(true);
     return false;
+  }
+
+  bool Is(const FileStamp& other) const {
+    return other.volume == stamp_.volume && other.index == stamp_.index;
   }
 
   void Evict(const char* data, size_t size) const override {
@@ -307,6 +315,21 @@ std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset, bool*
   }
   return SharedBytes(storage, static_cast<const char*>(view) + (offset - map_offset),
                      static_cast<int32_t>(size));
+}
+
+bool StillAt(const SharedBytes& bytes, const Text& text_name) {
+  const auto* mapped = dynamic_cast<const MappedStorage*>(bytes.storage());
+  if (!mapped) return true;
+  const std::optional<std::wstring> short_form = ToWide(text_name);
+  const std::optional<std::wstring> name = short_form ? LongPath(*short_form) : std::nullopt;
+  if (!name) return false;
+  HANDLE file =
+      CreateFileW(name->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const std::optional<FileStamp> now = StampOf(file);
+  CloseHandle(file);
+  return now && mapped->Is(*now);
 }
 
 void AllowUnnamedFiles(bool) {}  // Windows has no files without a name
