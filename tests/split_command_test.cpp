@@ -212,13 +212,9 @@ TEST(SplitCommandTest, ListsEveryFailedPartOnStderr) {
   EXPECT_EQ(run.err.find("……"), std::string::npos);
 }
 
-// Runs quorvella-split on `book` with COUNT `count` under a limit of `resource` (none when
-// `most` is 0); gives its wait status and its peak memory in KiB.
-std::pair<int, long> RunMeasured(const std::filesystem::path& book, const char* count,
-                                 rlim_t most = 0, int resource = RLIMIT_AS) {
-  // A child's peak counts what this process held when it forked: the heap that earlier tests
-  // freed is given back first.
-  malloc_trim(0);
+// Starts quorvella-split on `book` with COUNT `count` under a limit of `resource` (none when
+// `most` is 0), its output thrown away; gives its process.
+pid_t StartSplit(const std::filesystem::path& book, const char* count, rlim_t most, int resource) {
   const pid_t child = fork();
   if (child == 0) {
     if (most != 0) {
@@ -231,6 +227,17 @@ std::pair<int, long> RunMeasured(const std::filesystem::path& book, const char* 
     execl(QUORVELLA_SPLIT_PATH, "quorvella-split", book.c_str(), count, nullptr);
     _exit(127);
   }
+  return child;
+}
+
+// Runs quorvella-split on `book` with COUNT `count` under a limit of `resource` (none when
+// `most` is 0); gives its wait status and its peak memory in KiB.
+std::pair<int, long> RunMeasured(const std::filesystem::path& book, const char* count,
+                                 rlim_t most = 0, int resource = RLIMIT_AS) {
+  // A child's peak counts what this process held when it forked: the heap that earlier tests
+  // freed is given back first.
+  malloc_trim(0);
+  const pid_t child = StartSplit(book, count, most, resource);
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);
@@ -394,22 +401,6 @@ TEST(SplitCommandTest, AFolderWithoutWritePermissionListsEveryPartWithItsReason)
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"novel.txt"});
 }
 
-// Starts quorvella-split on `book` into `count` parts with at most `files` open files (named
-// temporary files then hold most parts); gives its process.
-pid_t StartSplit(const std::filesystem::path& book, const char* count, rlim_t files) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const rlimit limit{files, files};
-    setrlimit(RLIMIT_NOFILE, &limit);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, STDOUT_FILENO);
-    dup2(null, STDERR_FILENO);
-    execl(QUORVELLA_SPLIT_PATH, "quorvella-split", book.c_str(), count, nullptr);
-    _exit(127);
-  }
-  return child;
-}
-
 std::vector<std::string> TemporaryFiles(const TempDir& dir) {
   std::vector<std::string> names;
   for (const std::string& name : dir.Names()) {
@@ -437,7 +428,8 @@ TEST(SplitCommandTest, NoTemporaryFileOutlivesASplitThatWasStopped) {
   for (const int number : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(number);
     const std::vector<std::string> before = TemporaryFiles(dir);
-    const pid_t child = StartSplit(dir.path() / "novel.txt", "60", 24);
+    // With few files open, named temporary files hold most parts.
+    const pid_t child = StartSplit(dir.path() / "novel.txt", "60", 24, RLIMIT_NOFILE);
     const bool appeared = TemporaryFileAppears(dir, before);
     kill(child, number);
     int status = 0;
