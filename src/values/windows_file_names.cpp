@@ -33,15 +33,20 @@ bool IsDeviceName(const std::wstring& name) {
          last == L'\u00B3';
 }
 
-// The longest name the volume that holds `path` takes.
-DWORD MostNameOn(const std::wstring& path) {
+// The longest name the volume that holds `folder` takes. The names of one split all lie in one
+// folder: it is asked once (the split job runs on one thread).
+DWORD MostNameIn(const std::wstring& folder) {
+  static std::wstring asked;
+  static DWORD most = kUsualMostName;
+  if (folder == asked) return most;
   wchar_t root[MAX_PATH + 1];
-  DWORD most = 0;
-  if (GetVolumePathNameW(path.c_str(), root, MAX_PATH + 1) &&
-      GetVolumeInformationW(root, nullptr, 0, nullptr, &most, nullptr, nullptr, 0) && most > 0) {
-    return most;
-  }
-  return kUsualMostName;
+  DWORD answer = 0;
+  const bool known =
+      GetVolumePathNameW(folder.c_str(), root, MAX_PATH + 1) &&
+      GetVolumeInformationW(root, nullptr, 0, nullptr, &answer, nullptr, nullptr, 0) && answer > 0;
+  asked = folder;
+  most = known ? answer : kUsualMostName;
+  return most;
 }
 
 }  // namespace
@@ -61,7 +66,7 @@ NameProblem FileNameProblem(const Text& folder, const Text& file_name) {
   if (IsDeviceName(*name)) return NameProblem::kDeviceName;
   const std::optional<std::wstring> full = LongPath(*wide_folder + *name);
   if (!full) return NameProblem::kPathTooLong;
-  if (name->size() > MostNameOn(wide_folder->empty() ? L"." : *wide_folder)) {
+  if (name->size() > MostNameIn(wide_folder->empty() ? L"." : *wide_folder)) {
     return NameProblem::kNameTooLong;
   }
   return NameProblem::kNone;
