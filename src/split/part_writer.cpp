@@ -253,8 +253,12 @@ class PartWriters final : public PlanSink {
           book_.bytes().Slice(static_cast<int32_t>(chunk_in_book), chunk.count);
       if (ok && file.CopyAt(file_offset(chunk.offset), bytes)) return;
     }
-    char before =
-        ok && chunk.count > 0 && chunk_in_book > 0 ? book_.data()[chunk_in_book - 1] : '\0';
+    // The byte before the chunk is read as the chunk is, never looked at through the mapping:
+    // a look maps in the whole block of the book around it, and a large book has many chunks.
+    char before = '\0';
+    if (ok && chunk.count > 0 && chunk_in_book > 0) {
+      ok = book_.bytes().Read(static_cast<int32_t>(chunk_in_book - 1), 1, &before);
+    }
     for (int32_t at = chunk.offset; ok && at < end;) {
       const int32_t piece = std::min<int32_t>(kBufferBytes, end - at);
       ok = book_.bytes().Read(static_cast<int32_t>(state.start + at), piece, buffer + prefix) &&
