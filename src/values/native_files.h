@@ -112,6 +112,7 @@ class StagedFile {
   int64_t end_ = 0;
   std::atomic<FileError> error_{kNoFileError};
   bool holds_slot_ = false;    // one of the files the process may hold open at once
+  bool writing_back_ = false;  // asked of the system by Finish
   int ticket_ = -1;            // of the temporary name, for removal on a signal
   uint64_t identity_[2] = {};  // of the named temporary file, checked when it is opened again
 };

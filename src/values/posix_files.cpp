@@ -475,9 +475,9 @@ bool StagedFile::CopyAt(int64_t offset, const SharedBytes& bytes) {
 }
 
 bool StagedFile::Finish() {
-  if (fd_ >= 0 && !failed()) {
+  if (fd_ >= 0 && !failed() && !std::exchange(writing_back_, true)) {
     // Written back while the other parts are copied, so that Commit finds little left to wait
-    // for.
+    // for (Commit finishes the file again: once is enough).
     sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
   }
   // An unnamed file stays open until it is linked in or let go of.

@@ -33,10 +33,13 @@ uint32_t HostTag() {
 }
 
 // The start of every name this process gives: ".quorvella-<host>-<process>-".
-std::string OwnPrefix() {
-  char prefix[kLeafBytes];
-  std::snprintf(prefix, sizeof prefix, "%s%08x-%d-", kPrefix, HostTag(),
-                static_cast<int>(getpid()));
+const std::string& OwnPrefix() {
+  static const std::string prefix = [] {
+    char start[kLeafBytes];
+    std::snprintf(start, sizeof start, "%s%08x-%d-", kPrefix, HostTag(),
+                  static_cast<int>(getpid()));
+    return std::string(start);
+  }();
   return prefix;
 }
 
