@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "split/split_tuning.h"
 #include "values/characters.h"
 #include "values/text_operations.h"
 
@@ -24,8 +25,6 @@ constexpr int64_t kEvictionStep = 4 << 20;
 // below 0x80) is left after this many runs to the search for the separator's first byte.
 constexpr int kRunsWalked = 16;
 constexpr int32_t kShortRun = 64;
-// How often a long search tells how far it has come.
-constexpr int32_t kReportStep = 1 << 20;
 
 }  // namespace
 
@@ -33,6 +32,7 @@ CutFinder::CutFinder(const Text& book, const Text& separator, PassedReport passe
     : book_(book),
       separator_(separator),
       passed_(std::move(passed)),
+      report_step_(Tuning().report_step),
       low_first_byte_(!separator.empty() && !IsLeadByte(separator[0])) {}
 
 int32_t CutFinder::Find(int32_t start, int32_t prev) {
@@ -51,7 +51,7 @@ int32_t CutFinder::Find(int32_t start, int32_t prev) {
 }
 
 void CutFinder::Crossed(int32_t from, int32_t to) {
-  if (to - from >= kReportStep) last_runs_.push_back({from, to});
+  if (to - from >= report_step_) last_runs_.push_back({from, to});
 }
 
 void CutFinder::Touched(int64_t from, int64_t to) {
@@ -122,7 +122,7 @@ int32_t CutFinder::WalkRuns(int32_t from) {
 int32_t CutFinder::RunEnd(int32_t from) {
   for (int32_t at = from;;) {
     const auto step_end =
-        static_cast<int32_t>(std::min<int64_t>(book_.size(), int64_t{at} + kReportStep));
+        static_cast<int32_t>(std::min<int64_t>(book_.size(), int64_t{at} + report_step_));
     const int32_t low = LowByteFrom(book_, at, step_end);
     // No separator begins in a run of bytes of 0x80 and above, since its first byte is below.
     if (low < step_end || step_end == book_.size()) return low;
@@ -135,7 +135,7 @@ int32_t CutFinder::RunEnd(int32_t from) {
 int32_t CutFinder::PlainSearch(int32_t from) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(book_.data());
   for (int32_t at = from;;) {
-    const int64_t step_end = int64_t{at} + kReportStep;
+    const int64_t step_end = int64_t{at} + report_step_;
     // A separator that begins before the step's end is found within it.
     const int64_t window_end = step_end + separator_.size() - 1;
     if (window_end >= book_.size()) {

@@ -62,6 +62,7 @@ class CutFinder {
   const Text book_;
   const Text separator_;
   const PassedReport passed_;
+  const int32_t report_step_;  // how often a long search tells how far it has come
   // Whether the separator begins with a byte below 0x80, as the shortcuts above need; any other
   // separator is searched for plainly.
   bool low_first_byte_;

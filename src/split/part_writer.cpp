@@ -17,23 +17,13 @@
 #include "split/chunk_queues.h"
 #include "split/messages.h"
 #include "split/on_threads.h"
+#include "split/split_tuning.h"
 #include "values/memory.h"
 
 namespace quorvella {
 namespace {
 
 constexpr size_t kMostWriters = 4;
-// Another thread pays for itself with this much to copy.
-constexpr int64_t kBytesPerWriter = 16 << 20;
-// Or this many files to make: some of the work of making a file and putting it in place is
-// done at once on several cores.
-constexpr size_t kFilesPerWriter = 1000;
-// A long part is copied in pieces of this size, so that all cores share it.
-constexpr int32_t kChunkBytes = 8 << 20;
-// Each read and write moves this much: small enough to stay in the cache between the two.
-constexpr int32_t kBufferBytes = 128 << 10;
-// Bytes known to need no look are handed to the system to copy only from this many on.
-constexpr int32_t kLeastSystemCopy = 1 << 20;
 // Planned parts are queued this many at a time, so that the writers start while the plan goes
 // on; the first pieces of a batch's parts come before their second ones.
 constexpr size_t kPartsQueuedAtOnce = 256;
@@ -41,9 +31,10 @@ constexpr size_t kNoPart = std::numeric_limits<size_t>::max();
 
 // How many threads pay for themselves, as many as there are cores and up to four.
 size_t ThreadsFor(int64_t bytes, size_t files) {
-  const auto work = static_cast<size_t>(std::max<int64_t>(bytes / kBytesPerWriter, 0));
+  const SplitTuning& tuning = Tuning();
+  const auto work = static_cast<size_t>(std::max<int64_t>(bytes / tuning.bytes_per_writer, 0));
   return std::min<size_t>({std::max(std::thread::hardware_concurrency(), 1u), kMostWriters,
-                           std::max(work, files / kFilesPerWriter) + 1});
+                           std::max(work, files / tuning.files_per_writer) + 1});
 }
 
 // What the writers have seen so far, shared among them.
@@ -127,7 +118,7 @@ class PartWriters final : public PlanSink {
       progress_[index].chunks_left.store(1);
     }
     // Queued a chunk at a time, not a report at a time.
-    if (part.content.size() - queued_ < kChunkBytes) return;
+    if (part.content.size() - queued_ < Tuning().chunk_bytes) return;
     std::vector<Chunk> chunks;
     AddChunks(index, queued_, part.content.size(), {high}, chunks);
     Queue({}, std::move(chunks));
@@ -142,7 +133,7 @@ class PartWriters final : public PlanSink {
   // Copies chunks until every part is written.
   void Write(bool short_first) {
     std::unique_ptr<char, decltype(&std::free)> buffer(
-        static_cast<char*>(AllocateBytes(kBufferBytes + kPartHeader.size())), &std::free);
+        static_cast<char*>(AllocateBytes(Tuning().buffer_bytes + kPartHeader.size())), &std::free);
     while (const std::optional<Chunk> chunk = queues_.Take(short_first)) {
       // Once the book turns out not to be text to its end, the rest is not copied, but every
       // chunk is still counted, so that each part's file is closed.
@@ -184,28 +175,30 @@ class PartWriters final : public PlanSink {
         if (round >= chunks.size()) continue;
         const Chunk& chunk = chunks[round];
         // A part's chunks keep their order in one queue: only the first makes its file.
-        (parts_[chunk.part].content.size() <= kBufferBytes ? shorts : longs).push_back(chunk);
+        (parts_[chunk.part].content.size() <= Tuning().buffer_bytes ? shorts : longs)
+            .push_back(chunk);
         left += round + 1 < chunks.size();
       }
     }
     Queue(std::move(shorts), std::move(longs));
   }
 
-  // Cuts the part's bytes [at, to) into chunks of at most kChunkBytes, also where the bytes
+  // Cuts the part's bytes [at, to) into chunks of at most the tuning's, also where the bytes
   // known to be of 0x80 and above (`high`, in order) begin and end; `at` moves to `to`. A part
   // without bytes still gets one chunk, which makes its file.
   static void AddChunks(size_t index, int32_t& at, int32_t to, const std::vector<HighBytes>& high,
                         std::vector<Chunk>& chunks) {
     if (at == 0 && to == 0) chunks.push_back({index, 0, 0});
+    const SplitTuning& tuning = Tuning();
     auto range = high.begin();
     while (at < to) {
       while (range != high.end() &&
-             (range->to <= at || range->to - range->from < kLeastSystemCopy)) {
+             (range->to <= at || range->to - range->from < tuning.least_system_copy)) {
         ++range;
       }
       const bool all_high = range != high.end() && at >= range->from;
       const int32_t region_end = range == high.end() ? to : all_high ? range->to : range->from;
-      const int32_t end = std::min({to, region_end, at + kChunkBytes});
+      const int32_t end = std::min({to, region_end, at + tuning.chunk_bytes});
       chunks.push_back({index, at, end - at, all_high});
       at = end;
     }
@@ -260,7 +253,7 @@ class PartWriters final : public PlanSink {
       ok = book_.bytes().Read(static_cast<int32_t>(chunk_in_book - 1), 1, &before);
     }
     for (int32_t at = chunk.offset; ok && at < end;) {
-      const int32_t piece = std::min<int32_t>(kBufferBytes, end - at);
+      const int32_t piece = std::min<int32_t>(Tuning().buffer_bytes, end - at);
       ok = book_.bytes().Read(static_cast<int32_t>(state.start + at), piece, buffer + prefix) &&
            LooksLikeText(buffer + prefix, static_cast<size_t>(piece), before, scan_);
       before = buffer[prefix + static_cast<size_t>(piece) - 1];

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quorvella {
+
+// The sizes by which a split divides its work, chosen for large books. Tests make them small,
+// so that small books take every path: several writer threads, parts copied while their end is
+// still looked for, bytes copied by the system.
+struct SplitTuning {
+  // Another writer thread pays for itself with this much to copy,
+  int64_t bytes_per_writer = 16 << 20;
+  // or this many files to make: some of the work of making a file and putting it in place is
+  // done at once on several cores.
+  size_t files_per_writer = 1000;
+  // A long part is copied in pieces of this size, so that all cores share it.
+  int32_t chunk_bytes = 8 << 20;
+  // Each read and write moves this much: small enough to stay in the cache between the two.
+  int32_t buffer_bytes = 128 << 10;
+  // Bytes known to need no look are handed to the system to copy only from this many on.
+  int32_t least_system_copy = 1 << 20;
+  // How often a long search for a cut tells how far it has come, and the shortest run of bytes
+  // of 0x80 and above that it tells of.
+  int32_t report_step = 1 << 20;
+};
+
+// The sizes splits use.
+const SplitTuning& Tuning();
+// For tests: the sizes used from the next split on.
+void SetTuning(const SplitTuning& tuning);
+
+}  // namespace quorvella
