@@ -2,8 +2,8 @@
 # Installs what the tests need, then builds and runs every test: the build that packagers run
 # (Release, Debian's own compiler flags, warnings as errors) with the engine, command-line,
 # HTTP and window tests, the Debian package and its checks, the engine under AddressSanitizer
-# and UndefinedBehaviorSanitizer, the Windows side cross-built and tested under Wine, and the
-# formatting check. The window tests run on a virtual
+# and UndefinedBehaviorSanitizer and again under ThreadSanitizer, the Windows side cross-built
+# and tested under Wine, and the formatting check. The window tests run on a virtual
 # display (Xvfb, with a small window manager) that this script starts and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +24,9 @@ scripts/package.sh build
 scripts/build.sh build-sanitize -DQUORVELLA_SANITIZE=ON -DQUORVELLA_DESKTOP=OFF \
   -DCMAKE_BUILD_TYPE=Debug -DQUORVELLA_WERROR=ON
 ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
+scripts/build.sh build-tsan -DQUORVELLA_TSAN=ON -DQUORVELLA_DESKTOP=OFF \
+  -DCMAKE_BUILD_TYPE=Debug -DQUORVELLA_WERROR=ON
+ctest --test-dir build-tsan --output-on-failure -j"$(nproc)"
 scripts/test-windows.sh
 find src tests bench \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format --dry-run -Werror
 echo "All tests passed."
