@@ -257,6 +257,9 @@ std::string FolderOf(const std::string& name) {
 // linked in: all the parts of a split at once, where the process may keep that many files open.
 // Past that (less a reserve for everything else), parts are made under names of their own and
 // opened for each write only.
+// The reserve: half the limit, but no less than the program needs besides (its standard files,
+// the book, a file opened again by each writer) and no more than it could ever use.
+constexpr int64_t kLeastReservedDescriptors = 16;
 constexpr int64_t kMostReservedDescriptors = 64;
 std::atomic<int64_t> staged_held{0};
 
@@ -271,7 +274,9 @@ int64_t MostHeldFiles() {
     }
     if (limit.rlim_cur == RLIM_INFINITY) return int64_t{1} << 20;
     const auto allowed = static_cast<int64_t>(limit.rlim_cur);
-    return allowed - std::min(kMostReservedDescriptors, allowed / 2);
+    const int64_t reserve =
+        std::clamp(allowed / 2, kLeastReservedDescriptors, kMostReservedDescriptors);
+    return std::max<int64_t>(allowed - reserve, 0);
   }();
   return most;
 }
