@@ -219,11 +219,12 @@ void SplitBook(SplitWindow& window) {
   const int32_t slash = TextFindLast(path, FolderSeparator());
   const Text stem =
       TextLeft(path, std::max(TruncToInt(static_cast<double>(TextLen(path)) - 4), slash));
+  const Text folder = BookFolder(path);
   // Every part or none: a name the system would refuse stops the split before anything is
   // written. The count as typed is in the last part's name, so it must keep that name in the
   // book's folder too.
   if (const std::optional<RefusedName> refused =
-          FirstRefusedPartName(BookFolder(path), stem, count, count_as_typed)) {
+          FirstRefusedPartName(folder, stem, count, count_as_typed)) {
     const std::string message = std::string(kNameRefusedMessage.view()) +
                                 std::string(kCrLf.view()) +
                                 WithReason(refused->name, ReasonFor(refused->problem));
@@ -250,7 +251,6 @@ void SplitBook(SplitWindow& window) {
     return;
   }
 
-  const Text folder = BookFolder(path);
   window.ShellOpen(4, folder);
   window.WriteBookPath(folder);
 }

@@ -26,8 +26,6 @@ Text FileErrorText(FileError error) {
       return kDiskFullText;
     case FileFailure::kNoPermission:
       return kNoPermissionText;
-    case FileFailure::kReadOnly:
-      return kReadOnlyText;
     case FileFailure::kNameTooLong:
       return kNameTooLongText;
     case FileFailure::kQuotaExceeded:

@@ -17,7 +17,6 @@ constexpr FileError kReadFailed = -2;
 enum class FileFailure {
   kDiskFull,
   kNoPermission,
-  kReadOnly,
   kNameTooLong,
   kQuotaExceeded,
   kReadWriteFailed,
@@ -25,8 +24,8 @@ enum class FileFailure {
 };
 
 // What the system's code means among the common causes (posix_file_error.cpp,
-// windows_file_error.cpp); kReadOnly is the program's own kMarkedReadOnly, a read-only file
-// system or medium keeping the system's more exact message.
+// windows_file_error.cpp). A read-only file is the program's own kMarkedReadOnly; a read-only
+// file system or medium keeps the system's more exact message.
 FileFailure FailureOf(FileError error);
 // The system's own message for its code, in the system's code page.
 Text SystemErrorText(FileError error);

@@ -100,7 +100,7 @@ class StagedFile {
  private:
   bool CommitUnnamed();
   bool CommitNamed();
-  bool Flush();
+  bool Flush();  // waits for the bytes to reach the disk (Windows does so in Finish)
   void CloseHeld();
   // Keeps the first reason; later failures follow from it.
   void Fail(FileError error);

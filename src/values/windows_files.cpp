@@ -214,18 +214,16 @@ bool Running(DWORD id) {
   return running;
 }
 
-DWORD Fail(std::atomic<FileError>& error, DWORD code) {
-  FileError none = kNoFileError;
-  error.compare_exchange_strong(
-      none, code != 0 ? static_cast<FileError>(code) : static_cast<FileError>(ERROR_WRITE_FAULT));
-  return code;
+// A name as the file calls take it: UTF-16, in the long form; nothing when it has no such form.
+std::optional<std::wstring> LongName(const Text& name) {
+  const std::optional<std::wstring> wide = ToWide(name);
+  return wide ? LongPath(*wide) : std::nullopt;
 }
 
 }  // namespace
 
 FileHandle OpenRegularFile(const Text& name, OpenMode mode, Existing existing) {
-  const std::optional<std::wstring> short_form = ToWide(name);
-  const std::optional<std::wstring> wide = short_form ? LongPath(*short_form) : std::nullopt;
+  const std::optional<std::wstring> wide = LongName(name);
   if (!wide) return kNoFile;
   const DWORD access = mode == OpenMode::kRead    ? GENERIC_READ
                        : mode == OpenMode::kWrite ? GENERIC_WRITE
@@ -320,8 +318,7 @@ std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset, bool*
 bool StillAt(const SharedBytes& bytes, const Text& text_name) {
   const auto* mapped = dynamic_cast<const MappedStorage*>(bytes.storage());
   if (!mapped) return true;
-  const std::optional<std::wstring> short_form = ToWide(text_name);
-  const std::optional<std::wstring> name = short_form ? LongPath(*short_form) : std::nullopt;
+  const std::optional<std::wstring> name = LongName(text_name);
   if (!name) return false;
   HANDLE file =
       CreateFileW(name->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -341,8 +338,7 @@ void CleanUpOnExitSignals() {
 }
 
 void RemoveLeftTemporaries(const Text& text_name) {
-  const std::optional<std::wstring> short_form = ToWide(text_name);
-  const std::optional<std::wstring> name = short_form ? LongPath(*short_form) : std::nullopt;
+  const std::optional<std::wstring> name = LongName(text_name);
   if (!name) return;
   const std::wstring folder = FolderOf(*name);
   WIN32_FIND_DATAW found{};
@@ -366,14 +362,14 @@ void RemoveLeftTemporaries(const Text& text_name) {
 void FlushFolderOf(const Text&) {}
 
 void StagedFile::Fail(FileError error) {
-  native::Fail(error_, static_cast<DWORD>(error));
+  FileError none = kNoFileError;
+  error_.compare_exchange_strong(none, error != kNoFileError ? error : ERROR_WRITE_FAULT);
 }
 
 bool StagedFile::Create(const Text& text_name) {
-  const std::optional<std::wstring> short_form = ToWide(text_name);
-  const std::optional<std::wstring> name = short_form ? LongPath(*short_form) : std::nullopt;
+  const std::optional<std::wstring> name = LongName(text_name);
   if (!name) {
-    Fail(short_form ? ERROR_FILENAME_EXCED_RANGE : ERROR_NO_UNICODE_TRANSLATION);
+    Fail(ToWide(text_name) ? ERROR_FILENAME_EXCED_RANGE : ERROR_NO_UNICODE_TRANSLATION);
     return false;
   }
   name_ = Utf8FromWide(*name);
@@ -431,10 +427,6 @@ bool StagedFile::Finish() {
     if (!CloseHandle(file)) Fail(GetLastError());
   }
   return !failed();
-}
-
-bool StagedFile::Flush() {
-  return !failed();  // done by Finish, before the file is closed
 }
 
 bool StagedFile::Commit() {
