@@ -85,7 +85,7 @@ TEST(CutFinderTest, GivesThePlainSearchesCuts) {
     for (const std::string separator : {"\r\n", "\n"}) {
       const int32_t count = std::uniform_int_distribution<int32_t>(2, 300)(random);
       const int32_t size = TextLen(book) / count;
-      CutFinder finder(book, T(separator));
+      CutFinder finder(book.bytes(), separator, Encoding::kGbk);
       int32_t prev = 1;
       for (int32_t i = 1; i < count; ++i) {
         const int32_t start = size * i;
@@ -125,12 +125,13 @@ TEST(CutFinderTest, LongSearchesTellOnlyPlacesBeforeTheirCut) {
       SCOPED_TRACE(std::to_string(c.line[1]) + " " + c.separator + " " + std::to_string(start));
       std::vector<int32_t> places;
       int32_t high_bytes = 0;  // told to be of 0x80 and above
-      CutFinder finder(book, T(c.separator), [&](int32_t place, int32_t high_from) {
-        places.push_back(place);
-        ASSERT_LE(high_from, place);
-        high_bytes += place - high_from;
-        EXPECT_TRUE(std::all_of(bytes.begin() + high_from, bytes.begin() + place, is_high));
-      });
+      CutFinder finder(
+          book.bytes(), c.separator, Encoding::kGbk, [&](int32_t place, int32_t high_from) {
+            places.push_back(place);
+            ASSERT_LE(high_from, place);
+            high_bytes += place - high_from;
+            EXPECT_TRUE(std::all_of(bytes.begin() + high_from, bytes.begin() + place, is_high));
+          });
       const int32_t cut = finder.Find(start, 1);
       EXPECT_EQ(cut, PlainFind(bytes, c.separator, start));
       ASSERT_FALSE(places.empty());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,8 +30,11 @@ class FakeWindow final : public SplitWindow {
     opened.push_back({operation, target});
   }
 
+  std::optional<Encoding> ChosenEncoding() const override { return chosen_encoding; }
+
   const Text& book_box() const { return boxes_[0]; }
 
+  std::optional<Encoding> chosen_encoding;      // as the command line's --encoding gives it
   std::vector<std::pair<Text, Text>> messages;  // message and title of each InfoBox
   int32_t last_flags = -1;
   std::vector<std::pair<int32_t, Text>> opened;

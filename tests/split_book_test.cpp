@@ -118,9 +118,12 @@ TEST_F(SplitBookTest, BooksThatCannotBeReadAreReported) {
 
 TEST_F(SplitBookTest, BooksThatAreNotPlainTextAreReported) {
   const std::string refused[] = {
-      std::string("\xff\xfe"
-                  "A\0B\0",
-                  6),  // UTF-16
+      std::string("\xff\xfe\0\0"
+                  "A\0\0\0",
+                  8),  // UTF-32
+      std::string("\0\0\xfe\xff"
+                  "\0\0\0A",
+                  8),
       std::string("AB\0CD", 5),
       "AB\x1a"
       "CD\r\n",

@@ -81,9 +81,10 @@ TEST(SplitCommandTest, SplitsARelativeBookAndPrintsItsFolder) {
 TEST(SplitCommandTest, ReportsProblemsOnStderrWithStatusOne) {
   TempDir dir;
   WriteFileBytes(dir.path() / "novel.txt", kNovel);
-  WriteFileBytes(dir.path() / "wide.txt", std::string("\xff\xfe"
-                                                      "A\0B\0",
-                                                      6));
+  // UTF-32, which is no text the split understands.
+  WriteFileBytes(dir.path() / "wide.txt", std::string("\xff\xfe\0\0"
+                                                      "A\0\0\0\n\0\0\0",
+                                                      12));
   struct Case {
     std::string book, count, message;
   } cases[] = {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "fake_window.h"
 #include "split/messages.h"
@@ -49,7 +50,86 @@ std::string RandomBook(std::mt19937& random) {
   return book;
 }
 
-// The sizes that make small books take each path that large ones take.
+// The encodings a book can come in, as the test writes them itself.
+enum class Form { kGbk, kUtf8, kUtf8Marked, kUtf16Le, kUtf16LeMarked, kUtf16Be, kUtf16BeMarked };
+
+void AppendUnit(std::string& out, uint32_t unit, bool big_endian) {
+  const auto high = static_cast<char>(unit >> 8);
+  const auto low = static_cast<char>(unit & 0xFF);
+  out += big_endian ? std::string{high, low} : std::string{low, high};
+}
+
+std::string Encode(const std::u32string& text, Form form) {
+  std::string out;
+  const bool big_endian = form == Form::kUtf16Be || form == Form::kUtf16BeMarked;
+  const bool utf16 = form != Form::kUtf8 && form != Form::kUtf8Marked;
+  for (const char32_t c : text) {
+    if (utf16) {
+      if (c >= 0x10000) {
+        AppendUnit(out, 0xD800 + ((c - 0x10000) >> 10), big_endian);
+        AppendUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF), big_endian);
+      } else {
+        AppendUnit(out, c, big_endian);
+      }
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+      out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+              static_cast<char>(0x80 | (c & 0x3F))};
+    } else {
+      out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    }
+  }
+  return out;
+}
+
+std::string Mark(Form form) {
+  switch (form) {
+    case Form::kUtf8Marked:
+      return "\xEF\xBB\xBF";
+    case Form::kUtf16LeMarked:
+      return "\xFF\xFE";
+    case Form::kUtf16BeMarked:
+      return "\xFE\xFF";
+    default:
+      return "";
+  }
+}
+
+// A random book of Unicode text: ASCII, Chinese, Latin and Greek letters (two bytes in UTF-8),
+// characters beyond U+FFFF (four bytes in UTF-8, two units in UTF-16) and line ends, "\r\n" or
+// in some books "\n"; some books have long lines of Chinese only. Each begins with a line that
+// lets its encoding be told without a mark.
+std::u32string RandomUnicodeText(std::mt19937& random) {
+  std::uniform_int_distribution<int> percent(0, 99);
+  const bool bare_line_feeds = percent(random) < 20;
+  const bool long_lines = percent(random) < 30;
+  const int line_end_percent = long_lines ? 1 : std::uniform_int_distribution<int>(1, 30)(random);
+  const size_t size = std::uniform_int_distribution<size_t>(0, 1500)(random);
+  const std::u32string line_end = bare_line_feeds ? U"\n" : U"\r\n";
+  std::u32string text = U"第1章" + line_end;
+  while (text.size() < size) {
+    const int kind = percent(random);
+    if (kind < line_end_percent) {
+      text += line_end;
+    } else if (long_lines || kind < 70) {
+      text += static_cast<char32_t>(std::uniform_int_distribution<int>(0x4E00, 0x9FA5)(random));
+    } else if (kind < 85) {
+      text += static_cast<char32_t>(std::uniform_int_distribution<int>(0x20, 0x7E)(random));
+    } else if (kind < 95) {
+      text += static_cast<char32_t>(std::uniform_int_distribution<int>(0xA0, 0x3FF)(random));
+    } else {
+      text += static_cast<char32_t>(std::uniform_int_distribution<int>(0x20000, 0x2A6D6)(random));
+    }
+  }
+  return text;
+}
+
+// The sizes that make small books take each path that large ones take: a start too short to
+// tell the form or the line ends makes the copying look at the rest.
 struct Paths {
   const char* name;
   SplitTuning tuning;
@@ -58,12 +138,13 @@ struct Paths {
 
 const Paths kPaths[] = {
     {"AsBuilt", {}, 400},
-    {"SeveralWriters", {.bytes_per_writer = 1, .files_per_writer = 1}, 200},
+    {"SeveralWriters", {.start_peek = 7, .bytes_per_writer = 1, .files_per_writer = 1}, 200},
     {"PartsCopiedWhileTheirEndIsLookedFor",
-     {.bytes_per_writer = 1,
+     {.start_peek = 64,
+      .bytes_per_writer = 1,
       .files_per_writer = 1,
-      .chunk_bytes = 256,
-      .buffer_bytes = 64,
+      .chunk_bytes = 255,
+      .buffer_bytes = 63,
       .report_step = 128},
      200},
     {"BytesCopiedByTheSystem",
@@ -71,20 +152,40 @@ const Paths kPaths[] = {
      200},
 };
 
-class SplitPropertyTest : public ::testing::TestWithParam<Paths> {
+const Form kForms[] = {Form::kGbk,           Form::kUtf8,    Form::kUtf8Marked,   Form::kUtf16Le,
+                       Form::kUtf16LeMarked, Form::kUtf16Be, Form::kUtf16BeMarked};
+
+const char* FormName(Form form) {
+  static const char* const kNames[] = {"Gbk",           "Utf8",    "Utf8Marked",   "Utf16Le",
+                                       "Utf16LeMarked", "Utf16Be", "Utf16BeMarked"};
+  return kNames[static_cast<int>(form)];
+}
+
+class SplitPropertyTest : public ::testing::TestWithParam<std::tuple<Paths, Form>> {
  protected:
-  void SetUp() override { SetTuning(GetParam().tuning); }
+  void SetUp() override { SetTuning(std::get<0>(GetParam()).tuning); }
   void TearDown() override { SetTuning({}); }
 };
 
-// Whatever the book and the count, the parts without their headers, with the one line break
-// left out between the last two put back, give the book byte for byte.
+// Whatever the book, its encoding and the count, the parts without their marks and headers,
+// with the one line break left out between the last two put back, give the book's text byte
+// for byte; every part after the first is cut at a line break of the book's encoding.
 TEST_P(SplitPropertyTest, PartsGiveBackTheBookByteForByte) {
-  const std::string header(kPartHeader.view());
+  const auto [paths, form] = GetParam();
+  const std::u32string kHeaderText = U"本书使用<Quorvella>分割";
+  const std::string mark = Mark(form);
+  const std::string header =
+      mark + (form == Form::kGbk ? std::string(kPartHeader.view()) : Encode(kHeaderText, form));
+  const std::string crlf = form == Form::kGbk ? "\r\n" : Encode(U"\r\n", form);
+  const std::string lf = form == Form::kGbk ? "\n" : Encode(U"\n", form);
   std::mt19937 random(1211);
-  for (int round = 0; round < GetParam().rounds; ++round) {
+  // The GBK books take the code page's own search, the most intricate; the others fewer rounds.
+  const int rounds = form == Form::kGbk ? paths.rounds : paths.rounds / 4;
+  for (int round = 0; round < rounds; ++round) {
     TempDir dir;
-    const std::string book = RandomBook(random);
+    const std::string text =
+        form == Form::kGbk ? RandomBook(random) : Encode(RandomUnicodeText(random), form);
+    const std::string book = mark + text;
     const int count = round % 5 == 0 ? std::uniform_int_distribution<int>(1, 400)(random)
                                      : std::uniform_int_distribution<int>(1, 40)(random);
     SCOPED_TRACE("round " + std::to_string(round) + ", count " + std::to_string(count));
@@ -96,31 +197,43 @@ TEST_P(SplitPropertyTest, PartsGiveBackTheBookByteForByte) {
     for (int i = 1; i < count; ++i) {
       const std::string part = ReadFileBytes(dir.path() / ("book" + std::to_string(i) + ".txt"));
       ASSERT_EQ(part.substr(0, header.size()), header) << "part " << i;
-      joined += part.substr(header.size());
+      const std::string content = part.substr(header.size());
+      if (i > 1 && !content.empty()) {
+        ASSERT_TRUE(content.starts_with(crlf) || content.starts_with(lf))
+            << "part " << i << " is not cut at a line end";
+      }
+      joined += content;
     }
-    const std::string last = ReadFileBytes(dir.path() / ("book" + std::to_string(count) + ".txt"));
+    std::string last = ReadFileBytes(dir.path() / ("book" + std::to_string(count) + ".txt"));
     if (count == 1) {
-      ASSERT_EQ(last, header + book);
+      ASSERT_EQ(last, header + text);
       continue;
     }
+    ASSERT_EQ(last.substr(0, mark.size()), mark);
+    last.erase(0, mark.size());
     ASSERT_EQ(dir.Names().size(), static_cast<size_t>(count) + 1);
-    ASSERT_LE(joined.size() + last.size(), book.size());
-    ASSERT_EQ(book.substr(0, joined.size()), joined);
-    ASSERT_EQ(book.substr(book.size() - last.size()), last);
+    ASSERT_LE(joined.size() + last.size(), text.size());
+    ASSERT_EQ(text.substr(0, joined.size()), joined);
+    ASSERT_EQ(text.substr(text.size() - last.size()), last);
     const std::string dropped =
-        book.substr(joined.size(), book.size() - joined.size() - last.size());
+        text.substr(joined.size(), text.size() - joined.size() - last.size());
     if (dropped.empty()) {
       EXPECT_TRUE(last.empty());  // the book ran out before the last part
     } else {
-      EXPECT_TRUE(dropped == "\r\n" || (dropped == "\n" && book.find("\r\n") == std::string::npos))
+      EXPECT_TRUE(dropped == crlf || (dropped == lf && text.find(crlf) == std::string::npos))
           << "left out: " << dropped.size() << " bytes";
     }
     CloseAllFiles();
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, SplitPropertyTest, ::testing::ValuesIn(kPaths),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, SplitPropertyTest,
+                         ::testing::Combine(::testing::ValuesIn(kPaths),
+                                            ::testing::ValuesIn(kForms)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  FormName(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace quorvella

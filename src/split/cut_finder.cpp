@@ -28,15 +28,21 @@ constexpr int32_t kShortRun = 64;
 
 }  // namespace
 
-CutFinder::CutFinder(const Text& book, const Text& separator, PassedReport passed)
-    : book_(book),
+CutFinder::CutFinder(const SharedBytes& book, std::string_view separator, Encoding encoding,
+                     PassedReport passed)
+    : book_(Text::AdoptZeroFree(book)),
       separator_(separator),
+      code_page_separator_(Text::Copy(separator)),
+      code_page_(encoding == Encoding::kGbk),
+      unit_(UnitSize(encoding)),
       passed_(std::move(passed)),
       report_step_(Tuning().report_step),
-      low_first_byte_(!separator.empty() && !IsLeadByte(separator[0])) {}
+      low_first_byte_(code_page_ && !separator.empty() &&
+                      !IsLeadByte(static_cast<unsigned char>(separator[0]))) {}
 
 int32_t CutFinder::Find(int32_t start, int32_t prev) {
-  const int32_t from = std::max(start, 1) - 1;
+  int32_t from = std::max(start, 1) - 1;
+  from += (unit_ - from % unit_) % unit_;  // the first code unit at or after the pass's start
   last_runs_.clear();
   const int32_t found = Search(from);
   const int32_t cut = found == -1 ? -1 : std::max(found + 1, prev);
@@ -79,7 +85,7 @@ int32_t CutFinder::Search(int32_t from) {
   if (end >= book_.size()) return -1;
   // The scan stands on the run's end, or on its second byte and so on the byte after it.
   if ((end - from) % 2 == 0 &&
-      book_.view().substr(static_cast<size_t>(end)).starts_with(separator_.view())) {
+      book_.view().substr(static_cast<size_t>(end)).starts_with(separator_)) {
     return end;
   }
   return SearchInStep(end + 1);
@@ -109,8 +115,7 @@ int32_t CutFinder::WalkRuns(int32_t from) {
       walked_from_ = at;  // the passes after the current run's are likely to start in this one
       walked_end_ = low;
     }
-    if (run % 2 == 0 &&
-        book_.view().substr(static_cast<size_t>(low)).starts_with(separator_.view())) {
+    if (run % 2 == 0 && book_.view().substr(static_cast<size_t>(low)).starts_with(separator_)) {
       return low;
     }
     at = low + 1;
@@ -132,20 +137,33 @@ int32_t CutFinder::RunEnd(int32_t from) {
   }
 }
 
+int32_t CutFinder::FindWithin(int32_t from, int32_t end) const {
+  // A separator that begins before `end` lies before `end` + its length - 1.
+  const int32_t window_end = static_cast<int32_t>(
+      std::min<int64_t>(book_.size(), int64_t{end} + static_cast<int64_t>(separator_.size()) - 1));
+  if (code_page_) {
+    const Text window = window_end == book_.size() ? book_ : TextLeft(book_, window_end);
+    const int32_t found = TextFind(window, code_page_separator_, from + 1);
+    return found == -1 ? -1 : found - 1;
+  }
+  if (separator_.empty()) return -1;  // a separator with no form in the book's encoding
+  const std::string_view window = book_.view().substr(0, static_cast<size_t>(window_end));
+  const size_t found = FindInUnits(window, separator_, static_cast<size_t>(from), unit_);
+  return found == std::string_view::npos ? -1 : static_cast<int32_t>(found);
+}
+
 int32_t CutFinder::PlainSearch(int32_t from) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(book_.data());
   for (int32_t at = from;;) {
     const int64_t step_end = int64_t{at} + report_step_;
-    // A separator that begins before the step's end is found within it.
-    const int64_t window_end = step_end + separator_.size() - 1;
-    if (window_end >= book_.size()) {
-      const int32_t found = TextFind(book_, separator_, at + 1);
-      return found == -1 ? -1 : found - 1;
+    if (step_end + static_cast<int64_t>(separator_.size()) - 1 >= book_.size()) {
+      return FindWithin(at, book_.size());
     }
-    const int32_t found =
-        TextFind(TextLeft(book_, static_cast<int32_t>(window_end)), separator_, at + 1);
-    if (found != -1) return found - 1;
-    const auto next = static_cast<int32_t>(StepTo(bytes, at, step_end));
+    const int32_t found = FindWithin(at, static_cast<int32_t>(step_end));
+    if (found != -1) return found;
+    // Where the scan stands next: a character's first byte in GBK, a unit's in UTF-16.
+    const auto next = static_cast<int32_t>(
+        code_page_ ? StepTo(bytes, at, step_end) : step_end + (unit_ - step_end % unit_) % unit_);
     book_.bytes().Evict(at, next - at);
     at = next;
     if (passed_) passed_(at, at);

@@ -2,14 +2,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "split/book_encoding.h"
 #include "values/text.h"
 
 namespace quorvella {
 
 // Finds the cut of each pass of the split: the first separator at or after the pass's start,
-// as TextFind finds it, where a separator before the previous cut counts as the previous cut
+// where a separator before the previous cut counts as the previous cut
 // (the bytes before it are in earlier parts already).
 //
 // When lines are longer than a part, many passes start inside one line, and their searches
@@ -22,6 +25,10 @@ namespace quorvella {
 // the end of the run it starts in (remembered for the passes after it) and goes on from there,
 // and each byte of the book is looked at about once, whatever the length of the lines.
 //
+// That is the system code page's structure, which TextFind follows. In UTF-8 a separator can
+// only match whole characters, so it is looked for byte by byte; in UTF-16 only at whole code
+// units, the pass's start moved to the first unit boundary at or after it.
+//
 // A long search tells `passed`, every megabyte or so, the 0-based place before which it has met
 // no separator, so that the bytes before it can be written while the search goes on: the cut it
 // returns lies after that place. It also tells from where on the bytes before that place are
@@ -30,7 +37,9 @@ class CutFinder {
  public:
   using PassedReport = std::function<void(int32_t place, int32_t high_from)>;
 
-  CutFinder(const Text& book, const Text& separator, PassedReport passed = {});
+  // `separator` in `encoding`, as `book` is.
+  CutFinder(const SharedBytes& book, std::string_view separator, Encoding encoding,
+            PassedReport passed = {});
 
   // The cut for a pass starting at 1-based `start` after a cut at `prev`; -1 when there is
   // no separator at or after `start`.
@@ -53,14 +62,20 @@ class CutFinder {
   int32_t WalkRuns(int32_t from);
   // The first byte below 0x80 at or after `from`, or the book's size; reports its way there.
   int32_t RunEnd(int32_t from);
-  // TextFind's search from a place where the scan stands, reporting its way.
+  // The search from a place where the scan stands, reporting its way.
   int32_t PlainSearch(int32_t from);
+  // The first separator that begins in 0-based [from, end), or -1.
+  int32_t FindWithin(int32_t from, int32_t end) const;
   void Touched(int64_t from, int64_t to);
   void Crossed(int32_t from, int32_t to);
 
-  // Held by value: a text shares its bytes, so this costs no copy of the book.
+  // Held by value: a text shares its bytes, so this costs no copy of the book. Only GBK books
+  // are searched as the system's text; the others are only looked at as bytes.
   const Text book_;
-  const Text separator_;
+  const std::string separator_;
+  const Text code_page_separator_;  // for GBK books
+  const bool code_page_;            // the book is in the system's code page (GBK)
+  const int32_t unit_;              // bytes per code unit
   const PassedReport passed_;
   const int32_t report_step_;  // how often a long search tells how far it has come
   // Whether the separator begins with a byte below 0x80, as the shortcuts above need; any other

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "split/chunk_queues.h"
-#include "split/messages.h"
 #include "split/on_threads.h"
 #include "split/split_tuning.h"
 #include "values/memory.h"
@@ -28,6 +27,8 @@ constexpr size_t kMostWriters = 4;
 // on; the first pieces of a batch's parts come before their second ones.
 constexpr size_t kPartsQueuedAtOnce = 256;
 constexpr size_t kNoPart = std::numeric_limits<size_t>::max();
+// Bytes read on each side of a chunk, for the characters and line breaks that cross its ends.
+constexpr int64_t kContextBytes = 3;
 
 // How many threads pay for themselves, as many as there are cores and up to four.
 size_t ThreadsFor(int64_t bytes, size_t files) {
@@ -35,31 +36,6 @@ size_t ThreadsFor(int64_t bytes, size_t files) {
   const auto work = static_cast<size_t>(std::max<int64_t>(bytes / tuning.bytes_per_writer, 0));
   return std::min<size_t>({std::max(std::thread::hardware_concurrency(), 1u), kMostWriters,
                            std::max(work, files / tuning.files_per_writer) + 1});
-}
-
-// What the writers have seen so far, shared among them.
-struct SharedScan {
-  std::atomic<bool> may_end_early{false};
-  std::atomic<bool> has_crlf{false};
-  std::atomic<bool> has_lf{false};
-};
-
-// Looks at one piece of the book's bytes while it is in the cache on its way out. `before` is
-// the byte that stood before the piece in the book (0 at its start).
-bool LooksLikeText(const char* data, size_t size, char before, SharedScan& scan) {
-  if (std::memchr(data, 0x00, size) || std::memchr(data, 0x1A, size)) {
-    scan.may_end_early.store(true, std::memory_order_relaxed);
-    return false;
-  }
-  if (!scan.has_lf.load(std::memory_order_relaxed) && std::memchr(data, '\n', size)) {
-    scan.has_lf.store(true, std::memory_order_relaxed);
-  }
-  if (!scan.has_crlf.load(std::memory_order_relaxed) &&
-      ((before == '\r' && data[0] == '\n') ||
-       std::string_view(data, size).find("\r\n") != std::string_view::npos)) {
-    scan.has_crlf.store(true, std::memory_order_relaxed);
-  }
-  return true;
 }
 
 enum FileState : int { kPending, kOpen, kFailed };
@@ -86,13 +62,14 @@ struct PartProgress {
 // that copying goes on meanwhile.
 class PartWriters final : public PlanSink {
  public:
-  PartWriters(const Text& book, int32_t most_parts, std::vector<PartFile>& parts, StagedFile* files,
-              std::vector<char>& written)
+  PartWriters(const SharedBytes& book, const FormGuess& guess, int32_t most_parts,
+              std::vector<PartFile>& parts, StagedFile* files, std::vector<char>& written)
       : book_(book),
         parts_(parts),
         files_(files),
         written_(written),
-        progress_(new PartProgress[static_cast<size_t>(most_parts)]) {}
+        progress_(new PartProgress[static_cast<size_t>(most_parts)]),
+        scan_(guess) {}
 
   void Planned(size_t index, const PartFile& part, const std::vector<HighBytes>& high) override {
     parts_.push_back(part);
@@ -133,11 +110,11 @@ class PartWriters final : public PlanSink {
   // Copies chunks until every part is written.
   void Write(bool short_first) {
     std::unique_ptr<char, decltype(&std::free)> buffer(
-        static_cast<char*>(AllocateBytes(Tuning().buffer_bytes + kPartHeader.size())), &std::free);
+        static_cast<char*>(AllocateBytes(Tuning().buffer_bytes + kMostPartPrefix)), &std::free);
     while (const std::optional<Chunk> chunk = queues_.Take(short_first)) {
-      // Once the book turns out not to be text to its end, the rest is not copied, but every
-      // chunk is still counted, so that each part's file is closed.
-      if (scan_.may_end_early.load(std::memory_order_relaxed)) {
+      // Once the book turns out not to be text to its end, or not in its form, the rest is not
+      // copied, but every chunk is still counted, so that each part's file is closed.
+      if (scan_.Stopped()) {
         progress_[chunk->part].failed.store(true);
       }
       Copy(*chunk, buffer.get());
@@ -145,9 +122,7 @@ class PartWriters final : public PlanSink {
     }
   }
 
-  BookScan scan() const {
-    return {scan_.may_end_early.load(), scan_.has_crlf.load(), scan_.has_lf.load()};
-  }
+  BookScan scan() const { return scan_.Result(); }
 
  private:
   void Place(size_t index, const PartFile& part) {
@@ -216,7 +191,7 @@ class PartWriters final : public PlanSink {
   void Copy(const Chunk& chunk, char* buffer) {
     PartProgress& state = progress_[chunk.part];
     StagedFile& file = files_[chunk.part];
-    const std::string_view header = state.with_header ? kPartHeader.view() : std::string_view();
+    const std::string_view header = PartPrefix(scan_.guess().form, state.with_header);
     size_t prefix = 0;  // header bytes in the buffer, written with the first piece
     if (chunk.offset == 0) {
       const bool created = !state.failed.load() && file.Create(state.name);
@@ -242,21 +217,26 @@ class PartWriters final : public PlanSink {
       std::lock_guard lock(state.writing);
       if (prefix > 0) ok = file.WriteAt(0, std::string_view(buffer, prefix));
       prefix = 0;
-      const SharedBytes bytes =
-          book_.bytes().Slice(static_cast<int32_t>(chunk_in_book), chunk.count);
-      if (ok && file.CopyAt(file_offset(chunk.offset), bytes)) return;
+      const SharedBytes bytes = book_.Slice(static_cast<int32_t>(chunk_in_book), chunk.count);
+      if (ok && file.CopyAt(file_offset(chunk.offset), bytes)) {
+        ChunkScan(scan_, chunk_in_book, {}).Unlooked();
+        return;
+      }
     }
-    // The byte before the chunk is read as the chunk is, never looked at through the mapping:
+    // The bytes around the chunk are read as the chunk is, never looked at through the mapping:
     // a look maps in the whole block of the book around it, and a large book has many chunks.
-    char before = '\0';
-    if (ok && chunk.count > 0 && chunk_in_book > 0) {
-      ok = book_.bytes().Read(static_cast<int32_t>(chunk_in_book - 1), 1, &before);
+    char around[kContextBytes];
+    std::optional<ChunkScan> scan;
+    if (ok && chunk.count > 0) {
+      const std::optional<std::string_view> before =
+          ReadAround(chunk_in_book - kContextBytes, chunk_in_book, around);
+      ok = before.has_value();
+      if (ok) scan.emplace(scan_, chunk_in_book, *before);
     }
     for (int32_t at = chunk.offset; ok && at < end;) {
       const int32_t piece = std::min<int32_t>(Tuning().buffer_bytes, end - at);
-      ok = book_.bytes().Read(static_cast<int32_t>(state.start + at), piece, buffer + prefix) &&
-           LooksLikeText(buffer + prefix, static_cast<size_t>(piece), before, scan_);
-      before = buffer[prefix + static_cast<size_t>(piece) - 1];
+      ok = book_.Read(static_cast<int32_t>(state.start + at), piece, buffer + prefix) &&
+           scan->Look(buffer + prefix, static_cast<size_t>(piece));
       if (ok) {
         std::lock_guard lock(state.writing);
         ok = file.WriteAt(file_offset(at), std::string_view(buffer, prefix + piece));
@@ -264,10 +244,33 @@ class PartWriters final : public PlanSink {
       prefix = 0;
       at += piece;
     }
+    if (scan) {
+      const int64_t chunk_end = chunk_in_book + chunk.count;
+      const std::optional<std::string_view> after =
+          ok && scan->NeedsAfter() ? ReadAround(chunk_end, chunk_end + kContextBytes, around)
+                                   : std::optional<std::string_view>(std::string_view());
+      // A chunk not looked at to its end leaves the book's form to the whole book to decide.
+      if (ok && after) {
+        scan->Finish(*after);
+      } else {
+        scan->Unlooked();
+      }
+    }
     if (ok && chunk.count == 0 && prefix > 0) {
       ok = file.WriteAt(0, std::string_view(buffer, prefix));  // a part of its header alone
     }
     if (!ok) state.failed.store(true);
+  }
+
+  // Book bytes [from, to), kept within the book, read into `bytes`; nothing when the read fails.
+  std::optional<std::string_view> ReadAround(int64_t from, int64_t to, char* bytes) const {
+    from = std::max<int64_t>(from, 0);
+    to = std::min<int64_t>(to, book_.size());
+    if (to <= from) return std::string_view();
+    if (!book_.Read(static_cast<int32_t>(from), static_cast<int32_t>(to - from), bytes)) {
+      return std::nullopt;
+    }
+    return std::string_view(bytes, static_cast<size_t>(to - from));
   }
 
   // One of the part's chunks is written, or its end found: the last of them closes its file.
@@ -281,7 +284,7 @@ class PartWriters final : public PlanSink {
     }
   }
 
-  const Text& book_;
+  const SharedBytes& book_;
   std::vector<PartFile>& parts_;  // as planned; read and written by the planning thread only
   StagedFile* files_;
   std::vector<char>& written_;
@@ -295,13 +298,13 @@ class PartWriters final : public PlanSink {
 
 }  // namespace
 
-StagedParts::StagedParts(const Text& book, int32_t most_parts,
+StagedParts::StagedParts(const SharedBytes& book, const FormGuess& guess, int32_t most_parts,
                          const std::function<void(PlanSink&)>& plan)
     : files_(new StagedFile[static_cast<size_t>(most_parts)]),
       written_(static_cast<size_t>(most_parts), 0) {
   parts_.reserve(static_cast<size_t>(most_parts));
   ReserveStagedFiles(most_parts);
-  PartWriters writers(book, most_parts, parts_, files_.get(), written_);
+  PartWriters writers(book, guess, most_parts, parts_, files_.get(), written_);
   const size_t helpers = ThreadsFor(book.size(), static_cast<size_t>(most_parts));
   std::vector<std::thread> threads;
   for (size_t i = 1; i < helpers; ++i) {

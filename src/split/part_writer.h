@@ -5,19 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "split/book_form_guess.h"
+#include "split/book_scan.h"
 #include "split/split_plan.h"
 #include "values/file_error.h"
 #include "values/files.h"
 #include "values/text.h"
 
 namespace quorvella {
-
-// What writing the parts saw of the book's bytes on the way through.
-struct BookScan {
-  bool may_end_early = false;  // a 0x00 or 0x1A byte: the text may end before the file does
-  bool has_crlf = false;       // a "\r\n" somewhere
-  bool has_lf = false;         // a "\n" somewhere
-};
 
 // A part that could not be written or put in place, and why.
 struct FailedPart {
@@ -28,11 +23,13 @@ struct FailedPart {
 // The parts of one split, written to temporary files beside their names and not yet in place.
 class StagedParts {
  public:
-  // Runs `plan` on this thread, which hands the parts of `book` (at most `most_parts`, their
-  // contents sharing the book's bytes) to the sink as it finds them, and writes them meanwhile
-  // on as many threads as there are cores, up to four. Stops copying once a 0x00 or 0x1A byte
-  // turns up.
-  StagedParts(const Text& book, int32_t most_parts, const std::function<void(PlanSink&)>& plan);
+  // Runs `plan` on this thread, which hands the parts of `book` (the text of a book in the form
+  // `guess` gives; at most `most_parts`, their contents sharing the book's bytes) to the sink as
+  // it finds them, and writes them meanwhile on as many threads as there are cores, up to four,
+  // each part beginning with the form's prefix. Stops copying once the text may end early or
+  // the book turns out to be in another form.
+  StagedParts(const SharedBytes& book, const FormGuess& guess, int32_t most_parts,
+              const std::function<void(PlanSink&)>& plan);
   ~StagedParts();
   StagedParts(const StagedParts&) = delete;
   StagedParts& operator=(const StagedParts&) = delete;

@@ -6,11 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "split/book_encoding.h"
+#include "split/book_form_guess.h"
 #include "split/messages.h"
 #include "split/part_names.h"
 #include "split/part_writer.h"
 #include "split/split_plan.h"
+#include "split/split_tuning.h"
 #include "values/byte_set.h"
+#include "values/code_page.h"
 #include "values/file_error.h"
 #include "values/file_names.h"
 #include "values/files.h"
@@ -22,8 +26,6 @@ namespace quorvella {
 namespace {
 
 constexpr int32_t kMostParts = 10000;
-// How far into the book its first line break is looked for, to tell how its lines end.
-constexpr int32_t kLineEndPeek = 64 << 10;
 
 const Text kCrLf = "\r\n"_text;
 const Text kLf = "\n"_text;
@@ -39,6 +41,22 @@ std::optional<SharedBytes> ReadBookFile(const Text& path, bool* not_text) {
   return bytes->bytes();
 }
 
+// 文件开头的字节顺序标记表明它是 X 文本，与指定的 Y 不符，无法分割！
+Text MarkContradictsMessage(Encoding marked, Encoding chosen) {
+  std::string message = "文件开头的字节顺序标记表明它是 ";
+  message.append(EncodingName(marked)).append(" 文本，与指定的 ");
+  message.append(EncodingName(chosen)).append(" 不符，无法分割！");
+  return Utf8Text(message);
+}
+
+// 文件不是有效的 X 文本，无法按 X 分割！
+Text NotValidMessage(Encoding chosen) {
+  std::string message = "文件不是有效的 ";
+  message.append(EncodingName(chosen)).append(" 文本，无法按 ");
+  message.append(EncodingName(chosen)).append(" 分割！");
+  return Utf8Text(message);
+}
+
 // How one split ended: with the parts that could not be written, or with a problem that left
 // every part name as it was.
 struct Outcome {
@@ -46,95 +64,221 @@ struct Outcome {
   std::vector<FailedPart> failed;
 };
 
+// The line breaks a book can be cut at, in its encoding.
+struct LineBreaks {
+  std::string box;   // as 编辑框3 gives it; empty when it has no form in the encoding
+  std::string crlf;  // "\r\n"
+  std::string lf;    // "\n"
+};
+
 class BookSplitter {
  public:
-  BookSplitter(Text path, SharedBytes file, Text box_separator, int32_t count, Text count_as_typed,
-               Text stem)
+  BookSplitter(Text path, SharedBytes file, std::optional<Encoding> chosen, Text box_separator,
+               int32_t count, Text count_as_typed, Text stem)
       : path_(std::move(path)),
         file_(std::move(file)),
+        chosen_(chosen),
         box_separator_(std::move(box_separator)),
         count_(count),
         count_as_typed_(std::move(count_as_typed)),
         stem_(std::move(stem)) {}
 
   Outcome Run() {
-    // Most books are text to their last byte: they are read once, looked at on their way into
-    // the parts, and only read again when that look finds otherwise.
-    if (!EndsInPadding()) {
-      // Until the look is done the text may still hold the 0 byte that ends it.
-      const Text whole = Text::AdoptZeroFree(file_);
-      const Text guess = GuessSeparator(whole);
-      SplitPlan plan;
-      StagedParts staged(whole, count_, [&](PlanSink& sink) { plan = Plan(whole, guess, &sink); });
-      if (!Unchanged()) return {kBookChangedMessage, {}};
-      if (!staged.scan().may_end_early) {
-        const Text separator = SeparatorSeen(whole, plan, staged.scan());
-        if (separator == guess) return {{}, staged.Commit()};
-        staged.Discard();
-        return WriteAndCommit(whole, separator);
-      }
+    std::string start(static_cast<size_t>(std::min(file_.size(), Tuning().start_peek)), '\0');
+    if (!file_.Read(0, static_cast<int32_t>(start.size()), start.data())) return Unreadable();
+    FormGuess guess;
+    if (std::optional<Text> problem = FirstForm(start, &guess)) return {*problem, {}};
+    if (guess.refused) return {kNotPlainTextMessage, {}};
+    // Most books are text to their last byte and in the form their start shows: they are read
+    // once, looked at on their way into the parts, and only read again when that look finds
+    // otherwise. A book not in the form its start showed is looked at whole, and split again.
+    for (bool decided = guess.trust != FormTrust::kGuessed;; decided = true) {
+      if (EndsInPadding(guess.form)) break;
+      const Attempt attempt = SplitAsGuessed(start, guess);
+      if (attempt.outcome) return *attempt.outcome;
+      if (attempt.ends_early || decided) break;
+      const std::optional<FormGuess> whole = DecideForm(file_);
+      if (!whole) return Unreadable();
+      guess = *whole;
     }
-    const std::optional<PlainTextEnd> end = FindPlainTextEnd(file_);
-    if (!end) return {file_.Intact() ? kUnreadableBookMessage : kBookChangedMessage, {}};
-    const std::optional<Text> problem = CheckPadding(end->text_size);
+    // The whole book decides: its form (unless the user chose it or a mark gave it), where its
+    // text ends and how its lines end.
+    if (guess.trust == FormTrust::kGuessed) {
+      const std::optional<FormGuess> decided = DecideForm(file_);
+      if (!decided) return Unreadable();
+      guess = *decided;
+    }
+    const SharedBytes after_mark = TextAfterMark(guess.form);
+    const std::optional<int32_t> end = FindTextEnd(after_mark, guess.form.encoding);
+    if (!end) return Unreadable();
+    const std::optional<Text> problem = CheckPadding(file_.size() - after_mark.size() + *end);
     if (problem) return {*problem, {}};
-    const Text text = Text::AdoptZeroFree(file_.Slice(0, end->text_size));
-    return WriteAndCommit(text, SeparatorFor(text));
+    const SharedBytes text = after_mark.Slice(0, *end);
+    return WriteAndCommit(text, guess, SeparatorFor(text, guess.form));
   }
 
  private:
+  // What splitting a book in the form guessed for it came to: an outcome, or nothing when the
+  // book turned out to hold the end of its text early or to be in another form.
+  struct Attempt {
+    std::optional<Outcome> outcome;
+    bool ends_early = false;
+  };
+
+  Attempt SplitAsGuessed(std::string_view start, const FormGuess& guess) const {
+    const BookForm form = guess.form;
+    const SharedBytes text = TextAfterMark(form);
+    const std::string separator_guess = GuessSeparator(start, form);
+    SplitPlan plan;
+    StagedParts staged(text, guess, count_, [&](PlanSink& sink) {
+      plan = PlanParts(text, separator_guess, form.encoding, count_, count_as_typed_, stem_, &sink);
+    });
+    if (!Unchanged()) return {Outcome{kBookChangedMessage, {}}};
+    const BookScan& scan = staged.scan();
+    if (scan.may_end_early) return {std::nullopt, true};
+    if (!scan.form_holds) {
+      if (guess.trust == FormTrust::kMustBeValid) {
+        return {Outcome{NotValidMessage(form.encoding), {}}};
+      }
+      // Only a guess can be wrong: the whole book has decided every other form.
+      if (guess.trust != FormTrust::kGuessed) return {Outcome{kBookChangedMessage, {}}};
+      return {};
+    }
+    const std::string separator = SeparatorSeen(text, form, plan, scan);
+    if (separator == separator_guess) return {Outcome{{}, staged.Commit()}};
+    staged.Discard();
+    return {WriteAndCommit(text, guess, separator)};
+  }
+
+  Outcome Unreadable() const {
+    return {file_.Intact() ? kUnreadableBookMessage : kBookChangedMessage, {}};
+  }
+
+  // The form the book is first cut in: the one its start suggests, or the user's, which a mark
+  // must not contradict. A problem when it does.
+  std::optional<Text> FirstForm(std::string_view start, FormGuess* guess) const {
+    if (!chosen_) {
+      *guess = GuessForm(start, file_.size());
+      return std::nullopt;
+    }
+    bool utf32 = false;
+    const std::optional<Encoding> marked = MarkedEncoding(start, &utf32);
+    if (utf32) {
+      *guess = {{}, FormTrust::kSettled, true};
+      return std::nullopt;
+    }
+    if (marked && *marked != *chosen_) return MarkContradictsMessage(*marked, *chosen_);
+    const BookForm form{*chosen_, marked.has_value()};
+    *guess = {form, FormTrust::kMustBeValid};
+    if (UnitSize(form.encoding) == 2 && file_.size() % 2 != 0) {
+      return NotValidMessage(form.encoding);
+    }
+    return std::nullopt;
+  }
+
+  SharedBytes TextAfterMark(BookForm form) const {
+    const auto mark = static_cast<int32_t>(form.marked ? ByteOrderMark(form.encoding).size() : 0);
+    return file_.Slice(mark, file_.size() - mark);
+  }
+
   // Whether the book is still what was read, and still the file at its name (not replaced by
   // another meanwhile).
   bool Unchanged() const { return file_.Intact() && StillAt(file_, path_); }
 
-  // Ctrl-Z or NUL padding after the text shows in the file's last byte.
-  bool EndsInPadding() const {
-    if (file_.size() == 0) return false;
-    const char last = file_.data()[file_.size() - 1];
+  // Ctrl-Z or NUL padding after the text shows in the book's last byte, or its last code unit;
+  // a UTF-16 book that ends in half a unit has its end looked at as well.
+  bool EndsInPadding(BookForm form) const {
+    const SharedBytes text = TextAfterMark(form);
+    if (text.size() == 0) return false;
+    if (UnitSize(form.encoding) == 2) {
+      if (text.size() % 2 != 0) return true;
+      char last[2];
+      if (!text.Read(text.size() - 2, 2, last)) return true;
+      const char low = form.encoding == Encoding::kUtf16Le ? last[0] : last[1];
+      const char high = form.encoding == Encoding::kUtf16Le ? last[1] : last[0];
+      return high == 0x00 && (low == 0x00 || low == 0x1A);
+    }
+    char last = 0;
+    if (!text.Read(text.size() - 1, 1, &last)) return true;
     return last == 0x00 || last == 0x1A;
   }
 
-  SplitPlan Plan(const Text& text, const Text& separator, PlanSink* sink) const {
-    return PlanParts(text, separator, count_, count_as_typed_, stem_, sink);
-  }
-
-  Outcome WriteAndCommit(const Text& text, const Text& separator) const {
-    StagedParts staged(text, count_, [&](PlanSink& sink) { Plan(text, separator, &sink); });
+  Outcome WriteAndCommit(const SharedBytes& text, const FormGuess& guess,
+                         const std::string& separator) const {
+    StagedParts staged(text, guess, count_, [&](PlanSink& sink) {
+      PlanParts(text, separator, guess.form.encoding, count_, count_as_typed_, stem_, &sink);
+    });
     if (!Unchanged()) return {kBookChangedMessage, {}};
+    if (!staged.scan().form_holds) {
+      // The whole book was looked at already: only a book the user chose the encoding of can
+      // fail it now.
+      return {guess.trust == FormTrust::kMustBeValid ? NotValidMessage(guess.form.encoding)
+                                                     : kBookChangedMessage,
+              {}};
+    }
     return {{}, staged.Commit()};
   }
 
   // Books saved with bare "\n" line ends have no "\r\n" to cut at: they are cut at "\n".
   bool FallsBackToLf() const { return TextCompare(box_separator_, kCrLf) == 0; }
 
-  Text SeparatorFor(const Text& text) const {
-    if (FallsBackToLf() && TextFind(text, kCrLf) == -1 && TextFind(text, kLf) != -1) return kLf;
-    return box_separator_;
+  LineBreaks BreaksIn(Encoding encoding) const {
+    return {InEncoding(box_separator_, encoding).value_or(std::string()),
+            *InEncoding(kCrLf, encoding), *InEncoding(kLf, encoding)};
+  }
+
+  std::string SeparatorFor(const SharedBytes& text, BookForm form) const {
+    const LineBreaks breaks = BreaksIn(form.encoding);
+    if (!FallsBackToLf()) return breaks.box;
+    if (form.encoding == Encoding::kGbk) {
+      const Text code_page_text = Text::AdoptZeroFree(text);
+      if (TextFind(code_page_text, kCrLf) == -1 && TextFind(code_page_text, kLf) != -1) {
+        return breaks.lf;
+      }
+      return breaks.box;
+    }
+    const int unit = UnitSize(form.encoding);
+    if (FindInUnits(text.view(), breaks.crlf, 0, unit) == std::string_view::npos &&
+        FindInUnits(text.view(), breaks.lf, 0, unit) != std::string_view::npos) {
+      return breaks.lf;
+    }
+    return breaks.box;
   }
 
   // The separator as the book's first line break suggests it; writing the parts tells whether
   // the rest of the book agrees.
-  Text GuessSeparator(const Text& text) const {
-    if (!FallsBackToLf()) return box_separator_;
-    const std::string_view start = text.view().substr(0, kLineEndPeek);
-    const size_t lf = start.find('\n');
-    if (lf == std::string_view::npos || (lf > 0 && start[lf - 1] == '\r')) return kCrLf;
-    return kLf;
+  std::string GuessSeparator(std::string_view start, BookForm form) const {
+    const LineBreaks breaks = BreaksIn(form.encoding);
+    if (!FallsBackToLf()) return breaks.box;
+    const int unit = UnitSize(form.encoding);
+    start.remove_prefix(form.marked ? ByteOrderMark(form.encoding).size() : 0);
+    const size_t lf = FindInUnits(start, breaks.lf, 0, unit);
+    if (lf == std::string_view::npos ||
+        (lf > 0 && start.substr(0, lf).ends_with(
+                       breaks.crlf.substr(0, breaks.crlf.size() - breaks.lf.size())))) {
+      return breaks.crlf;
+    }
+    return breaks.lf;
   }
 
   // The separator for the book as a whole, from what writing its parts saw: every byte but
-  // the separator left out before the last part, which is looked at here.
-  Text SeparatorSeen(const Text& text, const SplitPlan& plan, const BookScan& scan) const {
-    if (!FallsBackToLf()) return box_separator_;
+  // the separator left out before the last part, which is looked at here with a unit on each
+  // side.
+  std::string SeparatorSeen(const SharedBytes& text, BookForm form, const SplitPlan& plan,
+                            const BookScan& scan) const {
+    const LineBreaks breaks = BreaksIn(form.encoding);
+    if (!FallsBackToLf()) return breaks.box;
     bool has_crlf = scan.has_crlf;
     bool has_lf = scan.has_lf;
     if (plan.dropped_separator >= 0) {
+      const int unit = UnitSize(form.encoding);
       const std::string_view around =
-          text.view().substr(static_cast<size_t>(std::max(plan.dropped_separator - 1, 0)), 3);
-      has_lf = has_lf || around.find('\n') != std::string_view::npos;
-      has_crlf = has_crlf || around.find("\r\n") != std::string_view::npos;
+          text.view().substr(static_cast<size_t>(std::max(plan.dropped_separator - unit, 0)),
+                             static_cast<size_t>(3 * unit));
+      has_lf = has_lf || FindInUnits(around, breaks.lf, 0, unit) != std::string_view::npos;
+      has_crlf = has_crlf || FindInUnits(around, breaks.crlf, 0, unit) != std::string_view::npos;
     }
-    return !has_crlf && has_lf ? kLf : kCrLf;
+    return !has_crlf && has_lf ? breaks.lf : breaks.crlf;
   }
 
   // Only Ctrl-Z and NUL may follow the text: anything else would be lost.
@@ -154,6 +298,7 @@ class BookSplitter {
 
   Text path_;
   SharedBytes file_;
+  std::optional<Encoding> chosen_;
   Text box_separator_;
   int32_t count_;
   Text count_as_typed_;
@@ -239,9 +384,9 @@ void SplitBook(SplitWindow& window) {
   }
   RemoveLeftTemporaries(path);
 
-  const Outcome outcome =
-      BookSplitter(path, std::move(*file), window.Read(Box::编辑框3), count, count_as_typed, stem)
-          .Run();
+  const Outcome outcome = BookSplitter(path, std::move(*file), window.ChosenEncoding(),
+                                       window.Read(Box::编辑框3), count, count_as_typed, stem)
+                              .Run();
   if (!outcome.problem.empty()) {
     window.InfoBox(outcome.problem, 0, kErrorTitle);
     return;

@@ -2,8 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "split/book_encoding.h"
+#include "values/storage.h"
 #include "values/text.h"
 
 namespace quorvella {
@@ -13,7 +16,7 @@ namespace quorvella {
 struct PartFile {
   Text name;
   bool with_header;
-  Text content;
+  SharedBytes content;
 };
 
 // The files of one split, and where the separator that is in no file stands: the one before
@@ -44,11 +47,12 @@ class PlanSink {
   ~PlanSink() = default;
 };
 
-// Where the book is cut into `count` (1 to 10000) parts: each cut at the first `separator`
-// at or after an even share of the book. Parts are named stem + number + ".txt"; the last one
-// stem + `count_as_typed` + ".txt", has no header and leaves out the separator before it.
-// Every part is handed to `sink` as well, when there is one.
-SplitPlan PlanParts(const Text& book, const Text& separator, int32_t count,
-                    const Text& count_as_typed, const Text& stem, PlanSink* sink = nullptr);
+// Where the book's text (after any mark) is cut into `count` (1 to 10000) parts: each cut at
+// the first `separator` (in the book's `encoding`) at or after an even share of the text. Parts are
+// named stem + number + ".txt"; the last one stem + `count_as_typed` + ".txt", has no header and
+// leaves out the separator before it. Every part is handed to `sink` as well, when there is one.
+SplitPlan PlanParts(const SharedBytes& book, std::string_view separator, Encoding encoding,
+                    int32_t count, const Text& count_as_typed, const Text& stem,
+                    PlanSink* sink = nullptr);
 
 }  // namespace quorvella

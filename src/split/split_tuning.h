@@ -9,6 +9,9 @@ namespace quorvella {
 // so that small books take every path: several writer threads, parts copied while their end is
 // still looked for, bytes copied by the system.
 struct SplitTuning {
+  // How much of a book's start tells its form and how its lines end, until the rest of the
+  // book, copied into the parts, says otherwise.
+  int32_t start_peek = 64 << 10;
   // Another writer thread pays for itself with this much to copy,
   int64_t bytes_per_writer = 16 << 20;
   // or this many files to make: some of the work of making a file and putting it in place is

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
+#include "split/book_encoding.h"
 #include "values/text.h"
 
 namespace quorvella {
@@ -29,6 +31,9 @@ class SplitWindow {
   // How many names of failed parts a message lists before it gives only their total: a
   // message box must fit on the screen, a terminal takes them all.
   virtual size_t MostListedNames() const { return 20; }
+  // The encoding the user chose for the book; nothing when the book's own bytes decide, as
+  // they always do in the window.
+  virtual std::optional<Encoding> ChosenEncoding() const { return std::nullopt; }
 };
 
 }  // namespace quorvella

@@ -1,0 +1,150 @@
+#include "split/book_form_guess.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "split/unicode.h"
+#include "values/plain_text.h"
+
+namespace quorvella {
+namespace {
+
+// What one pass over a book's bytes tells of its form, whether it sees all of them or only
+// their start.
+class FormEvidence {
+ public:
+  void Take(const char* data, size_t size) {
+    little_.Take(data, size);
+    big_.Take(data, size);
+    if (utf8_ended_) return;
+    // UTF-8 text ends at the first 0x00 or 0x1A byte: what follows is padding or no text.
+    size_t text = size;
+    for (const char ending : {'\x00', '\x1A'}) {
+      if (const void* found = std::memchr(data, ending, text)) {
+        text = static_cast<size_t>(static_cast<const char*>(found) - data);
+        utf8_ended_ = true;
+      }
+    }
+    utf8_.Take(data, text);
+  }
+
+  // `whole`: every byte of the book was taken.
+  FormGuess Decide(int64_t size, bool whole) {
+    if (whole) {
+      little_.Finish({});
+      big_.Finish({});
+      utf8_.Finish({});
+    }
+    const FormTrust trust = whole ? FormTrust::kSettled : FormTrust::kGuessed;
+    if (size % 2 == 0) {
+      if (IsUtf16(little_.findings())) return {{Encoding::kUtf16Le, false}, trust};
+      if (IsUtf16(big_.findings())) return {{Encoding::kUtf16Be, false}, trust};
+    }
+    if (utf8_.valid() && utf8_.multibyte()) return {{Encoding::kUtf8, false}, trust};
+    // Bytes that are no UTF-8 settle it; plain ASCII may still be followed by UTF-8.
+    return {{Encoding::kGbk, false}, utf8_.valid() ? trust : FormTrust::kSettled};
+  }
+
+ private:
+  static bool IsUtf16(const Utf16Findings& found) {
+    return found.has_lf && found.zero_bytes >= 2 && !found.ends_text && !found.break_in_high &&
+           !found.unpaired;
+  }
+
+  Utf16Check little_{false};
+  Utf16Check big_{true};
+  Utf8Check utf8_;
+  bool utf8_ended_ = false;
+};
+
+std::optional<FormGuess> MarkedGuess(std::string_view bytes) {
+  bool utf32 = false;
+  const std::optional<Encoding> marked = MarkedEncoding(bytes, &utf32);
+  if (utf32) return FormGuess{{}, FormTrust::kSettled, true};
+  if (marked) return FormGuess{{*marked, true}, FormTrust::kSettled};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Encoding> MarkedEncoding(std::string_view bytes, bool* utf32) {
+  *utf32 = bytes.starts_with(std::string_view("\xFF\xFE\x00\x00", 4)) ||
+           bytes.starts_with(std::string_view("\x00\x00\xFE\xFF", 4));
+  if (*utf32) return std::nullopt;
+  for (const Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kUtf16Be}) {
+    if (bytes.starts_with(ByteOrderMark(encoding))) return encoding;
+  }
+  return std::nullopt;
+}
+
+FormGuess GuessForm(std::string_view start, int64_t size) {
+  if (std::optional<FormGuess> marked = MarkedGuess(start)) return *marked;
+  FormEvidence evidence;
+  evidence.Take(start.data(), start.size());
+  return evidence.Decide(size, static_cast<int64_t>(start.size()) == size);
+}
+
+std::optional<FormGuess> DecideForm(const SharedBytes& book) {
+  char start[4] = {};
+  const int32_t peek = std::min<int32_t>(book.size(), sizeof start);
+  if (!book.Read(0, peek, start)) return std::nullopt;
+  if (std::optional<FormGuess> marked = MarkedGuess(std::string_view(start, peek))) {
+    return *marked;
+  }
+  FormEvidence evidence;
+  const bool read = book.Stream(0, book.size(), [&evidence](const char* data, size_t size) {
+    evidence.Take(data, size);
+    return true;
+  });
+  if (!read) return std::nullopt;
+  return evidence.Decide(book.size(), true);
+}
+
+std::optional<int32_t> FindTextEnd(const SharedBytes& bytes, Encoding encoding) {
+  if (encoding == Encoding::kGbk) {
+    const std::optional<PlainTextEnd> end = FindPlainTextEnd(bytes);
+    if (!end) return std::nullopt;
+    return end->text_size;
+  }
+  const int unit = UnitSize(encoding);
+  const int32_t whole_units = bytes.size() - bytes.size() % unit;
+  const bool big_endian = encoding == Encoding::kUtf16Be;
+  std::optional<int32_t> end;
+  int64_t offset = 0;  // of the current piece
+  // Pieces come in any size: a unit may begin in one and end in the next.
+  int carried = -1;
+  const bool read = bytes.Stream(0, whole_units, [&](const char* piece, size_t size) {
+    const auto* data = reinterpret_cast<const unsigned char*>(piece);
+    if (unit == 1) {
+      for (size_t i = 0; i < size; ++i) {
+        if (data[i] == 0x00 || data[i] == 0x1A) {
+          end = static_cast<int32_t>(offset + static_cast<int64_t>(i));
+          return false;
+        }
+      }
+      offset += static_cast<int64_t>(size);
+      return true;
+    }
+    for (size_t i = 0; i < size; ++i) {
+      const int64_t at = offset + static_cast<int64_t>(i);
+      if (at % 2 == 0) {
+        carried = data[i];
+        continue;
+      }
+      const unsigned first = static_cast<unsigned>(carried);
+      const unsigned second = data[i];
+      const unsigned value = big_endian ? (first << 8) | second : (second << 8) | first;
+      if (value == 0x0000 || value == 0x001A) {
+        end = static_cast<int32_t>(at - 1);
+        return false;
+      }
+    }
+    offset += static_cast<int64_t>(size);
+    return true;
+  });
+  if (end) return end;
+  if (!read) return std::nullopt;
+  return whole_units;
+}
+
+}  // namespace quorvella

@@ -1,0 +1,115 @@
+#include "split/book_scan.h"
+
+#include <cstring>
+
+namespace quorvella {
+namespace {
+
+bool IsUtf16(Encoding encoding) {
+  return UnitSize(encoding) == 2;
+}
+
+}  // namespace
+
+BookScan SharedScan::Result() const {
+  BookScan scan{may_end_early_.load(), has_crlf_.load(), has_lf_.load(), !contradicted_.load()};
+  if (guess_.form.encoding == Encoding::kGbk && guess_.trust == FormTrust::kGuessed) {
+    // Plain ASCII at the start: the whole book is UTF-8 when no byte broke it and some character
+    // took more than one; bytes copied unlooked leave it open, for the whole book to decide.
+    scan.form_holds = utf8_broken_.load() || (!utf8_multibyte_.load() && !unlooked_.load());
+  }
+  return scan;
+}
+
+ChunkScan::ChunkScan(SharedScan& shared, int64_t offset, std::string_view before)
+    : shared_(shared) {
+  if (!before.empty()) before_ = before.back();
+  const FormGuess& guess = shared.guess();
+  const Encoding encoding = guess.form.encoding;
+  if (IsUtf16(encoding)) {
+    utf16_.emplace(encoding == Encoding::kUtf16Be);
+    utf16_->StartAfter(offset, before);
+    return;
+  }
+  // A UTF-8 book not yet known to be one must be valid; a GBK book that began as plain ASCII
+  // may turn out to be UTF-8.
+  const bool checks_utf8 = encoding == Encoding::kUtf8
+                               ? guess.trust != FormTrust::kSettled
+                               : guess.trust == FormTrust::kGuessed &&
+                                     !shared.utf8_broken_.load(std::memory_order_relaxed);
+  if (checks_utf8) {
+    utf8_.emplace();
+    utf8_->StartAfter(before);
+  }
+}
+
+bool ChunkScan::Look(const char* data, size_t size) {
+  if (utf16_) {
+    const bool goes_on = utf16_->Take(data, size);
+    const Utf16Findings& found = utf16_->findings();
+    if (found.has_lf && !shared_.has_lf_.load(std::memory_order_relaxed)) {
+      shared_.has_lf_.store(true, std::memory_order_relaxed);
+    }
+    if (found.has_crlf && !shared_.has_crlf_.load(std::memory_order_relaxed)) {
+      shared_.has_crlf_.store(true, std::memory_order_relaxed);
+    }
+    if (!goes_on) shared_.may_end_early_.store(true, std::memory_order_relaxed);
+    return goes_on;
+  }
+  if (std::memchr(data, 0x00, size) || std::memchr(data, 0x1A, size)) {
+    shared_.may_end_early_.store(true, std::memory_order_relaxed);
+    return false;
+  }
+  if (!shared_.has_lf_.load(std::memory_order_relaxed) && std::memchr(data, '\n', size)) {
+    shared_.has_lf_.store(true, std::memory_order_relaxed);
+  }
+  if (!shared_.has_crlf_.load(std::memory_order_relaxed) &&
+      ((before_ == '\r' && data[0] == '\n') ||
+       std::string_view(data, size).find("\r\n") != std::string_view::npos)) {
+    shared_.has_crlf_.store(true, std::memory_order_relaxed);
+  }
+  before_ = data[size - 1];
+  if (utf8_ && !utf8_->Take(data, size)) {
+    utf8_.reset();
+    shared_.utf8_broken_.store(true, std::memory_order_relaxed);
+    if (shared_.guess_.form.encoding == Encoding::kUtf8) {
+      shared_.contradicted_.store(true, std::memory_order_relaxed);
+      return false;
+    }
+  }
+  return true;
+}
+
+void ChunkScan::Unlooked() {
+  if (utf8_) shared_.unlooked_.store(true, std::memory_order_relaxed);
+  utf8_.reset();
+}
+
+void ChunkScan::Finish(std::string_view after) {
+  if (utf8_) {
+    if (!utf8_->Finish(after)) {
+      shared_.utf8_broken_.store(true, std::memory_order_relaxed);
+      if (shared_.guess_.form.encoding == Encoding::kUtf8) {
+        shared_.contradicted_.store(true, std::memory_order_relaxed);
+      }
+    } else if (utf8_->multibyte()) {
+      shared_.utf8_multibyte_.store(true, std::memory_order_relaxed);
+    }
+  }
+  if (utf16_) {
+    utf16_->Finish(after);
+    const Utf16Findings& found = utf16_->findings();
+    if (found.has_lf && !shared_.has_lf_.load(std::memory_order_relaxed)) {
+      shared_.has_lf_.store(true, std::memory_order_relaxed);
+    }
+    if (found.has_crlf && !shared_.has_crlf_.load(std::memory_order_relaxed)) {
+      shared_.has_crlf_.store(true, std::memory_order_relaxed);
+    }
+    const FormGuess& guess = shared_.guess_;
+    const bool invalid = found.unpaired && guess.trust != FormTrust::kSettled;
+    const bool other_form = found.break_in_high && guess.trust == FormTrust::kGuessed;
+    if (invalid || other_form) shared_.contradicted_.store(true, std::memory_order_relaxed);
+  }
+}
+
+}  // namespace quorvella

@@ -1,0 +1,256 @@
+#include "split/unicode.h"
+
+#include <cstring>
+
+namespace quorvella {
+namespace {
+
+constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+
+bool IsContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// The length of the character a byte begins, or 0 when no character begins with it.
+size_t SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xC2) return 0;  // a continuation byte, or an overlong two-byte form
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF5) return 4;
+  return 0;  // above U+10FFFF
+}
+
+// Whether the `length` bytes at `bytes` (a lead byte of that length first) are one character.
+bool ValidSequence(const unsigned char* bytes, size_t length) {
+  const unsigned char lead = bytes[0];
+  const unsigned char second = bytes[1];
+  // The second byte's range is narrower after some leads: no overlong forms, no surrogates,
+  // nothing above U+10FFFF.
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  if (second < low || second > high) return false;
+  for (size_t i = 2; i < length; ++i) {
+    if (!IsContinuation(bytes[i])) return false;
+  }
+  return true;
+}
+
+void AppendUnit(std::string& out, uint16_t unit, bool big_endian) {
+  const auto high = static_cast<char>(unit >> 8);
+  const auto low = static_cast<char>(unit & 0xFF);
+  out.push_back(big_endian ? high : low);
+  out.push_back(big_endian ? low : high);
+}
+
+bool IsHighSurrogate(int unit) {
+  return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(int unit) {
+  return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8To(const std::string& utf8, Encoding encoding) {
+  Utf8Check check;
+  if (!check.Take(utf8.data(), utf8.size()) || !check.Finish({})) return std::nullopt;
+  if (encoding == Encoding::kUtf8) return utf8;
+  if (encoding == Encoding::kGbk) return std::nullopt;
+  const bool big_endian = encoding == Encoding::kUtf16Be;
+  std::string out;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  for (size_t at = 0; at < utf8.size();) {
+    const size_t length = SequenceLength(bytes[at]);
+    uint32_t code = length == 1 ? bytes[at] : bytes[at] & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) code = (code << 6) | (bytes[at + i] & 0x3F);
+    at += length;
+    if (code >= 0x10000) {
+      code -= 0x10000;
+      AppendUnit(out, static_cast<uint16_t>(0xD800 | (code >> 10)), big_endian);
+      AppendUnit(out, static_cast<uint16_t>(0xDC00 | (code & 0x3FF)), big_endian);
+    } else {
+      AppendUnit(out, static_cast<uint16_t>(code), big_endian);
+    }
+  }
+  return out;
+}
+
+void Utf8Check::StartAfter(std::string_view before) {
+  // The last byte before that is no continuation byte begins the character the stretch may
+  // start inside of.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(before.data());
+  for (size_t back = 1; back <= before.size() && back <= 3; ++back) {
+    const unsigned char byte = bytes[before.size() - back];
+    if (IsContinuation(byte)) continue;
+    const size_t length = SequenceLength(byte);
+    if (length > back) continuations_to_skip_ = length - back;
+    return;
+  }
+}
+
+bool Utf8Check::TakeOpen(const unsigned char* data, size_t size, size_t& at) {
+  const size_t length = SequenceLength(open_[0]);
+  while (open_size_ < length && at < size) open_[open_size_++] = data[at++];
+  if (open_size_ < length) return true;
+  open_size_ = 0;
+  return ValidSequence(open_, length);
+}
+
+bool Utf8Check::Take(const char* piece, size_t size) {
+  if (!valid_) return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(piece);
+  size_t at = 0;
+  for (; continuations_to_skip_ > 0 && at < size; --continuations_to_skip_, ++at) {
+    if (!IsContinuation(data[at])) return valid_ = false;
+  }
+  if (open_size_ > 0 && !TakeOpen(data, size, at)) return valid_ = false;
+  while (at < size) {
+    if (size - at >= 8) {
+      uint64_t word;
+      std::memcpy(&word, data + at, sizeof word);
+      if ((word & kHighBits) == 0) {
+        at += 8;
+        continue;
+      }
+    }
+    const unsigned char lead = data[at];
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    const size_t length = SequenceLength(lead);
+    if (length == 0) return valid_ = false;
+    multibyte_ = true;
+    if (size - at < length) {
+      open_size_ = 0;
+      while (at < size) open_[open_size_++] = data[at++];
+      return true;
+    }
+    if (!ValidSequence(data + at, length)) return valid_ = false;
+    at += length;
+  }
+  return true;
+}
+
+bool Utf8Check::Finish(std::string_view after) {
+  if (!valid_) return false;
+  if (open_size_ == 0) return true;
+  size_t at = 0;
+  if (!TakeOpen(reinterpret_cast<const unsigned char*>(after.data()), after.size(), at) ||
+      open_size_ > 0) {
+    return valid_ = false;
+  }
+  return true;
+}
+
+void Utf16Check::StartAfter(int64_t offset, std::string_view before) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(before.data());
+  const size_t size = before.size();
+  const bool odd = offset % 2 != 0;
+  if (odd && size >= 1) half_ = bytes[size - 1];
+  // The whole unit before the stretch's first one, for surrogates and "\r\n".
+  const size_t unit_end = odd ? size - 1 : size;
+  if (size >= 2 && unit_end >= 2) {
+    const unsigned first = bytes[unit_end - 2];
+    const unsigned second = bytes[unit_end - 1];
+    last_ = static_cast<int>(big_endian_ ? (first << 8) | second : (second << 8) | first);
+  }
+}
+
+bool Utf16Check::TakeUnit(uint16_t unit) {
+  const unsigned high = unit >> 8;
+  const unsigned low = unit & 0xFF;
+  if (unit == 0x0000 || unit == 0x001A) {
+    findings_.ends_text = true;
+    return false;
+  }
+  if (findings_.zero_bytes < 2) findings_.zero_bytes += (high == 0) + (low == 0);
+  if (unit == 0x000A) {
+    findings_.has_lf = true;
+    if (last_ == 0x000D) findings_.has_crlf = true;
+  }
+  if (high == 0x0A || high == 0x0D) findings_.break_in_high = true;
+  if (IsHighSurrogate(last_) != IsLowSurrogate(unit)) findings_.unpaired = true;
+  last_ = unit;
+  return true;
+}
+
+bool Utf16Check::Take(const char* piece, size_t size) {
+  if (findings_.ends_text) return false;
+  const auto* data = reinterpret_cast<const unsigned char*>(piece);
+  size_t at = 0;
+  if (half_ >= 0 && size > 0) {
+    const unsigned first = static_cast<unsigned>(half_);
+    const unsigned second = data[at++];
+    half_ = -1;
+    if (!TakeUnit(
+            static_cast<uint16_t>(big_endian_ ? (first << 8) | second : (second << 8) | first))) {
+      return false;
+    }
+  }
+  const size_t high_at = big_endian_ ? 0 : 1;
+  constexpr size_t kBlock = 64;  // bytes looked at together before any unit is
+  while (at + 1 < size) {
+    if (size - at >= kBlock && last_ >= 0 && !IsHighSurrogate(last_)) {
+      // Most units of Chinese text need no look of their own: none of their high halves is
+      // 00, 0A, 0D or a surrogate's.
+      bool plain = true;
+      for (size_t i = high_at; i < kBlock; i += 2) {
+        const unsigned char high = data[at + i];
+        plain &= high != 0x00 && high != 0x0A && high != 0x0D && (high & 0xF8) != 0xD8;
+      }
+      if (plain) {
+        const unsigned char low = data[at + kBlock - 2 + (1 - high_at)];
+        const unsigned char high = data[at + kBlock - 2 + high_at];
+        last_ = (high << 8) | low;
+        at += kBlock;
+        continue;
+      }
+    }
+    const unsigned first = data[at];
+    const unsigned second = data[at + 1];
+    at += 2;
+    if (!TakeUnit(
+            static_cast<uint16_t>(big_endian_ ? (first << 8) | second : (second << 8) | first))) {
+      return false;
+    }
+  }
+  if (at < size) half_ = data[at];
+  return true;
+}
+
+void Utf16Check::Finish(std::string_view after) {
+  if (findings_.ends_text) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(after.data());
+  size_t at = 0;
+  if (half_ >= 0) {
+    if (after.empty()) {
+      findings_.unpaired = true;  // half a unit at the text's end
+      return;
+    }
+    const unsigned first = static_cast<unsigned>(half_);
+    const unsigned second = bytes[at++];
+    half_ = -1;
+    const auto unit =
+        static_cast<uint16_t>(big_endian_ ? (first << 8) | second : (second << 8) | first);
+    if (!TakeUnit(unit)) return;
+  }
+  if (!IsHighSurrogate(last_)) return;
+  if (after.size() < at + 2) {
+    findings_.unpaired = true;
+    return;
+  }
+  const unsigned first = bytes[at];
+  const unsigned second = bytes[at + 1];
+  if (!IsLowSurrogate(
+          static_cast<int>(big_endian_ ? (first << 8) | second : (second << 8) | first))) {
+    findings_.unpaired = true;
+  }
+}
+
+}  // namespace quorvella

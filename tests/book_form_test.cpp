@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "split/book_form_guess.h"
+#include "split/unicode.h"
+#include "values/storage.h"
+
+namespace quorvella {
+namespace {
+
+std::string B(const char* bytes, size_t size) {
+  return std::string(bytes, size);
+}
+
+// How the whole book decides its form, and that a start that is the whole book decides the same.
+TEST(BookFormTest, TheWholeBookDecidesItsEncoding) {
+  const std::string le_text = B("\x2C\x7B\x31\x00\xE0\x7A\x0D\x00\x0A\x00\x00\x4E\x0A\x00", 14);
+  std::string be_text;
+  for (size_t i = 0; i < le_text.size(); i += 2) be_text += {le_text[i + 1], le_text[i]};
+  const std::string utf8 = "一二三\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    Encoding encoding;
+    bool marked;
+    bool refused;
+  } cases[] = {
+      {"empty", "", Encoding::kGbk, false, false},
+      {"ASCII", "abc\r\n", Encoding::kGbk, false, false},
+      {"GBK", "\xd6\xd0\xce\xc4\r\n", Encoding::kGbk, false, false},
+      {"UTF-8", utf8, Encoding::kUtf8, false, false},
+      {"UTF-8 with a mark",
+       "\xEF\xBB\xBF"
+       "abc",
+       Encoding::kUtf8, true, false},
+      {"UTF-8 with one broken byte", utf8 + "\xE4\xB8" + utf8, Encoding::kGbk, false, false},
+      {"UTF-8 cut short", utf8 + "\xE4\xB8", Encoding::kGbk, false, false},
+      {"an overlong form", utf8 + "\xC0\x80", Encoding::kGbk, false, false},
+      {"a surrogate", utf8 + "\xED\xA0\x80", Encoding::kGbk, false, false},
+      {"above U+10FFFF", utf8 + "\xF4\x90\x80\x80", Encoding::kGbk, false, false},
+      {"U+10FFFF", utf8 + "\xF4\x8F\xBF\xBF", Encoding::kUtf8, false, false},
+      {"UTF-8 padded", utf8 + B("\0\0\x1a", 3), Encoding::kUtf8, false, false},
+      {"UTF-16LE with a mark", "\xFF\xFE" + le_text, Encoding::kUtf16Le, true, false},
+      {"UTF-16BE with a mark", "\xFE\xFF" + be_text, Encoding::kUtf16Be, true, false},
+      // 一 (U+4E00) has a 0 byte as its low half: Chinese text in UTF-16 is full of them.
+      {"UTF-16LE", le_text, Encoding::kUtf16Le, false, false},
+      {"UTF-16BE", be_text, Encoding::kUtf16Be, false, false},
+      {"UTF-16LE of odd length", le_text + "a", Encoding::kGbk, false, false},
+      {"UTF-16LE without a line break", B("a\0b\0", 4), Encoding::kGbk, false, false},
+      {"UTF-16LE padded", le_text + B("\0\0", 2), Encoding::kGbk, false, false},
+      {"UTF-16LE with a lone surrogate", le_text + B("\x00\xD8", 2), Encoding::kGbk, false, false},
+      {"UTF-32LE", B("\xFF\xFE\0\0a\0\0\0", 8), Encoding::kGbk, false, true},
+      {"UTF-32BE", B("\0\0\xFE\xFF\0\0\0a", 8), Encoding::kGbk, false, true},
+      // GBK books with 0 bytes after their text or in it are never UTF-16.
+      {"GBK padded", "\xd6\xd0\xce\xc4\r\n" + B("\0\0", 2), Encoding::kGbk, false, false},
+      {"GBK, LF, one 0 byte", B("\xd6\xd0\n\0", 4), Encoding::kGbk, false, false},
+      {"ASCII, a stray 0 byte", B("abc\nab\0\nabc\n\0", 14), Encoding::kGbk, false, false},
+      {"GBK, CRLF, a stray 0 byte", B("ab\r\n\0\nabcd\r\n", 12), Encoding::kGbk, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::optional<FormGuess> decided = DecideForm(SharedBytes::Copy(c.bytes));
+    ASSERT_TRUE(decided.has_value());
+    EXPECT_EQ(decided->refused, c.refused);
+    if (!c.refused) {
+      EXPECT_EQ(decided->form, (BookForm{c.encoding, c.marked}));
+    }
+    EXPECT_EQ(decided->trust, FormTrust::kSettled);
+    const FormGuess guessed = GuessForm(c.bytes, static_cast<int64_t>(c.bytes.size()));
+    EXPECT_EQ(guessed.refused, decided->refused);
+    EXPECT_EQ(guessed.form, decided->form);
+    EXPECT_EQ(guessed.trust, FormTrust::kSettled);
+  }
+}
+
+// A start that cannot tell leaves the form guessed, for the rest of the book to confirm.
+TEST(BookFormTest, AStartThatCannotTellIsOnlyAGuess) {
+  const std::string ascii(100, 'a');
+  EXPECT_EQ(GuessForm(ascii, 1000).trust, FormTrust::kGuessed);
+  EXPECT_EQ(GuessForm(ascii, 1000).form.encoding, Encoding::kGbk);
+  EXPECT_EQ(GuessForm("\xd6\xd0\xce\xc4", 1000).trust, FormTrust::kSettled);
+  const FormGuess utf8 = GuessForm("abc\xE4\xB8\x80\xE4", 1000);
+  EXPECT_EQ(utf8.form.encoding, Encoding::kUtf8);
+  EXPECT_EQ(utf8.trust, FormTrust::kGuessed);
+}
+
+// Several checks that share one text, each taking a stretch of it, find what one check of the
+// whole finds, wherever the stretches end.
+TEST(BookFormTest, StretchesOfATextAreCheckedAsTheWholeIs) {
+  const std::string texts[] = {
+      "ab一二\xF0\x9F\x98\x80é\r\n",  // valid
+      "ab一\xE4\xB8二",               // a character cut short inside
+      "ab\x80一",                     // a stray continuation byte
+      "一\xED\xA0\x80二",             // a surrogate
+      "\xE0\x9F\xBF",                 // an overlong form
+      "一二三\xF0\x9F",               // cut short at the end
+  };
+  for (const std::string& text : texts) {
+    Utf8Check whole;
+    const bool valid = whole.Take(text.data(), text.size()) && whole.Finish({});
+    for (size_t first = 0; first <= text.size(); ++first) {
+      for (size_t second = first; second <= text.size(); ++second) {
+        bool all = true;
+        for (const auto& [from, to] : {std::pair{size_t{0}, first}, std::pair{first, second},
+                                       std::pair{second, text.size()}}) {
+          Utf8Check check;
+          const size_t before = std::min<size_t>(from, 3);
+          check.StartAfter(std::string_view(text).substr(from - before, before));
+          const bool taken = check.Take(text.data() + from, to - from);
+          all = all && taken && check.Finish(std::string_view(text).substr(to, 3));
+        }
+        EXPECT_EQ(all, valid) << text << " cut at " << first << " and " << second;
+      }
+    }
+  }
+}
+
+// UTF-16 looked at in stretches, also of odd lengths, finds its line breaks and its surrogates
+// as a look at the whole does.
+TEST(BookFormTest, StretchesOfUtf16AreLookedAtAsTheWholeIs) {
+  // "a\r\n" 😀 (a surrogate pair) 一, in UTF-16LE; then the same with the pair's second half
+  // missing.
+  const std::string good = B("a\0\r\0\n\0\x3D\xD8\x00\xDE\x00\x4E", 12);
+  const std::string lone = B("a\0\r\0\n\0\x3D\xD8\x00\x4E", 10);
+  for (const std::string& text : {good, lone}) {
+    Utf16Check whole(false);
+    whole.Take(text.data(), text.size());
+    whole.Finish({});
+    for (size_t cut = 0; cut <= text.size(); ++cut) {
+      bool crlf = false;
+      bool unpaired = false;
+      for (const auto& [from, to] : {std::pair{size_t{0}, cut}, std::pair{cut, text.size()}}) {
+        Utf16Check look(false);
+        const size_t before = std::min<size_t>(from, 3);
+        look.StartAfter(static_cast<int64_t>(from),
+                        std::string_view(text).substr(from - before, before));
+        look.Take(text.data() + from, to - from);
+        look.Finish(std::string_view(text).substr(to, 3));
+        crlf = crlf || look.findings().has_crlf;
+        unpaired = unpaired || look.findings().unpaired;
+      }
+      EXPECT_TRUE(crlf) << "cut at " << cut;
+      EXPECT_EQ(unpaired, whole.findings().unpaired) << "cut at " << cut;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvella

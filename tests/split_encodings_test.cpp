@@ -1,0 +1,191 @@
+#include <string>
+#include <vector>
+
+#include "split/split_tuning.h"
+#include "split_book_fixture.h"
+
+namespace quorvella {
+namespace {
+
+std::string B(const char* bytes, size_t size) {
+  return std::string(bytes, size);
+}
+
+// UTF-8 text in UTF-16, in either byte order; the tests' texts hold no character beyond U+FFFF.
+std::string Utf16(const std::string& utf8, bool big_endian) {
+  std::string out;
+  for (size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
+    unsigned code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) code = (code << 6) | (utf8[at + i] & 0x3F);
+    at += length;
+    const auto high = static_cast<char>(code >> 8);
+    const auto low = static_cast<char>(code & 0xFF);
+    out += big_endian ? std::string{high, low} : std::string{low, high};
+  }
+  return out;
+}
+
+const std::string kUtf8Header = "本书使用<Quorvella>分割";
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+
+class SplitEncodingsTest : public SplitBookTest {
+ protected:
+  // Splits `book` into `count` parts and gives them in order.
+  std::vector<std::string> Split(const std::string& book, int count,
+                                 std::optional<Encoding> chosen = std::nullopt) {
+    RemoveParts();
+    FakeWindow window(dir_.Write("novel.txt", book), T(std::to_string(count)));
+    window.chosen_encoding = chosen;
+    SplitBook(window);
+    CloseAllFiles();
+    if (!window.messages.empty()) {
+      ADD_FAILURE() << "refused: " << window.messages[0].first.str();
+      return {};
+    }
+    std::vector<std::string> parts;
+    for (int i = 1; i <= count; ++i) {
+      parts.push_back(ReadFileBytes(dir_.path() / ("novel" + std::to_string(i) + ".txt")));
+    }
+    return parts;
+  }
+
+  // The message a split refused with; nothing was written.
+  Text Refusal(const std::string& book, int count, std::optional<Encoding> chosen) {
+    RemoveParts();
+    const Text path = dir_.Write("novel.txt", book);
+    FakeWindow window(path, T(std::to_string(count)));
+    window.chosen_encoding = chosen;
+    SplitBook(window);
+    CloseAllFiles();
+    EXPECT_TRUE(Parts().empty());
+    if (window.messages.size() != 1) {
+      ADD_FAILURE() << "not refused";
+      return {};
+    }
+    EXPECT_EQ(window.book_box(), path);
+    return window.messages[0].first;
+  }
+};
+
+// Lines of three Chinese characters are nine bytes in UTF-8, and "\r" after them once fell on
+// the second byte of a two-byte character: the book was not cut at all.
+TEST_F(SplitEncodingsTest, AUtf8BookIsCutEvenlyAtItsLineEnds) {
+  std::string book;
+  for (int i = 0; i < 20000; ++i) book += "一二三\r\n";
+  const std::vector<std::string> parts = Split(book, 4);
+  ASSERT_EQ(parts.size(), 4u);
+  const std::string line = "一二三\r\n";
+  const size_t quarter = book.size() / 4;
+  // Each cut is at the first line break at or after its quarter.
+  const size_t sizes[] = {quarter - quarter % line.size() + line.size() - 2, quarter, quarter};
+  std::string joined;
+  for (size_t i = 0; i < 3; ++i) {
+    ASSERT_TRUE(parts[i].starts_with(kUtf8Header)) << i;
+    const std::string content = parts[i].substr(kUtf8Header.size());
+    EXPECT_NEAR(static_cast<double>(content.size()), static_cast<double>(sizes[i]),
+                static_cast<double>(line.size()))
+        << i;
+    joined += content;
+  }
+  EXPECT_FALSE(parts[3].starts_with(kUtf8Header));
+  EXPECT_EQ(joined + "\r\n" + parts[3], book);
+}
+
+// A book with a mark gives every part the mark first, the header after it.
+TEST_F(SplitEncodingsTest, EveryPartOfAMarkedBookBeginsWithTheMark) {
+  const std::string text = "第一章\r\n一二三\r\n四五六七\r\n八九\r\n";
+  const std::vector<std::string> parts = Split(kUtf8Mark + text, 3);
+  ASSERT_EQ(parts.size(), 3u);
+  EXPECT_EQ(parts[0], kUtf8Mark + kUtf8Header + "第一章\r\n一二三");
+  EXPECT_EQ(parts[1], kUtf8Mark + kUtf8Header + "\r\n四五六七");
+  EXPECT_EQ(parts[2], kUtf8Mark + "八九\r\n");
+}
+
+// UTF-16 books, with a mark and without, in both byte orders: headed in UTF-16, cut at whole
+// "\r\n" units. 一 (U+4E00) holds a 0 byte; 上 (U+4E0A) a 0A byte that is no line break.
+TEST_F(SplitEncodingsTest, Utf16BooksAreCutAtTheirOwnLineEnds) {
+  const std::string text = "第1章\r\n一上二\r\n上上上上\r\n一一\r\n";
+  for (const bool big_endian : {false, true}) {
+    for (const bool marked : {false, true}) {
+      SCOPED_TRACE(std::string(big_endian ? "BE" : "LE") + (marked ? ", marked" : ""));
+      const std::string mark = !marked ? "" : big_endian ? "\xFE\xFF" : "\xFF\xFE";
+      const auto u = [big_endian](const std::string& utf8) { return Utf16(utf8, big_endian); };
+      const std::vector<std::string> parts = Split(mark + u(text), 3);
+      ASSERT_EQ(parts.size(), 3u);
+      EXPECT_EQ(parts[0], mark + u(kUtf8Header) + u("第1章\r\n一上二"));
+      EXPECT_EQ(parts[1], mark + u(kUtf8Header) + u("\r\n上上上上"));
+      EXPECT_EQ(parts[2], mark + u("一一\r\n"));
+    }
+  }
+}
+
+// A UTF-16 book's text ends at its first 0000 unit; only 0 and Ctrl-Z may follow it.
+TEST_F(SplitEncodingsTest, AUtf16BookEndsAtAZeroUnit) {
+  const std::string text = Utf16("第1章\r\n一上二\r\n", false);
+  const std::vector<std::string> parts = Split("\xFF\xFE" + text + B("\0\0\0\0\x1a", 5), 1);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0], "\xFF\xFE" + Utf16(kUtf8Header, false) + text);
+  EXPECT_EQ(Refusal("\xFF\xFE" + text + B("\0\0a\0", 4), 2, std::nullopt), kNotPlainTextMessage);
+}
+
+// Books that are not UTF-8 and UTF-16 after all keep what they had: a GBK book padded with 0
+// bytes, one with a stray 0 byte, and a UTF-8 book with one broken byte are split as GBK books,
+// byte for byte as when GBK is chosen.
+TEST_F(SplitEncodingsTest, BooksThatAreNeitherKeepTheCodePagesSplit) {
+  const std::string gbk = "\xb5\xda\xd2\xbb\xd5\xc2\r\n\xd6\xd0\xce\xc4\r\nabc\r\n";
+  const std::string broken = "第一章\r\n一二三\xE4\xB8\r\n四五六\r\n";
+  for (const std::string& book : {gbk + B("\0\0\0", 3), broken}) {
+    const std::vector<std::string> parts = Split(book, 3);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_TRUE(parts[0].starts_with(kHeader));
+    EXPECT_TRUE(parts == Split(book, 3, Encoding::kGbk));
+  }
+  EXPECT_EQ(Refusal(gbk + B("\0", 1) + gbk, 2, std::nullopt), kNotPlainTextMessage);
+}
+
+// The whole book decides, not its start: plain ASCII for longer than the start that is looked
+// at, then Chinese in UTF-8, makes a UTF-8 book; a UTF-8 start with a broken byte after it, a
+// GBK one.
+TEST_F(SplitEncodingsTest, TheWholeBookDecidesNotItsStart) {
+  std::string ascii;
+  while (ascii.size() < (65u << 10)) ascii += "Chapter one, in which nothing happens.\r\n";
+  const std::string book = ascii + "一二三\r\n四五六\r\n";
+  const std::vector<std::string> parts = Split(book, 2);
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_TRUE(parts[0].starts_with(kUtf8Header));
+  EXPECT_EQ(parts[0].substr(kUtf8Header.size()) + "\r\n" + parts[1], book);
+
+  std::string utf8;
+  while (utf8.size() < (65u << 10)) utf8 += "一二三\r\n";
+  const std::vector<std::string> gbk_parts = Split(utf8 + "\xE4\r\n", 2);
+  ASSERT_EQ(gbk_parts.size(), 2u);
+  EXPECT_TRUE(gbk_parts[0].starts_with(kHeader));
+  EXPECT_TRUE(gbk_parts == Split(utf8 + "\xE4\r\n", 2, Encoding::kGbk));
+}
+
+// An encoding the user chose must be the book's: a mark that says otherwise, or a book that is
+// not valid in it, is refused before anything is written.
+TEST_F(SplitEncodingsTest, AChosenEncodingTheBookIsNotInIsRefused) {
+  const std::string gbk = "\xb5\xda\xd2\xbb\xd5\xc2\r\n\xd6\xd0\xce\xc4\r\n";
+  const std::string utf8 = "第一章\r\n一二三\r\n";
+  EXPECT_EQ(Refusal(gbk, 2, Encoding::kUtf8), G("文件不是有效的 UTF-8 文本，无法按 UTF-8 分割！"));
+  EXPECT_EQ(Refusal(kUtf8Mark + utf8, 2, Encoding::kGbk),
+            G("文件开头的字节顺序标记表明它是 UTF-8 文本，与指定的 GBK 不符，无法分割！"));
+  EXPECT_EQ(Refusal("\xFF\xFE" + Utf16(utf8, false), 2, Encoding::kUtf16Be),
+            G("文件开头的字节顺序标记表明它是 UTF-16LE 文本，与指定的 UTF-16BE 不符，"
+              "无法分割！"));
+  EXPECT_EQ(Refusal(gbk + "a", 2, Encoding::kUtf16Le),
+            G("文件不是有效的 UTF-16LE 文本，无法按 UTF-16LE 分割！"));
+  // A lone surrogate is no UTF-16.
+  EXPECT_EQ(Refusal(Utf16(utf8, false) + B("\x00\xD8", 2), 2, Encoding::kUtf16Le),
+            G("文件不是有效的 UTF-16LE 文本，无法按 UTF-16LE 分割！"));
+  // Chosen, an encoding needs no proof: plain ASCII is UTF-8, an unmarked book UTF-16.
+  EXPECT_EQ(Split("abc\r\ndef\r\n", 2, Encoding::kUtf8)[0], kUtf8Header + "abc\r\ndef");
+  EXPECT_EQ(Split(Utf16("一\r\n二\r\n三", true), 2, Encoding::kUtf16Be)[0],
+            Utf16(kUtf8Header + "一\r\n二", true));
+}
+
+}  // namespace
+}  // namespace quorvella
