@@ -131,20 +131,60 @@ TEST(SplitCommandTest, HandlesItsCommandLine) {
 
   const Outcome help = RunSplit(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: quorvella-split [--open] BOOK COUNT"), std::string::npos);
+  EXPECT_NE(help.out.find("Usage: quorvella-split [--open] [--encoding=ENCODING] BOOK COUNT"),
+            std::string::npos);
   EXPECT_NE(
-      help.out.find("directly followed by the part's text: the header has\nno line of its own"),
+      help.out.find("directly followed by the part's text:\nthe header has no line of its own"),
       std::string::npos);
+  EXPECT_NE(help.out.find("With auto, a byte-order mark decides"), std::string::npos);
   const Outcome version = RunSplit(dir.path(), {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "quorvella-split (Quorvella) 3.3\n");
   for (auto arguments : {std::initializer_list<std::string>{"only-book.txt"},
                          std::initializer_list<std::string>{"--bogus", "a.txt", "2"},
+                         std::initializer_list<std::string>{"--encoding=big5", "a.txt", "2"},
                          std::initializer_list<std::string>{"a.txt", "2", "extra"}}) {
     const Outcome wrong = RunSplit(dir.path(), arguments);
     EXPECT_EQ(wrong.status, 2);
     EXPECT_NE(wrong.err.find("--help"), std::string::npos);
   }
+}
+
+// The book's encoding is found by itself, or chosen; a choice the book contradicts is refused
+// before anything is written, naming the encoding.
+TEST(SplitCommandTest, TakesTheBooksEncodingOrTheOneChosen) {
+  TempDir dir;
+  const std::string utf8 = "第一章\r\n一二三\r\n四五六\r\n";
+  const std::string header = "本书使用<Quorvella>分割";
+  WriteFileBytes(dir.path() / "utf8.txt", utf8);
+  WriteFileBytes(dir.path() / "gbk.txt", kNovel);
+  for (const std::string option : {"--encoding=auto", "--encoding=UTF-8", "--encoding=utf-8"}) {
+    const Outcome run = RunSplit(dir.path(), {option, "utf8.txt", "2"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(dir.path() / "utf81.txt"), header + "第一章\r\n一二三");
+  }
+  for (const std::string option : {"--encoding=gbk", "--encoding=gb18030"}) {
+    EXPECT_EQ(RunSplit(dir.path(), {option, "gbk.txt", "3"}).status, 0);
+    EXPECT_EQ(ReadFileBytes(dir.path() / "gbk1.txt"),
+              std::string(kPartHeader.view()) + "AAAA\r\nBBBBBBBB");
+  }
+  std::filesystem::remove(dir.path() / "utf81.txt");
+  std::filesystem::remove(dir.path() / "utf82.txt");
+  const struct {
+    std::string encoding, book, message;
+  } refused[] = {
+      {"utf-16le", "utf8.txt", "文件不是有效的 UTF-16LE 文本，无法按 UTF-16LE 分割！"},
+      {"utf-8", "marked.txt",
+       "文件开头的字节顺序标记表明它是 UTF-16BE 文本，与指定的 UTF-8 不符，无法分割！"},
+  };
+  WriteFileBytes(dir.path() / "marked.txt", std::string("\xFE\xFF\0a\0\n\0b", 8));
+  for (const auto& c : refused) {
+    const Outcome run = RunSplit(dir.path(), {"--encoding=" + c.encoding, c.book, "2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quorvella-split: 错误！ " + c.message + "\n");
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "utf81.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "marked1.txt"));
 }
 
 TEST(SplitCommandTest, OpensTheFolderOnlyWhenAsked) {

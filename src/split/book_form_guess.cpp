@@ -28,7 +28,14 @@ class FormEvidence {
     utf8_.Take(data, text);
   }
 
-  // `whole`: every byte of the book was taken.
+  // Whether no byte still to come can change the decision: both byte orders of UTF-16 are ruled
+  // out, and the UTF-8 text has ended or broken.
+  bool Settled() const {
+    return RuledOut(little_.findings()) && RuledOut(big_.findings()) &&
+           (utf8_ended_ || !utf8_.valid());
+  }
+
+  // `whole`: every byte of the book was taken, or Settled.
   FormGuess Decide(int64_t size, bool whole) {
     if (whole) {
       little_.Finish({});
@@ -46,6 +53,10 @@ class FormEvidence {
   }
 
  private:
+  static bool RuledOut(const Utf16Findings& found) {
+    return found.ends_text || found.break_in_high || found.unpaired;
+  }
+
   static bool IsUtf16(const Utf16Findings& found) {
     return found.has_lf && found.zero_bytes >= 2 && !found.ends_text && !found.break_in_high &&
            !found.unpaired;
@@ -92,11 +103,14 @@ std::optional<FormGuess> DecideForm(const SharedBytes& book) {
     return *marked;
   }
   FormEvidence evidence;
-  const bool read = book.Stream(0, book.size(), [&evidence](const char* data, size_t size) {
+  // Padding after a text can be long: the look stops once nothing can change its outcome.
+  bool settled = false;
+  const bool read = book.Stream(0, book.size(), [&](const char* data, size_t size) {
     evidence.Take(data, size);
-    return true;
+    settled = evidence.Settled();
+    return !settled;
   });
-  if (!read) return std::nullopt;
+  if (!read && !settled) return std::nullopt;
   return evidence.Decide(book.size(), true);
 }
 
