@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "split/book_form_guess.h"
 #include "split/unicode.h"
@@ -117,14 +119,85 @@ TEST(BookFormTest, StretchesOfATextAreCheckedAsTheWholeIs) {
   }
 }
 
+// UTF-8 well-formedness as the Unicode standard's table of byte sequences gives it.
+bool WellFormed(const std::string& text) {
+  const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  const auto in = [&](size_t i, int low, int high) { return i < n && b[i] >= low && b[i] <= high; };
+  for (size_t i = 0; i < n;) {
+    if (b[i] <= 0x7F) {
+      i += 1;
+    } else if (in(i, 0xC2, 0xDF) && in(i + 1, 0x80, 0xBF)) {
+      i += 2;
+    } else if ((in(i, 0xE0, 0xE0) && in(i + 1, 0xA0, 0xBF)) ||
+               ((in(i, 0xE1, 0xEC) || in(i, 0xEE, 0xEF)) && in(i + 1, 0x80, 0xBF)) ||
+               (in(i, 0xED, 0xED) && in(i + 1, 0x80, 0x9F))) {
+      if (!in(i + 2, 0x80, 0xBF)) return false;
+      i += 3;
+    } else if ((in(i, 0xF0, 0xF0) && in(i + 1, 0x90, 0xBF)) ||
+               (in(i, 0xF1, 0xF3) && in(i + 1, 0x80, 0xBF)) ||
+               (in(i, 0xF4, 0xF4) && in(i + 1, 0x80, 0x8F))) {
+      if (!in(i + 2, 0x80, 0xBF) || !in(i + 3, 0x80, 0xBF)) return false;
+      i += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Random text near every edge of UTF-8's forms, whole or with a byte changed, cut into random
+// stretches: the check agrees with the standard's table.
+TEST(BookFormTest, Utf8IsCheckedAsTheStandardSays) {
+  const uint32_t edges[] = {0x41,   0x7F,   0x80,   0x7FF,   0x800,    0x4E00, 0x9FA5,
+                            0xD7FF, 0xE000, 0xFFFF, 0x10000, 0x10FFFF, 0x3000, 0xA0};
+  std::mt19937 random(18);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    const int characters = std::uniform_int_distribution<int>(0, 40)(random);
+    for (int i = 0; i < characters; ++i) {
+      const uint32_t c = edges[random() % std::size(edges)];
+      if (c < 0x80) {
+        text += static_cast<char>(c);
+      } else if (c < 0x800) {
+        text += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
+      } else if (c < 0x10000) {
+        text += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                 static_cast<char>(0x80 | (c & 0x3F))};
+      } else {
+        text += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                 static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+      }
+    }
+    if (!text.empty() && round % 2 == 1) {
+      text[random() % text.size()] = static_cast<char>(random() % 256);
+    }
+    std::vector<size_t> cuts = {0, text.size()};
+    for (int i = random() % 4; i > 0; --i) cuts.push_back(random() % (text.size() + 1));
+    std::sort(cuts.begin(), cuts.end());
+    bool valid = true;
+    for (size_t i = 0; i + 1 < cuts.size(); ++i) {
+      Utf8Check check;
+      const size_t from = cuts[i];
+      const size_t before = std::min<size_t>(from, 3);
+      check.StartAfter(std::string_view(text).substr(from - before, before));
+      const bool taken = check.Take(text.data() + from, cuts[i + 1] - from);
+      valid = taken && check.Finish(std::string_view(text).substr(cuts[i + 1], 3)) && valid;
+    }
+    ASSERT_EQ(valid, WellFormed(text)) << testing::PrintToString(text);
+  }
+}
+
 // UTF-16 looked at in stretches, also of odd lengths, finds its line breaks and its surrogates
 // as a look at the whole does.
 TEST(BookFormTest, StretchesOfUtf16AreLookedAtAsTheWholeIs) {
   // "a\r\n" 😀 (a surrogate pair) 一, in UTF-16LE; then the same with the pair's second half
-  // missing.
-  const std::string good = B("a\0\r\0\n\0\x3D\xD8\x00\xDE\x00\x4E", 12);
-  const std::string lone = B("a\0\r\0\n\0\x3D\xD8\x00\x4E", 10);
-  for (const std::string& text : {good, lone}) {
+  // missing; each between runs of Chinese long enough to be looked at four units at a time.
+  const std::string chinese = B("\x2C\x7B\x8C\x4E\x09\x4E\xDB\x56\x94\x4E\x2C\x7B", 12);
+  const std::string good = chinese + B("a\0\r\0\n\0\x3D\xD8\x00\xDE\x00\x4E", 12) + chinese;
+  const std::string lone = chinese + B("a\0\r\0\n\0\x3D\xD8\x00\x4E", 10) + chinese;
+  for (const bool paired : {true, false}) {
+    const std::string& text = paired ? good : lone;
     Utf16Check whole(false);
     whole.Take(text.data(), text.size());
     whole.Finish({});
@@ -143,6 +216,7 @@ TEST(BookFormTest, StretchesOfUtf16AreLookedAtAsTheWholeIs) {
       }
       EXPECT_TRUE(crlf) << "cut at " << cut;
       EXPECT_EQ(unpaired, whole.findings().unpaired) << "cut at " << cut;
+      EXPECT_EQ(unpaired, !paired) << "cut at " << cut;
     }
   }
 }

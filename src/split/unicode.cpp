@@ -1,11 +1,35 @@
 #include "split/unicode.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace quorvella {
 namespace {
 
-constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+// Sixteen bytes, as signed values, looked at side by side: comparisons give -1 where they hold.
+using Block = signed char __attribute__((vector_size(16)));
+
+Block LoadBlock(const unsigned char* bytes) {
+  Block block;
+  std::memcpy(&block, bytes, sizeof block);
+  return block;
+}
+
+// How many bytes of `block` come before its first that is not 0 (16 when none is).
+size_t PlainBytes(Block block) {
+  uint64_t halves[2];
+  std::memcpy(halves, &block, sizeof halves);
+  if (halves[0] != 0) return static_cast<size_t>(std::countr_zero(halves[0]) / 8);
+  if (halves[1] != 0) return 8 + static_cast<size_t>(std::countr_zero(halves[1]) / 8);
+  return sizeof block;
+}
+
+bool Any(Block block) {
+  uint64_t halves[2];
+  std::memcpy(halves, &block, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
+}
 
 bool IsContinuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
@@ -110,31 +134,60 @@ bool Utf8Check::Take(const char* piece, size_t size) {
   }
   if (open_size_ > 0 && !TakeOpen(data, size, at)) return valid_ = false;
   while (at < size) {
-    if (size - at >= 8) {
-      uint64_t word;
-      std::memcpy(&word, data + at, sizeof word);
-      if ((word & kHighBits) == 0) {
-        at += 8;
+    at = TakeBlocks(data, size, at);
+    if (at == kBroken) return valid_ = false;
+    // What the words left: a character they do not look at, or the piece's last bytes. A few
+    // characters are taken one at a time before the words go on.
+    for (const size_t stop = std::min(size, at + kBlockBytes); at < stop;) {
+      const unsigned char lead = data[at];
+      if (lead < 0x80) {
+        ++at;
         continue;
       }
+      const size_t length = SequenceLength(lead);
+      if (length == 0) return valid_ = false;
+      multibyte_ = true;
+      if (size - at < length) {
+        open_size_ = 0;
+        while (at < size) open_[open_size_++] = data[at++];
+        return true;
+      }
+      if (!ValidSequence(data + at, length)) return valid_ = false;
+      at += length;
     }
-    const unsigned char lead = data[at];
-    if (lead < 0x80) {
-      ++at;
-      continue;
-    }
-    const size_t length = SequenceLength(lead);
-    if (length == 0) return valid_ = false;
-    multibyte_ = true;
-    if (size - at < length) {
-      open_size_ = 0;
-      while (at < size) open_[open_size_++] = data[at++];
-      return true;
-    }
-    if (!ValidSequence(data + at, length)) return valid_ = false;
-    at += length;
   }
   return true;
+}
+
+size_t Utf8Check::TakeBlocks(const unsigned char* data, size_t size, size_t at) {
+  // Sixteen bytes at a time, each told by its own value and the two before it (read again as
+  // a block that starts one and two bytes earlier): the text is valid where the continuation
+  // bytes (80 to BF) are exactly those that a first byte of two (C0 and above) one byte back,
+  // or of three (E0 and above) two bytes back, calls for. Bytes that need more than that look
+  // (C0, C1, E0, ED and F0 to FF) are left to the caller, as is the text's start, where no
+  // bytes stand before.
+  if (at < 2) return at;
+  const size_t start = at;
+  for (; size - at >= kBlockBytes; at += kBlockBytes) {
+    const Block bytes = LoadBlock(data + at);
+    const Block one_back = LoadBlock(data + at - 1);
+    const Block two_back = LoadBlock(data + at - 2);
+    const Block high = bytes < 0;
+    if (!Any(high | (one_back < 0) | (two_back < 0))) continue;  // ASCII
+    multibyte_ = true;
+    const Block special =
+        ((bytes >= -16) & high) | ((bytes | 1) == -63) | (bytes == -32) | (bytes == -19);
+    if (Any(special)) break;
+    const Block continuation = bytes < -64;
+    const Block called_for =
+        ((one_back >= -64) & (one_back < 0)) | ((two_back >= -32) & (two_back < 0));
+    if (Any(continuation ^ called_for)) return kBroken;
+  }
+  // Back to the first byte of a character that runs on past where the blocks stopped.
+  size_t first = at;
+  while (first > start && at - first < 3 && IsContinuation(data[first - 1])) --first;
+  if (first > start && SequenceLength(data[first - 1]) > at - (first - 1)) return first - 1;
+  return at;
 }
 
 bool Utf8Check::Finish(std::string_view after) {
@@ -193,24 +246,27 @@ bool Utf16Check::Take(const char* piece, size_t size) {
       return false;
     }
   }
-  const size_t high_at = big_endian_ ? 0 : 1;
-  constexpr size_t kBlock = 64;  // bytes looked at together before any unit is
+  // The bytes of a block that are its units' high halves.
+  const Block high_halves = big_endian_
+                                ? Block{-1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0}
+                                : Block{0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1, 0, -1};
   while (at + 1 < size) {
-    if (size - at >= kBlock && last_ >= 0 && !IsHighSurrogate(last_)) {
+    if (size - at >= sizeof(Block) && last_ >= 0 && !IsHighSurrogate(last_)) {
       // Most units of Chinese text need no look of their own: none of their high halves is
-      // 00, 0A, 0D or a surrogate's.
-      bool plain = true;
-      for (size_t i = high_at; i < kBlock; i += 2) {
-        const unsigned char high = data[at + i];
-        plain &= high != 0x00 && high != 0x0A && high != 0x0D && (high & 0xF8) != 0xD8;
+      // 00, 0A, 0D or a surrogate's (D8 to DF). Eight units at a time are looked at for those.
+      const Block bytes = LoadBlock(data + at);
+      const Block special =
+          (bytes == 0) | (bytes == 0x0A) | (bytes == 0x0D) |
+          ((bytes & static_cast<signed char>(0xF8)) == static_cast<signed char>(0xD8));
+      // The units before the first that needs a look are passed over.
+      const size_t plain = PlainBytes(special & high_halves) & ~size_t{1};
+      at += plain;
+      if (plain > 0) {
+        const unsigned first = data[at - 2];
+        const unsigned second = data[at - 1];
+        last_ = static_cast<int>(big_endian_ ? (first << 8) | second : (second << 8) | first);
       }
-      if (plain) {
-        const unsigned char low = data[at + kBlock - 2 + (1 - high_at)];
-        const unsigned char high = data[at + kBlock - 2 + high_at];
-        last_ = (high << 8) | low;
-        at += kBlock;
-        continue;
-      }
+      if (plain == sizeof(Block)) continue;
     }
     const unsigned first = data[at];
     const unsigned second = data[at + 1];

@@ -34,7 +34,13 @@ class Utf8Check {
   bool multibyte() const { return multibyte_; }
 
  private:
+  static constexpr size_t kBlockBytes = 16;
+  static constexpr size_t kBroken = SIZE_MAX;
+
   bool TakeOpen(const unsigned char* data, size_t size, size_t& at);
+  // Takes whole blocks from `at`, a character's first byte; gives where the blocks stopped
+  // (again a character's first byte), or kBroken.
+  size_t TakeBlocks(const unsigned char* data, size_t size, size_t at);
 
   unsigned char open_[4] = {};  // a character begun and not yet complete
   size_t open_size_ = 0;
