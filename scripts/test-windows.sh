@@ -7,7 +7,7 @@
 # nothing would pass silently, so the number of tests that ran must be the number built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh wine wine64 locales fonts-wqy-microhei xvfb
+scripts/install-packages.sh wine wine64 locales fonts-wqy-microhei xvfb libc-bin
 scripts/build-windows.sh build-windows -DQUORVELLA_TESTS=ON
 
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf8'; then
@@ -79,3 +79,25 @@ for part in novel1.txt novel2.txt novel3.txt; do
   }
 done
 echo "The Win32 window's parts are byte for byte the Linux build's."
+
+# quorvella-split.exe against the Linux build on the sample in UTF-8 and UTF-16, with a mark and
+# without: both decide the encoding from the book alone.
+mkdir "$stage/encodings" "$stage/encodings-linux"
+iconv -f GB18030 -t UTF-8 samples/sample.txt >"$stage/encodings/utf8.txt"
+{ printf '\xef\xbb\xbf'; cat "$stage/encodings/utf8.txt"; } >"$stage/encodings/utf8mark.txt"
+iconv -f GB18030 -t UTF-16LE samples/sample.txt >"$stage/encodings/utf16le.txt"
+iconv -f GB18030 -t UTF-16BE samples/sample.txt >"$stage/encodings/utf16be.txt"
+{ printf '\xff\xfe'; cat "$stage/encodings/utf16le.txt"; } >"$stage/encodings/utf16mark.txt"
+cp "$stage"/encodings/*.txt "$stage/encodings-linux/"
+chown -R "$user" "$stage/encodings"
+for book in utf8 utf8mark utf16le utf16be utf16mark; do
+  run_wine "$stage/quorvella-split.exe" "Z:${stage//\//\\}\\encodings\\$book.txt" 7 >/dev/null
+  "$linux_split" "$stage/encodings-linux/$book.txt" 7 >/dev/null
+  for i in 1 2 3 4 5 6 7; do
+    cmp "$stage/encodings/$book$i.txt" "$stage/encodings-linux/$book$i.txt" || {
+      echo "test-windows.sh: quorvella-split.exe's $book$i.txt differs from the Linux build's" >&2
+      exit 1
+    }
+  done
+done
+echo "quorvella-split.exe's parts of UTF-8 and UTF-16 books are byte for byte the Linux build's."

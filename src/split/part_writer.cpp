@@ -40,20 +40,32 @@ size_t ThreadsFor(int64_t bytes, size_t files) {
 
 enum FileState : int { kPending, kOpen, kFailed };
 
-struct PartProgress {
-  // Where the part's file goes and where its bytes start in the book: set before its first
-  // chunk is queued, and not changed after.
+}  // namespace
+
+// One part of a split, from its plan to its place.
+struct StagedPart {
+  // Its bytes in the book as far as the plan knows them; read and written by the planning
+  // thread only.
+  SharedBytes planned;
+  // Where its file goes and where its bytes start in the book: set before its first chunk is
+  // queued, and not changed after.
   Text name;
   bool with_header = false;
   int64_t start = 0;
   // Writes to one file are made one at a time by the system: threads sharing a part take
   // turns here, sleeping, instead of spinning in the system while the other writes.
   std::mutex writing;
-  std::atomic<int> file{kPending};
-  // The part's chunks not written yet, and one more while its end is still being looked for.
+  std::atomic<int> file_state{kPending};
+  // Its chunks not written yet, and one more while its end is still being looked for.
   std::atomic<int32_t> chunks_left{0};
   std::atomic<bool> failed{false};
+  // The temporary file beside its name, and whether all its bytes are in it: set by the thread
+  // that closes the file, read once the writers are done.
+  StagedFile file;
+  bool written = false;
 };
+
+namespace {
 
 // Takes the parts from the plan and copies them, on the threads that call Write. Parts are
 // queued in batches, in each every part's first piece before any part's second, and so on:
@@ -62,17 +74,12 @@ struct PartProgress {
 // that copying goes on meanwhile.
 class PartWriters final : public PlanSink {
  public:
-  PartWriters(const SharedBytes& book, const FormGuess& guess, int32_t most_parts,
-              std::vector<PartFile>& parts, StagedFile* files, std::vector<char>& written)
-      : book_(book),
-        parts_(parts),
-        files_(files),
-        written_(written),
-        progress_(new PartProgress[static_cast<size_t>(most_parts)]),
-        scan_(guess) {}
+  PartWriters(const SharedBytes& book, const FormGuess& guess, StagedPart* parts, size_t& planned)
+      : book_(book), parts_(parts), planned_(planned), scan_(guess) {}
 
   void Planned(size_t index, const PartFile& part, const std::vector<HighBytes>& high) override {
-    parts_.push_back(part);
+    parts_[index].planned = part.content;
+    planned_ = index + 1;
     if (index != growing_) {
       Place(index, part);
       pending_.push_back({index, high});
@@ -92,7 +99,7 @@ class PartWriters final : public PlanSink {
       growing_ = index;
       queued_ = 0;
       Place(index, part);
-      progress_[index].chunks_left.store(1);
+      parts_[index].chunks_left.store(1);
     }
     // Queued a chunk at a time, not a report at a time.
     if (part.content.size() - queued_ < Tuning().chunk_bytes) return;
@@ -115,7 +122,7 @@ class PartWriters final : public PlanSink {
       // Once the book turns out not to be text to its end, or not in its form, the rest is not
       // copied, but every chunk is still counted, so that each part's file is closed.
       if (scan_.Stopped()) {
-        progress_[chunk->part].failed.store(true);
+        parts_[chunk->part].failed.store(true);
       }
       Copy(*chunk, buffer.get());
       ChunkDone(chunk->part);
@@ -126,7 +133,7 @@ class PartWriters final : public PlanSink {
 
  private:
   void Place(size_t index, const PartFile& part) {
-    PartProgress& state = progress_[index];
+    StagedPart& state = parts_[index];
     state.name = part.name;
     state.with_header = part.with_header;
     state.start = part.content.data() - book_.data();
@@ -139,7 +146,7 @@ class PartWriters final : public PlanSink {
     for (const auto& [index, high] : pending_) {
       by_part.emplace_back();
       int32_t at = 0;
-      AddChunks(index, at, parts_[index].content.size(), high, by_part.back());
+      AddChunks(index, at, parts_[index].planned.size(), high, by_part.back());
     }
     pending_.clear();
     std::vector<Chunk> shorts;
@@ -150,7 +157,7 @@ class PartWriters final : public PlanSink {
         if (round >= chunks.size()) continue;
         const Chunk& chunk = chunks[round];
         // A part's chunks keep their order in one queue: only the first makes its file.
-        (parts_[chunk.part].content.size() <= Tuning().buffer_bytes ? shorts : longs)
+        (parts_[chunk.part].planned.size() <= Tuning().buffer_bytes ? shorts : longs)
             .push_back(chunk);
         left += round + 1 < chunks.size();
       }
@@ -182,15 +189,15 @@ class PartWriters final : public PlanSink {
   void Queue(std::vector<Chunk> shorts, std::vector<Chunk> longs) {
     for (const std::vector<Chunk>* chunks : {&shorts, &longs}) {
       for (const Chunk& chunk : *chunks) {
-        progress_[chunk.part].chunks_left.fetch_add(1, std::memory_order_relaxed);
+        parts_[chunk.part].chunks_left.fetch_add(1, std::memory_order_relaxed);
       }
     }
     queues_.Add(std::move(shorts), std::move(longs));
   }
 
   void Copy(const Chunk& chunk, char* buffer) {
-    PartProgress& state = progress_[chunk.part];
-    StagedFile& file = files_[chunk.part];
+    StagedPart& state = parts_[chunk.part];
+    StagedFile& file = state.file;
     const std::string_view header = PartPrefix(scan_.guess().form, state.with_header);
     size_t prefix = 0;  // header bytes in the buffer, written with the first piece
     if (chunk.offset == 0) {
@@ -199,13 +206,13 @@ class PartWriters final : public PlanSink {
         if (!header.empty()) std::memcpy(buffer, header.data(), header.size());
         prefix = header.size();
       }
-      state.file.store(created ? kOpen : kFailed);
-      state.file.notify_all();
+      state.file_state.store(created ? kOpen : kFailed);
+      state.file_state.notify_all();
       if (!created) state.failed.store(true);
     } else {
-      state.file.wait(kPending);
+      state.file_state.wait(kPending);
     }
-    bool ok = state.file.load() == kOpen && !state.failed.load();
+    bool ok = state.file_state.load() == kOpen && !state.failed.load();
     const int32_t end = chunk.offset + chunk.count;
     const int64_t chunk_in_book = state.start + chunk.offset;
     // Where the byte at `at` of the content goes: after the header, which the first piece
@@ -275,20 +282,17 @@ class PartWriters final : public PlanSink {
 
   // One of the part's chunks is written, or its end found: the last of them closes its file.
   void ChunkDone(size_t index) {
-    PartProgress& state = progress_[index];
-    if (state.chunks_left.fetch_sub(1) == 1 && state.file.load() == kOpen) {
-      StagedFile& file = files_[index];
-      const bool finished = file.Finish() && !state.failed.load();
-      if (!finished) file.Discard();
-      written_[index] = finished;
+    StagedPart& state = parts_[index];
+    if (state.chunks_left.fetch_sub(1) == 1 && state.file_state.load() == kOpen) {
+      const bool finished = state.file.Finish() && !state.failed.load();
+      if (!finished) state.file.Discard();
+      state.written = finished;
     }
   }
 
   const SharedBytes& book_;
-  std::vector<PartFile>& parts_;  // as planned; read and written by the planning thread only
-  StagedFile* files_;
-  std::vector<char>& written_;
-  std::unique_ptr<PartProgress[]> progress_;
+  StagedPart* parts_;
+  size_t& planned_;  // how many parts the plan has given; planning thread only
   ChunkQueues queues_;
   SharedScan scan_;
   std::vector<std::pair<size_t, std::vector<HighBytes>>> pending_;  // planned, not queued yet
@@ -298,14 +302,19 @@ class PartWriters final : public PlanSink {
 
 }  // namespace
 
-StagedParts::StagedParts(const SharedBytes& book, const FormGuess& guess, int32_t most_parts,
-                         const std::function<void(PlanSink&)>& plan)
-    : files_(new StagedFile[static_cast<size_t>(most_parts)]),
-      written_(static_cast<size_t>(most_parts), 0) {
-  parts_.reserve(static_cast<size_t>(most_parts));
-  ReserveStagedFiles(most_parts);
-  PartWriters writers(book, guess, most_parts, parts_, files_.get(), written_);
-  const size_t helpers = ThreadsFor(book.size(), static_cast<size_t>(most_parts));
+StagedParts::StagedParts(int32_t most_parts)
+    : parts_(new StagedPart[static_cast<size_t>(most_parts)]),
+      most_parts_(static_cast<size_t>(most_parts)) {}
+
+StagedParts::~StagedParts() {
+  Discard();
+}
+
+const BookScan& StagedParts::Write(const SharedBytes& book, const FormGuess& guess,
+                                   const std::function<void(PlanSink&)>& plan) {
+  ReserveStagedFiles(static_cast<int32_t>(most_parts_));
+  PartWriters writers(book, guess, parts_.get(), planned_);
+  const size_t helpers = ThreadsFor(book.size(), most_parts_);
   std::vector<std::thread> threads;
   for (size_t i = 1; i < helpers; ++i) {
     try {
@@ -329,33 +338,31 @@ StagedParts::StagedParts(const SharedBytes& book, const FormGuess& guess, int32_
   }
   end_writing();
   scan_ = writers.scan();
-}
-
-StagedParts::~StagedParts() {
-  Discard();
+  return scan_;
 }
 
 std::vector<FailedPart> StagedParts::Commit() {
-  std::vector<char> placed(parts_.size(), 0);
-  ForEachOnThreads(parts_.size(), ThreadsFor(0, parts_.size()), [&](size_t i) {
-    placed[i] = written_[i] && files_[i].Commit();
-    written_[i] = 0;
+  std::vector<char> placed(planned_, 0);
+  ForEachOnThreads(planned_, ThreadsFor(0, planned_), [&](size_t i) {
+    StagedPart& part = parts_[i];
+    placed[i] = part.written && part.file.Commit();
+    part.written = false;
   });
   std::vector<FailedPart> failed;
-  for (size_t i = 0; i < parts_.size(); ++i) {
+  for (size_t i = 0; i < planned_; ++i) {
     if (placed[i]) continue;
     // A part stopped by a failed read of the book has no error of its own.
-    const FileError error = files_[i].error();
+    const FileError error = parts_[i].file.error();
     failed.push_back({parts_[i].name, error != kNoFileError ? error : kReadFailed});
   }
-  if (failed.size() < parts_.size()) FlushFolderOf(parts_.front().name);
+  if (failed.size() < planned_) FlushFolderOf(parts_[0].name);
   return failed;
 }
 
 void StagedParts::Discard() {
-  for (size_t i = 0; i < written_.size(); ++i) {
-    files_[i].Discard();
-    written_[i] = 0;
+  for (size_t i = 0; i < most_parts_; ++i) {
+    parts_[i].file.Discard();
+    parts_[i].written = false;
   }
 }
 

@@ -20,21 +20,24 @@ struct FailedPart {
   FileError error = kNoFileError;
 };
 
+struct StagedPart;
+
 // The parts of one split, written to temporary files beside their names and not yet in place.
 class StagedParts {
  public:
-  // Runs `plan` on this thread, which hands the parts of `book` (the text of a book in the form
-  // `guess` gives; at most `most_parts`, their contents sharing the book's bytes) to the sink as
-  // it finds them, and writes them meanwhile on as many threads as there are cores, up to four,
-  // each part beginning with the form's prefix. Stops copying once the text may end early or
-  // the book turns out to be in another form.
-  StagedParts(const SharedBytes& book, const FormGuess& guess, int32_t most_parts,
-              const std::function<void(PlanSink&)>& plan);
+  // Room for up to `most_parts` parts.
+  explicit StagedParts(int32_t most_parts);
   ~StagedParts();
   StagedParts(const StagedParts&) = delete;
   StagedParts& operator=(const StagedParts&) = delete;
 
-  const BookScan& scan() const { return scan_; }
+  // Runs `plan` on this thread, which hands the parts of `book` (the text of a book in the form
+  // `guess` gives; their contents sharing the book's bytes) to the sink as it finds them, and
+  // writes them meanwhile on as many threads as there are cores, up to four, each part
+  // beginning with the form's prefix. Stops copying once the text may end early or the book
+  // turns out to be in another form. Gives what the copying saw of the book. Called once.
+  const BookScan& Write(const SharedBytes& book, const FormGuess& guess,
+                        const std::function<void(PlanSink&)>& plan);
   // Puts every written part in place once its bytes are on the disk (on several threads when
   // there are many; no two parts share a name), then makes their names durable. Gives the parts
   // that could not be written or put in place, in order, with the reason; what was at those
@@ -44,9 +47,9 @@ class StagedParts {
   void Discard();
 
  private:
-  std::vector<PartFile> parts_;
-  std::unique_ptr<StagedFile[]> files_;
-  std::vector<char> written_;
+  std::unique_ptr<StagedPart[]> parts_;  // one record per part, from its plan to its place
+  size_t most_parts_;
+  size_t planned_ = 0;  // how many of them the plan gave
   BookScan scan_;
 };
 

@@ -130,11 +130,11 @@ class BookSplitter {
     const SharedBytes text = TextAfterMark(form);
     const std::string separator_guess = GuessSeparator(start, form);
     SplitPlan plan;
-    StagedParts staged(text, guess, count_, [&](PlanSink& sink) {
+    StagedParts staged(count_);
+    const BookScan& scan = staged.Write(text, guess, [&](PlanSink& sink) {
       plan = PlanParts(text, separator_guess, form.encoding, count_, count_as_typed_, stem_, &sink);
     });
     if (!Unchanged()) return {Outcome{kBookChangedMessage, {}}};
-    const BookScan& scan = staged.scan();
     if (scan.may_end_early) return {std::nullopt, true};
     if (!scan.form_holds) {
       if (guess.trust == FormTrust::kMustBeValid) {
@@ -205,11 +205,12 @@ class BookSplitter {
 
   Outcome WriteAndCommit(const SharedBytes& text, const FormGuess& guess,
                          const std::string& separator) const {
-    StagedParts staged(text, guess, count_, [&](PlanSink& sink) {
+    StagedParts staged(count_);
+    const BookScan& scan = staged.Write(text, guess, [&](PlanSink& sink) {
       PlanParts(text, separator, guess.form.encoding, count_, count_as_typed_, stem_, &sink);
     });
     if (!Unchanged()) return {kBookChangedMessage, {}};
-    if (!staged.scan().form_holds) {
+    if (!scan.form_holds) {
       // The whole book was looked at already: only a book the user chose the encoding of can
       // fail it now.
       return {guess.trust == FormTrust::kMustBeValid ? NotValidMessage(guess.form.encoding)
