@@ -128,6 +128,15 @@ TEST_F(SplitEncodingsTest, AUtf16BookEndsAtAZeroUnit) {
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(parts[0], "\xFF\xFE" + Utf16(kUtf8Header, false) + text);
   EXPECT_EQ(Refusal("\xFF\xFE" + text + B("\0\0a\0", 4), 2, std::nullopt), kNotPlainTextMessage);
+
+  // Bare "\n" line ends, found in the text before the padding.
+  const std::string lf_text = Utf16("第1章\n一上二\n三四\n五六七\n", true);
+  const std::string header = "\xFE\xFF" + Utf16(kUtf8Header, true);
+  const std::vector<std::string> lf_parts = Split("\xFE\xFF" + lf_text + B("\0\0", 2), 2);
+  ASSERT_EQ(lf_parts.size(), 2u);
+  ASSERT_TRUE(lf_parts[0].starts_with(header));
+  ASSERT_TRUE(lf_parts[1].starts_with("\xFE\xFF"));
+  EXPECT_EQ(lf_parts[0].substr(header.size()) + Utf16("\n", true) + lf_parts[1].substr(2), lf_text);
 }
 
 // Books that are not UTF-8 and UTF-16 after all keep what they had: a GBK book padded with 0

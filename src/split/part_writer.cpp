@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -56,6 +57,7 @@ struct StagedPart {
   // turns here, sleeping, instead of spinning in the system while the other writes.
   std::mutex writing;
   std::atomic<int> file_state{kPending};
+  std::condition_variable opened;  // file_state has left kPending
   // Its chunks not written yet, and one more while its end is still being looked for.
   std::atomic<int32_t> chunks_left{0};
   std::atomic<bool> failed{false};
@@ -206,11 +208,17 @@ class PartWriters final : public PlanSink {
         if (!header.empty()) std::memcpy(buffer, header.data(), header.size());
         prefix = header.size();
       }
-      state.file_state.store(created ? kOpen : kFailed);
-      state.file_state.notify_all();
+      {
+        std::lock_guard lock(state.writing);
+        state.file_state.store(created ? kOpen : kFailed);
+      }
+      state.opened.notify_all();
       if (!created) state.failed.store(true);
     } else {
-      state.file_state.wait(kPending);
+      // A condition variable, not the atomic's own wait: that one can miss its wake-up where the
+      // system has no futex (MinGW's), and a part's later chunks then wait for ever.
+      std::unique_lock lock(state.writing);
+      state.opened.wait(lock, [&state] { return state.file_state.load() != kPending; });
     }
     bool ok = state.file_state.load() == kOpen && !state.failed.load();
     const int32_t end = chunk.offset + chunk.count;

@@ -8,6 +8,7 @@
 
 #include "split/book_encoding.h"
 #include "split/book_form_guess.h"
+#include "split/book_scan.h"
 #include "split/messages.h"
 #include "split/part_names.h"
 #include "split/part_writer.h"
@@ -238,12 +239,16 @@ class BookSplitter {
       }
       return breaks.box;
     }
-    const int unit = UnitSize(form.encoding);
-    if (FindInUnits(text.view(), breaks.crlf, 0, unit) == std::string_view::npos &&
-        FindInUnits(text.view(), breaks.lf, 0, unit) != std::string_view::npos) {
-      return breaks.lf;
-    }
-    return breaks.box;
+    // Looked at a piece at a time, as the parts are copied: a search through the mapping would
+    // hold the whole book in memory.
+    SharedScan shared(FormGuess{form, FormTrust::kSettled});
+    ChunkScan look(shared, 0, {});
+    text.Stream(0, text.size(), [&look](const char* data, size_t size) {
+      return look.Look(data, size);
+    });
+    look.Finish({});
+    const BookScan seen = shared.Result();
+    return !seen.has_crlf && seen.has_lf ? breaks.lf : breaks.box;
   }
 
   // The separator as the book's first line break suggests it; writing the parts tells whether
