@@ -65,7 +65,9 @@ run_wine wineserver -k >/dev/null 2>&1 || true
 
 # The parts the Win32 window wrote, against those of the Linux build on the same book.
 linux_split=build/quorvella-split
-if [ ! -x "$linux_split" ]; then
+if [ -f build/CMakeCache.txt ]; then
+  cmake --build build --target quorvella-split >/dev/null  # up to date with the sources
+else
   scripts/build.sh build-linux-split -DQUORVELLA_DESKTOP=OFF -DQUORVELLA_TESTS=OFF >/dev/null
   linux_split=build-linux-split/quorvella-split
 fi
