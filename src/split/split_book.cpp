@@ -243,9 +243,8 @@ class BookSplitter {
     // hold the whole book in memory.
     SharedScan shared(FormGuess{form, FormTrust::kSettled});
     ChunkScan look(shared, 0, {});
-    text.Stream(0, text.size(), [&look](const char* data, size_t size) {
-      return look.Look(data, size);
-    });
+    text.Stream(0, text.size(),
+                [&look](const char* data, size_t size) { return look.Look(data, size); });
     look.Finish({});
     const BookScan seen = shared.Result();
     return !seen.has_crlf && seen.has_lf ? breaks.lf : breaks.box;
