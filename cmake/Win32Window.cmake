@@ -21,7 +21,7 @@ add_library(quorvella_win32 STATIC
   src/win32/win32_text.cpp
   src/win32/win32_toolkit.cpp
 )
-target_link_libraries(quorvella_win32 PUBLIC quorvella_app user32 gdi32 comdlg32 shell32 ole32)
+target_link_libraries(quorvella_win32 PUBLIC quorvella_app user32 gdi32 comdlg32 shell32 ole32 advapi32)
 # The W calls and their constants (IDC_ARROW and the like) by their plain names.
 target_compile_definitions(quorvella_win32 PUBLIC UNICODE _UNICODE)
 

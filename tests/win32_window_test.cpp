@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/control_table.h"
+#include "notice/addresses.h"
 #include "test_support.h"
 #include "values/wide_text.h"
 #include "win32/common_dlg.h"
@@ -527,3 +528,156 @@ int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
+
+namespace quorvella {
+namespace {
+
+// A default value under HKEY_CLASSES_ROOT, set for a test and put back after it.
+class ClassesRootValue {
+ public:
+  ClassesRootValue(const std::wstring& key, const std::wstring& value) : key_(key) {
+    HKEY opened = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                        &opened, nullptr) != ERROR_SUCCESS) {
+      ADD_FAILURE() << "cannot open a key of HKEY_CLASSES_ROOT";
+      return;
+    }
+    wchar_t old[1024] = {};
+    DWORD size = sizeof old;
+    had_ = RegQueryValueExW(opened, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(old),
+                            &size) == ERROR_SUCCESS;
+    old_ = old;
+    Write(opened, value);
+    RegCloseKey(opened);
+  }
+  ~ClassesRootValue() {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key_.c_str(), 0, KEY_ALL_ACCESS, &opened) !=
+        ERROR_SUCCESS) {
+      return;
+    }
+    if (had_) {
+      Write(opened, old_);
+    } else {
+      RegDeleteValueW(opened, nullptr);
+    }
+    RegCloseKey(opened);
+  }
+
+ private:
+  static void Write(HKEY key, const std::wstring& value) {
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  }
+
+  std::wstring key_;
+  std::wstring old_;
+  bool had_ = false;
+};
+
+// How many pixels of the strip, as the screen shows it, are of `colour`.
+int PixelsOf(HWND strip, COLORREF colour) {
+  RECT client{};
+  GetClientRect(strip, &client);
+  MapWindowPoints(strip, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
+  const int width = client.right - client.left;
+  const int height = client.bottom - client.top;
+  // Copied from the screen into a bitmap of ours: another program's window cannot be read.
+  HDC screen = GetDC(nullptr);
+  HDC copy = CreateCompatibleDC(screen);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(copy, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ previous = SelectObject(copy, bitmap);
+  BitBlt(copy, 0, 0, width, height, screen, client.left, client.top, SRCCOPY);
+  GdiFlush();
+  int count = 0;
+  const auto* pixels = static_cast<const uint32_t*>(bits);
+  // A DIB's pixels are 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
+  const uint32_t wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+  for (int i = 0; pixels && i < width * height; ++i) count += (pixels[i] & 0xFFFFFF) == wanted;
+  SelectObject(copy, previous);
+  DeleteObject(bitmap);
+  DeleteDC(copy);
+  ReleaseDC(nullptr, screen);
+  return count;
+}
+
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// The strip's caption is red, turns blue while the pointer is over it, and red again once the
+// pointer is seen outside, however fast it left.
+TEST(Win32LinkStripTest, TheCaptionTurnsBlueUnderThePointerAndRedAgainOutside) {
+  const Program program;
+  HWND strip = program.Control("超级链接框2");
+  ASSERT_NE(strip, nullptr);
+  program.Settle();
+  EXPECT_GT(PixelsOf(strip, kRed), 0);
+  EXPECT_EQ(PixelsOf(strip, kBlue), 0);
+  PostMessageW(strip, WM_MOUSEMOVE, 0, MAKELPARAM(20, 10));
+  program.Settle();
+  EXPECT_GT(PixelsOf(strip, kBlue), 0);
+  EXPECT_EQ(PixelsOf(strip, kRed), 0);
+  PostMessageW(strip, WM_MOUSEMOVE, 0, MAKELPARAM(static_cast<WORD>(-300), 10));
+  program.Settle();
+  EXPECT_GT(PixelsOf(strip, kRed), 0);
+  EXPECT_EQ(PixelsOf(strip, kBlue), 0);
+}
+
+// What a click opened, as the command registered for it wrote it down: one line per start.
+std::vector<std::string> Opened(const std::filesystem::path& record) {
+  std::vector<std::string> lines;
+  std::ifstream in(record);
+  for (std::string line; std::getline(in, line);) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// A click opens the site's root with the shell, a double click once; when the shell cannot,
+// the program registered for ".htm" pages is started with the address.
+TEST(Win32LinkStripTest, AClickOpensTheAddressOnceAndFallsBackToThePageHandler) {
+  TempDir dir;
+  const std::filesystem::path shell_record = dir.path() / "shell.txt";
+  const std::filesystem::path page_record = dir.path() / "page.txt";
+  // A command that writes its first argument down, as a browser registered for addresses
+  // would take it: the page handler's command line is cut at its "%1".
+  const auto recorder = [](const std::filesystem::path& record) {
+    const std::filesystem::path script = record.wstring() + L".bat";
+    WriteFileBytes(script, "@echo %1>>\"" + record.string() + "\"\r\n");
+    return L"cmd.exe /c " + script.wstring() + L" %1";
+  };
+  const std::string root(SiteRoot().view());
+  {
+    const ClassesRootValue shell(L"http\\shell\\open\\command", recorder(shell_record));
+    const Program program;
+    HWND strip = program.Control("超级链接框2");
+    PostMessageW(strip, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+    PostMessageW(strip, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
+    PostMessageW(strip, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 10));
+    PostMessageW(strip, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
+    WaitFor([&] { return !Opened(shell_record).empty(); });
+    std::this_thread::sleep_for(1s);  // a second start would have written by now
+    EXPECT_EQ(Opened(shell_record), std::vector<std::string>{root});
+  }
+  {
+    // A handler that cannot be started: the shell fails, and the page handler takes over.
+    const ClassesRootValue shell(L"http\\shell\\open\\command", L"Z:\\no\\such.exe \"%1\"");
+    const ClassesRootValue page_class(L".htm", L"QuorvellaTestPage");
+    const ClassesRootValue page(L"QuorvellaTestPage\\shell\\open\\command", recorder(page_record));
+    const Program program;
+    PostMessageW(program.Control("超级链接框2"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+    WaitFor([&] { return !Opened(page_record).empty(); });
+    EXPECT_EQ(Opened(page_record), std::vector<std::string>{root});
+  }
+}
+
+}  // namespace
+}  // namespace quorvella

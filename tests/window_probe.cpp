@@ -17,7 +17,7 @@
 #include "app/control_table.h"
 #include "app/end_program.h"
 #include "app/fatal_error.h"
-#include "app/windows.h"
+#include "app/loaded_windows.h"
 #include "qt/application.h"
 #include "qt/load_window.h"
 #include "values/code_page.h"

@@ -27,7 +27,7 @@
 #include "app/end_program.h"
 #include "app/fatal_error.h"
 #include "app/file_filter.h"
-#include "app/windows.h"
+#include "app/loaded_windows.h"
 #include "loopback_server.h"
 #include "qt/application.h"
 #include "qt/info_box.h"

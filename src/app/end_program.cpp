@@ -2,8 +2,8 @@
 
 #include <atomic>
 
+#include "app/loaded_windows.h"
 #include "app/toolkit.h"
-#include "app/windows.h"
 #include "values/files.h"
 
 namespace quorvella {

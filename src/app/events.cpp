@@ -1,10 +1,10 @@
 #include "app/events.h"
 
 #include "app/common_dlg.h"
+#include "app/loaded_windows.h"
 #include "app/property_numbers.h"
 #include "app/start_notice.h"
 #include "app/toolkit.h"
-#include "app/windows.h"
 #include "split/split_book.h"
 
 namespace quorvella {

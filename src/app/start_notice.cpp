@@ -3,8 +3,8 @@
 #include <system_error>
 #include <thread>
 
+#include "app/loaded_windows.h"
 #include "app/property_numbers.h"
-#include "app/windows.h"
 #include "notice/addresses.h"
 #include "notice/http_read_file.h"
 #include "notice/notice_caption.h"

@@ -9,13 +9,9 @@
 
 #include "qt/colours.h"
 #include "qt/qt_text.h"
-#include "values/text_operations.h"
 
 namespace quorvella {
 namespace {
-
-constexpr size_t kLogFontSize = 60;
-constexpr size_t kFaceNameOffset = 28;
 
 int32_t ReadLong(const char* record, size_t offset) {
   int32_t value = 0;
@@ -25,15 +21,6 @@ int32_t ReadLong(const char* record, size_t offset) {
 
 }  // namespace
 
-ByteSet MakeLogFont(int32_t height, int32_t weight, const Text& face_name) {
-  std::string record(kLogFontSize, '\0');
-  std::memcpy(record.data(), &height, sizeof(height));
-  std::memcpy(record.data() + 16, &weight, sizeof(weight));
-  std::memcpy(record.data() + kFaceNameOffset, face_name.data(),
-              std::min<size_t>(static_cast<size_t>(face_name.size()), 31));
-  return ByteSet::Copy(record);
-}
-
 LinkWidget::LinkWidget(QWidget* parent) : QWidget(parent) {
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::NoFocus);
@@ -41,6 +28,7 @@ LinkWidget::LinkWidget(QWidget* parent) : QWidget(parent) {
 }
 
 QFont LinkWidget::LinkFont() const {
+  const ByteSet& link_font = settings.link_font;
   if (link_font.size() != static_cast<int32_t>(kLogFontSize)) return font();
   const char* record = link_font.data();
   QFont made = font();
@@ -51,7 +39,7 @@ QFont LinkWidget::LinkFont() const {
   made.setItalic(record[20] != 0);
   made.setUnderline(record[21] != 0);
   made.setStrikeOut(record[22] != 0);
-  const Text face = Text::Copy(std::string_view(record + kFaceNameOffset, 32));
+  const Text face = Text::Copy(std::string_view(record + kLogFontFaceOffset, kLogFontFaceSize));
   QStringList families{ToQString(face)};
   // 宋体 is often missing outside Chinese Windows: a CJK serif face stands in for it.
   if (face == FromQString(QStringLiteral("宋体"))) {
@@ -63,32 +51,24 @@ QFont LinkWidget::LinkFont() const {
 
 void LinkWidget::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(event->rect(), SettingColour(back_color, *this));
-  if (border_style != 0) {
+  painter.fillRect(event->rect(), SettingColour(settings.back_color, *this));
+  if (settings.border_style != 0) {
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
   }
-  Text text = caption;
-  if (text.empty()) text = link_type == 0 ? mail_address : web_address;
-  painter.setPen(SettingColour(hovering_  ? hover_color
-                               : visited_ ? visited_color
-                                          : normal_color,
+  painter.setPen(SettingColour(hovering_  ? settings.hover_color
+                               : visited_ ? settings.visited_color
+                                          : settings.normal_color,
                                *this));
   painter.setFont(LinkFont());
   // No mnemonic flag: an ampersand is drawn as itself.
   painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                   ToQString(text));
+                   ToQString(settings.Shown()));
 }
 
 bool LinkWidget::OpenLink() {
-  Text target;
-  if (link_type == 1) {
-    target = web_address;
-  } else if (!mail_address.empty()) {
-    target = TextJoin({"mailto:"_text, mail_address});
-  }
-  if (target.empty()) return false;
-  return QDesktopServices::openUrl(QUrl(ToQString(target)));
+  const std::optional<Text> target = settings.Target();
+  return target && QDesktopServices::openUrl(QUrl(ToQString(*target)));
 }
 
 void LinkWidget::mousePressEvent(QMouseEvent* event) {

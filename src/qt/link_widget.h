@@ -3,8 +3,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "values/byte_set.h"
-#include "values/text.h"
+#include "app/link_settings.h"
 
 namespace quorvella {
 
@@ -16,12 +15,7 @@ class LinkWidget final : public QWidget {
  public:
   explicit LinkWidget(QWidget* parent);
 
-  Text caption, mail_address, web_address;
-  int32_t link_type = 0;
-  uint32_t normal_color = 0x00FF0000, visited_color = 0x00000080, hover_color = 0x00FF0000;
-  uint32_t back_color = 0xFF000000;
-  int32_t border_style = 0;
-  ByteSet link_font;
+  LinkSettings settings;
 
   bool hovering() const { return hovering_; }
   bool visited() const { return visited_; }
@@ -40,8 +34,5 @@ class LinkWidget final : public QWidget {
   bool hovering_ = false;
   bool visited_ = false;
 };
-
-// A LOGFONTA record: height (negative: pixels), weight and face name in the code page.
-ByteSet MakeLogFont(int32_t height, int32_t weight, const Text& face_name);
 
 }  // namespace quorvella

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/events.h"
-#include "app/windows.h"
+#include "app/loaded_windows.h"
 #include "qt/button.h"
 #include "qt/common_dlg.h"
 #include "qt/draw_panel.h"

@@ -3,8 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/loaded_windows.h"
 #include "app/toolkit.h"
-#include "app/windows.h"
 
 namespace quorvella {
 

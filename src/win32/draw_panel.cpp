@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/property_numbers.h"
+#include "win32/scoped_win.h"
 
 namespace quorvella {
 namespace {
@@ -19,9 +20,9 @@ LRESULT CALLBACK Win32DrawPanel::Procedure(HWND window, UINT message, WPARAM wpa
     const Win32DrawPanel* panel = OwnerOf<Win32DrawPanel>(window);
     RECT client{};
     GetClientRect(window, &client);
-    HBRUSH fill = CreateSolidBrush(SettingColour(panel ? panel->back_color_ : kButtonFace));
-    FillRect(reinterpret_cast<HDC>(wparam), &client, fill);
-    DeleteObject(fill);
+    const ScopedBrush fill(
+        CreateSolidBrush(SettingColour(panel ? panel->back_color_ : kButtonFace)));
+    FillRect(reinterpret_cast<HDC>(wparam), &client, fill.get());
     return 1;
   }
   return DefWindowProcW(window, message, wparam, lparam);

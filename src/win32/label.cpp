@@ -4,6 +4,7 @@
 
 #include "app/property_numbers.h"
 #include "values/code_page.h"
+#include "win32/scoped_win.h"
 #include "win32/win32_text.h"
 
 namespace quorvella {
@@ -33,24 +34,21 @@ LRESULT CALLBACK LabelProcedure(HWND window, UINT message, WPARAM wparam, LPARAM
 }  // namespace
 
 void PaintTextWindow(HWND window, COLORREF background, COLORREF colour, UINT format) {
-  PAINTSTRUCT paint{};
-  HDC context = BeginPaint(window, &paint);
-  HBRUSH fill = CreateSolidBrush(background);
-  FillRect(context, &paint.rcPaint, fill);
-  DeleteObject(fill);
+  const ScopedPaint paint(window);
+  HDC context = paint.context();
+  const ScopedBrush fill(CreateSolidBrush(background));
+  FillRect(context, &paint.area(), fill.get());
   const int length = GetWindowTextLengthW(window);
   if (length > 0) {
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
-    HGDIOBJ previous = SelectObject(context, GuiFont());
+    const ScopedSelect font(context, GuiFont());
     SetBkMode(context, TRANSPARENT);
     SetTextColor(context, colour);
     RECT client{};
     GetClientRect(window, &client);
     DrawTextW(context, text.c_str(), static_cast<int>(text.size()), &client, format);
-    SelectObject(context, previous);
   }
-  EndPaint(window, &paint);
 }
 
 std::unique_ptr<Win32TextControl> CreateLabel(const ControlRow& row, HWND parent, int id) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/events.h"
-#include "app/windows.h"
+#include "app/loaded_windows.h"
 #include "values/code_page.h"
 #include "win32/button.h"
 #include "win32/common_dlg.h"

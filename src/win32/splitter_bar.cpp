@@ -24,14 +24,12 @@ Win32SplitterBar::Win32SplitterBar(HWND window, std::function<void(int, int)> dr
   // Every other pixel: the halftone that marks the copy being dragged.
   static const WORD kHalftone[] = {0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA, 0x5555, 0xAAAA};
   constexpr int kPatternSize = 8;
-  halftone_bits_ = CreateBitmap(kPatternSize, kPatternSize, 1, 1, kHalftone);
-  halftone_ = CreatePatternBrush(halftone_bits_);
+  halftone_bits_.Reset(CreateBitmap(kPatternSize, kPatternSize, 1, 1, kHalftone));
+  halftone_.Reset(CreatePatternBrush(halftone_bits_.get()));
 }
 
 Win32SplitterBar::~Win32SplitterBar() {
   if (IsWindow(window_)) SetOwner(window_, nullptr);
-  DeleteObject(halftone_);
-  DeleteObject(halftone_bits_);
 }
 
 std::unique_ptr<Win32SplitterBar> Win32SplitterBar::Create(const ControlRow& row, HWND parent,
@@ -83,8 +81,8 @@ LRESULT CALLBACK Win32SplitterBar::Procedure(HWND window, UINT message, WPARAM w
 }
 
 void Win32SplitterBar::Paint() {
-  PAINTSTRUCT paint{};
-  HDC context = BeginPaint(window_, &paint);
+  const ScopedPaint paint(window_);
+  HDC context = paint.context();
   RECT client{};
   GetClientRect(window_, &client);
   FillRect(context, &client, GetSysColorBrush(COLOR_BTNFACE));
@@ -92,14 +90,14 @@ void Win32SplitterBar::Paint() {
   // a dark one.
   const int right = client.right - 1;
   const int bottom = client.bottom - 1;
-  HGDIOBJ previous = SelectObject(context, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
-  PatBlt(context, 0, 0, client.right, 1, PATCOPY);
-  PatBlt(context, 0, 0, 1, client.bottom, PATCOPY);
-  SelectObject(context, GetSysColorBrush(COLOR_BTNSHADOW));
+  {
+    const ScopedSelect light(context, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+    PatBlt(context, 0, 0, client.right, 1, PATCOPY);
+    PatBlt(context, 0, 0, 1, client.bottom, PATCOPY);
+  }
+  const ScopedSelect dark(context, GetSysColorBrush(COLOR_BTNSHADOW));
   PatBlt(context, 0, bottom, client.right, 1, PATCOPY);
   PatBlt(context, right, 0, 1, client.bottom, PATCOPY);
-  SelectObject(context, previous);
-  EndPaint(window_, &paint);
 }
 
 void Win32SplitterBar::StartDrag(int grab_offset) {
@@ -142,11 +140,10 @@ void Win32SplitterBar::InvertGhost() {
   HWND parent = GetParent(window_);
   const RECT rect = WindowRectInParent(window_);
   // Drawn over the parent's controls too.
-  HDC context = GetDCEx(parent, nullptr, DCX_CACHE);
-  HGDIOBJ previous = SelectObject(context, halftone_);
-  PatBlt(context, rect.left, ghost_top_, rect.right - rect.left, rect.bottom - rect.top, PATINVERT);
-  SelectObject(context, previous);
-  ReleaseDC(parent, context);
+  const ScopedWindowDc context(parent, DCX_CACHE);
+  const ScopedSelect halftone(context.get(), halftone_.get());
+  PatBlt(context.get(), rect.left, ghost_top_, rect.right - rect.left, rect.bottom - rect.top,
+         PATINVERT);
 }
 
 }  // namespace quorvella

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "win32/scoped_win.h"
 #include "win32/win32_control.h"
 
 namespace quorvella {
@@ -34,8 +35,8 @@ class Win32SplitterBar final : public Win32Control {
 
   HWND window_;
   std::function<void(int, int)> dragged_;
-  HBRUSH halftone_ = nullptr;
-  HBITMAP halftone_bits_ = nullptr;
+  ScopedBitmap halftone_bits_;
+  ScopedBrush halftone_;
   bool dragging_ = false;
   int start_top_ = 0, ghost_top_ = 0, grab_offset_ = 0;
 };

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
+#include "app/loaded_windows.h"
 #include "app/toolkit.h"
-#include "app/windows.h"
 
 namespace quorvella {
 

@@ -1,4 +1,4 @@
-#include "app/windows.h"
+#include "app/loaded_windows.h"
 
 #include "app/end_program.h"
 #include "app/fatal_error.h"
