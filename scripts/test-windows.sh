@@ -37,6 +37,7 @@ run_wine wineboot --init >/dev/null 2>&1 || true
 stage=$(mktemp -d /tmp/quorvella-windows-tests.XXXXXX)
 trap 'rm -rf "$stage"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; true' EXIT
 cp build-windows/tests/engine_tests.exe build-windows/quorvella-split.exe build-windows/quorvella.exe \
+  build-windows/quorvella-*-setup.exe \
   build-windows/tests/win32_window_tests.exe build-windows/tests/win32_window_probe.exe "$stage/"
 mkdir "$stage/split"
 chown "$user" "$stage/split"
@@ -103,3 +104,36 @@ for book in utf8 utf8mark utf16le utf16be utf16mark; do
   done
 done
 echo "quorvella-split.exe's parts of UTF-8 and UTF-16 books are byte for byte the Linux build's."
+
+# The installer, silent, as the ordinary user: the programs in %LOCALAPPDATA%\Programs\Quorvella,
+# a Start menu shortcut and one entry of the installed programs, also after installing again;
+# then the uninstaller takes all of it away.
+installed="$home/wine/drive_c/users/$user/AppData/Local/Programs/Quorvella"
+shortcut="$home/wine/drive_c/users/$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Quorvella.lnk"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvella'
+setup=$(basename "$stage"/quorvella-*-setup.exe)
+for _ in 1 2; do run_wine "$stage/$setup" /S >/dev/null 2>&1; done
+for file in quorvella.exe quorvella-split.exe README.txt uninstall.exe; do
+  [ -f "$installed/$file" ] || { echo "test-windows.sh: the installer did not put $file in place" >&2; exit 1; }
+done
+cmp "$installed/quorvella.exe" build-windows/quorvella.exe
+[ -f "$shortcut" ] || { echo "test-windows.sh: no Start menu shortcut" >&2; exit 1; }
+entries=$(run_wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null |
+  tr -d '\r' | grep -c '\\Quorvella$' || true)
+[ "$entries" = 1 ] || { echo "test-windows.sh: $entries entries of installed programs, not one" >&2; exit 1; }
+run_wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r' >"$stage/entry.txt"
+for value in 'DisplayName.*Quorvella' 'DisplayVersion.*[0-9]' 'Publisher' 'DisplayIcon.*quorvella.exe' \
+  'UninstallString.*uninstall.exe' 'EstimatedSize.*0x'; do
+  grep -q "$value" "$stage/entry.txt" || {
+    echo "test-windows.sh: the installed programs' entry lacks $value" >&2
+    exit 1
+  }
+done
+run_wine "C:\\users\\$user\\AppData\\Local\\Programs\\Quorvella\\uninstall.exe" /S >/dev/null 2>&1
+for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.2; done
+[ ! -e "$installed" ] && [ ! -e "$shortcut" ] || { echo "test-windows.sh: the uninstaller left files" >&2; exit 1; }
+if run_wine reg query "$uninstall_key" >/dev/null 2>&1; then
+  echo "test-windows.sh: the uninstaller left the installed programs' entry" >&2
+  exit 1
+fi
+echo "The installer installs for the user alone, once, and the uninstaller removes it all."
