@@ -6,10 +6,12 @@ enable_language(RC)
 
 add_library(quorvella_win32 STATIC
   src/win32/application.cpp
+  src/win32/browser_site.cpp
   src/win32/button.cpp
   src/win32/common_dlg.cpp
   src/win32/draw_panel.cpp
   src/win32/edit_box.cpp
+  src/win32/html_viewer.cpp
   src/win32/hyper_linker.cpp
   src/win32/label.cpp
   src/win32/load_window.cpp
@@ -21,7 +23,7 @@ add_library(quorvella_win32 STATIC
   src/win32/win32_text.cpp
   src/win32/win32_toolkit.cpp
 )
-target_link_libraries(quorvella_win32 PUBLIC quorvella_app user32 gdi32 comdlg32 shell32 ole32 advapi32)
+target_link_libraries(quorvella_win32 PUBLIC quorvella_app user32 gdi32 comdlg32 shell32 ole32 oleaut32 uuid advapi32)
 # The W calls and their constants (IDC_ARROW and the like) by their plain names.
 target_compile_definitions(quorvella_win32 PUBLIC UNICODE _UNICODE)
 

@@ -282,19 +282,67 @@ TEST(Win32WindowTest, At150PercentEveryPlaceAndSizeIsScaled) {
   }
 }
 
+// The web page box: a child of 画板1 at its row's place, with the browser control in place in
+// it; the browser's window fills it.
+HWND PageBox(const Program& program) {
+  return GetDlgItem(program.Control("画板1"), ChildId("超文本浏览框2"));
+}
+
 TEST(Win32WindowTest, TabAndShiftTabFollowTheTabOrderAndWrapAround) {
   Program program;
   ASSERT_NE(program.window(), nullptr);
   ASSERT_TRUE(WaitFor([&] { return program.Focus() == program.Control("编辑框1"); }))
       << "the caret starts in the path box";
-  for (const char* next : {"按钮1", "编辑框2", "按钮2", "分隔条1", "编辑框1"}) {
+  HWND box = PageBox(program);
+  ASSERT_NE(box, nullptr);
+  const auto in_box = [&] { return program.Focus() == box || IsChild(box, program.Focus()); };
+  for (const char* next : {"按钮1", "编辑框2", "按钮2", "分隔条1"}) {
     program.Press(VK_TAB);
     EXPECT_EQ(program.Focus(), program.Control(next)) << next;
   }
+  program.Press(VK_TAB);
+  EXPECT_TRUE(in_box()) << "the page box follows the separator";
+  // Wine has no HTML engine: the empty page has no link to take Tab, so it goes on.
+  program.Press(VK_TAB);
+  EXPECT_EQ(program.Focus(), program.Control("编辑框1"));
+  program.Press(VK_TAB, true);
+  EXPECT_TRUE(in_box());
   program.Press(VK_TAB, true);
   EXPECT_EQ(program.Focus(), program.Control("分隔条1"));
   program.Press(VK_TAB, true);
   EXPECT_EQ(program.Focus(), program.Control("按钮2"));
+}
+
+TEST(Win32WindowTest, ThePageBoxHoldsTheBrowserFramedByThePanel) {
+  const Program program;
+  HWND box = PageBox(program);
+  ASSERT_NE(box, nullptr);
+  wchar_t box_class[32] = {};
+  GetClassNameW(box, box_class, 32);
+  EXPECT_STREQ(box_class, L"QuorvellaPageBox");
+  const RECT place = RectInParent(box);
+  EXPECT_EQ(place.left, -3);
+  EXPECT_EQ(place.top, -2);
+  EXPECT_EQ(place.right - place.left, 300);
+  EXPECT_EQ(place.bottom - place.top, 90);
+  HWND browser = GetDlgItem(box, 0xE900);
+  ASSERT_NE(browser, nullptr) << "the browser control's window";
+  RECT inside{};
+  GetClientRect(box, &inside);
+  const RECT browser_place = RectInParent(browser);
+  EXPECT_EQ(browser_place.left, 0);
+  EXPECT_EQ(browser_place.top, 0);
+  EXPECT_EQ(browser_place.right, inside.right);
+  EXPECT_EQ(browser_place.bottom, inside.bottom);
+  // Resized, the box gives the browser its new size.
+  SetWindowPos(box, nullptr, 0, 0, 200, 50, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  program.Settle();
+  const RECT resized = RectInParent(browser);
+  EXPECT_EQ(resized.right - resized.left, 200);
+  EXPECT_EQ(resized.bottom - resized.top, 50);
+  // Whether the page stays in the box (links to other schemes cancelled, new windows opened
+  // only by a click and then in the default browser) is not seen here: Wine has no HTML engine,
+  // so the control loads no page and raises no navigation or new-window events.
 }
 
 TEST(Win32WindowTest, EscEndsTheProgramWithStatusZero) {

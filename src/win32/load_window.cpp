@@ -10,6 +10,7 @@
 #include "win32/common_dlg.h"
 #include "win32/draw_panel.h"
 #include "win32/edit_box.h"
+#include "win32/html_viewer.h"
 #include "win32/hyper_linker.h"
 #include "win32/label.h"
 #include "win32/main_window.h"
@@ -28,8 +29,7 @@ constexpr int kOuterHeight = 208;
 constexpr int kFirstChildId = 100;
 constexpr int kChildIdStep = 10;
 
-// The control of a row, made in `parent`; null when it cannot be made. The web page box is
-// not built on this system yet: its row makes no control.
+// The control of a row, made in `parent`; null when it cannot be made.
 std::unique_ptr<Control> CreateControl(const ControlRow& row, HWND parent, int id) {
   const std::string name = row.name;
   switch (row.kind) {
@@ -49,11 +49,13 @@ std::unique_ptr<Control> CreateControl(const ControlRow& row, HWND parent, int i
     case ControlKind::kDrawPanel:
       return Win32DrawPanel::Create(row, parent, id);
     case ControlKind::kHtmlViewer:
-      return nullptr;
+      return Win32HtmlViewer::Create(row, parent, id);
   }
   return nullptr;
 }
 
+// Whether the window cannot be without the control: the web page box may be missing (no
+// browser control on the system), and the window then works without it.
 bool Built(ControlKind kind) {
   return kind != ControlKind::kHtmlViewer;
 }

@@ -1,5 +1,6 @@
 #include "win32/message_loop.h"
 
+#include "win32/html_viewer.h"
 #include "win32/main_window.h"
 
 namespace quorvella {
@@ -65,7 +66,7 @@ void RunMessageLoop() {
   if (!ProgramWindowExists()) return;
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (TranslateWindowKeys(message)) continue;
+    if (Win32HtmlViewer::OfferKeyToPage(message) || TranslateWindowKeys(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

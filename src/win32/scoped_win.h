@@ -130,4 +130,30 @@ class ScopedHandle {
   HANDLE handle_;
 };
 
+// A COM interface pointer: Release.
+template <typename T>
+class ScopedComPtr {
+ public:
+  ScopedComPtr() = default;
+  ~ScopedComPtr() { Reset(); }
+  ScopedComPtr(const ScopedComPtr&) = delete;
+  ScopedComPtr& operator=(const ScopedComPtr&) = delete;
+
+  T* get() const { return pointer_; }
+  T* operator->() const { return pointer_; }
+  explicit operator bool() const { return pointer_ != nullptr; }
+  void Reset() {
+    if (pointer_) std::exchange(pointer_, nullptr)->Release();
+  }
+  // Where a call that hands out an interface puts it; whatever was held is released first.
+  T** Receive() {
+    Reset();
+    return &pointer_;
+  }
+  void** ReceiveVoid() { return reinterpret_cast<void**>(Receive()); }
+
+ private:
+  T* pointer_ = nullptr;
+};
+
 }  // namespace quorvella
