@@ -345,6 +345,28 @@ TEST(Win32WindowTest, ThePageBoxHoldsTheBrowserFramedByThePanel) {
   // so the control loads no page and raises no navigation or new-window events.
 }
 
+// Without the browser control (taken away from quorvella.exe by Wine's per-program DLL
+// settings), the box is not built and the window works without it.
+TEST(Win32WindowTest, WithoutTheBrowserControlTheWindowWorksWithoutTheBox) {
+  constexpr wchar_t kOverrides[] = L"Software\\Wine\\AppDefaults\\quorvella.exe\\DllOverrides";
+  HKEY overrides = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kOverrides, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &overrides, nullptr),
+            ERROR_SUCCESS);
+  RegSetValueExW(overrides, L"ieframe", 0, REG_SZ, reinterpret_cast<const BYTE*>(L""),
+                 sizeof(wchar_t));
+  RegCloseKey(overrides);
+  const Program program;
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Wine\\AppDefaults\\quorvella.exe");
+  ASSERT_NE(program.window(), nullptr);
+  if (PageBox(program)) GTEST_SKIP() << "the browser control could not be taken away (not Wine)";
+  ASSERT_TRUE(WaitFor([&] { return program.Focus() == program.Control("编辑框1"); }));
+  for (const char* next : {"按钮1", "编辑框2", "按钮2", "分隔条1", "编辑框1"}) {
+    program.Press(VK_TAB);
+    EXPECT_EQ(program.Focus(), program.Control(next)) << next;
+  }
+}
+
 TEST(Win32WindowTest, EscEndsTheProgramWithStatusZero) {
   Program program;
   ASSERT_NE(program.window(), nullptr);
