@@ -7,6 +7,7 @@
 
 #include "split/book_form_guess.h"
 #include "split/unicode.h"
+#include "test_support.h"
 #include "values/storage.h"
 
 namespace quorvella {
@@ -156,18 +157,7 @@ TEST(BookFormTest, Utf8IsCheckedAsTheStandardSays) {
     std::string text;
     const int characters = std::uniform_int_distribution<int>(0, 40)(random);
     for (int i = 0; i < characters; ++i) {
-      const uint32_t c = edges[random() % std::size(edges)];
-      if (c < 0x80) {
-        text += static_cast<char>(c);
-      } else if (c < 0x800) {
-        text += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-      } else if (c < 0x10000) {
-        text += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-                 static_cast<char>(0x80 | (c & 0x3F))};
-      } else {
-        text += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-                 static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-      }
+      text += testing::Utf8OfCharacter(edges[random() % std::size(edges)]);
     }
     if (!text.empty() && round % 2 == 1) {
       text[random() % text.size()] = static_cast<char>(random() % 256);
@@ -184,7 +174,7 @@ TEST(BookFormTest, Utf8IsCheckedAsTheStandardSays) {
       const bool taken = check.Take(text.data() + from, cuts[i + 1] - from);
       valid = taken && check.Finish(std::string_view(text).substr(cuts[i + 1], 3)) && valid;
     }
-    ASSERT_EQ(valid, WellFormed(text)) << testing::PrintToString(text);
+    ASSERT_EQ(valid, WellFormed(text)) << ::testing::PrintToString(text);
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <random>
 #include <string>
 #include <tuple>
@@ -71,16 +72,8 @@ std::string Encode(const std::u32string& text, Form form) {
       } else {
         AppendUnit(out, c, big_endian);
       }
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += {static_cast<char>(0xC0 | (c >> 6)), static_cast<char>(0x80 | (c & 0x3F))};
-    } else if (c < 0x10000) {
-      out += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
-              static_cast<char>(0x80 | (c & 0x3F))};
     } else {
-      out += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
-              static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+      out += testing::Utf8OfCharacter(c);
     }
   }
   return out;
@@ -159,6 +152,14 @@ const char* FormName(Form form) {
   static const char* const kNames[] = {"Gbk",           "Utf8",    "Utf8Marked",   "Utf16Le",
                                        "Utf16LeMarked", "Utf16Be", "Utf16BeMarked"};
   return kNames[static_cast<int>(form)];
+}
+
+// How GoogleTest shows the parameters, in the tests' names among others.
+void PrintTo(const Paths& paths, std::ostream* out) {
+  *out << paths.name;
+}
+void PrintTo(Form form, std::ostream* out) {
+  *out << FormName(form);
 }
 
 class SplitPropertyTest : public ::testing::TestWithParam<std::tuple<Paths, Form>> {

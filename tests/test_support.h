@@ -23,6 +23,8 @@ bool HasGb18030();
 // A path from UTF-8 written in a test, and a path's UTF-8, whatever the system's own encoding.
 std::filesystem::path U8Path(std::string_view utf8);
 std::string Utf8Of(const std::filesystem::path& path);
+// The UTF-8 bytes of one character, written by hand, not by the code under test.
+std::string Utf8OfCharacter(char32_t character);
 
 // A fresh directory that is removed with everything in it at the end of the test.
 class TempDir {
