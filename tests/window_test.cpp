@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEnterEvent>
 #include <QFileDialog>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 
 #include "app/control_table.h"
 #include "app/end_program.h"
@@ -244,13 +246,50 @@ class WindowTest : public QObject {
     QVERIFY(opened_.urls.isEmpty());
   }
 
+  // --help and --version work without a display; without one the program says in one line
+  // that it needs one, and ends with status 1 (Qt would abort).
+  void theProgramsCommandLineWorksWithoutADisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      environment.remove(QString::fromLatin1(name));
+    }
+    const auto run = [&](const QStringList& arguments) {
+      QProcess program;
+      program.setProcessEnvironment(environment);
+      program.start(QStringLiteral(QUORVELLA_WINDOW_PROGRAM), arguments);
+      program.waitForFinished(30000);
+      return std::tuple{program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1,
+                        QString::fromUtf8(program.readAllStandardOutput()),
+                        QString::fromUtf8(program.readAllStandardError())};
+    };
+    const auto [help_status, help, help_errors] = run({QStringLiteral("--help")});
+    QCOMPARE(help_status, 0);
+    QVERIFY(help.startsWith(QStringLiteral("Usage: quorvella ")));
+    const auto [version_status, version, version_errors] = run({QStringLiteral("--version")});
+    QCOMPARE(version_status, 0);
+    QCOMPARE(version, QStringLiteral("quorvella (Quorvella) 3.3\n"));
+    const auto [status, out, errors] = run({});
+    QCOMPARE(status, 1);
+    QCOMPARE(errors.count(QLatin1Char('\n')), 1);
+    QVERIFY(errors.contains(QStringLiteral("quorvella-split")));
+  }
+
   void theFileDialogFillsThePathAndKeepsItOnCancel() {
     TempDir dir;
     WriteFileBytes(dir.path() / "novel.txt", "AAAA\r\n");
     Type("编辑框1", QStringLiteral("typed by hand"));
+    QString first_folder;
     WhileModal([&] { QTest::mouseClick(Button("按钮1"), Qt::LeftButton); },
-               [](QWidget* modal) { QMetaObject::invokeMethod(modal, "reject"); });
+               [&](QWidget* modal) {
+                 if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                   first_folder = dialog->directory().absolutePath();
+                 }
+                 QMetaObject::invokeMethod(modal, "reject");
+               });
     QCOMPARE(Box("编辑框1")->text(), QString());  // nothing confirmed yet in this run
+    // The first dialog of a run starts in the home folder, also when the program's folder (here
+    // the tests' own) may be written to.
+    QCOMPARE(first_folder, QDir(QDir::homePath()).absolutePath());
 
     const QString book = QString::fromStdString((dir.path() / "novel.txt").string());
     QStringList filters;

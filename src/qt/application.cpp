@@ -12,6 +12,7 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "app/control_table.h"
 #include "app/end_program.h"
@@ -19,6 +20,7 @@
 #include "app/loaded_windows.h"
 #include "app/toolkit.h"
 #include "notice/http_read_file.h"
+#include "qt/command_line.h"
 #include "qt/load_window.h"
 #include "qt/qt_toolkit.h"
 #include "values/code_page.h"
@@ -63,6 +65,7 @@ void PrepareApplication(QApplication& application) {
 }
 
 void RunApplication(int argc, char** argv) {
+  if (const std::optional<int> status = HandleCommandLine(argc, argv)) std::exit(*status);
   PrepareProcess();
   QApplication application(argc, argv);
   PrepareApplication(application);

@@ -36,12 +36,10 @@ QString& LastFolder() {
 }
 
 // Where a dialog given no folder starts: where the last one was confirmed, and at first in the
-// program's folder when the user may write there (a portable copy, with books beside it), else
-// in the user's home (an installed program's folder never holds books).
+// user's home, where books are on this system (a program's folder holds none, and root may
+// write to /usr/bin).
 QString StartingFolder() {
-  if (!LastFolder().isEmpty()) return LastFolder();
-  const QString program = QCoreApplication::applicationDirPath();
-  return QFileInfo(program).isWritable() ? program : QDir::homePath();
+  return LastFolder().isEmpty() ? QDir::homePath() : LastFolder();
 }
 
 }  // namespace
