@@ -9,11 +9,24 @@ if(WIN32)
   if(QUORVELLA_DESKTOP)
     install(TARGETS quorvella RUNTIME DESTINATION .)
   endif()
-  install(FILES data/windows/README.txt DESTINATION .)
+  install(FILES data/windows/README.txt LICENSE DESTINATION .)
   return()
 endif()
 
 install(TARGETS quorvella-split RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The licence in Debian's machine-readable form, and the changelog, compressed as the policy
+# asks.
+set(changelog ${CMAKE_CURRENT_BINARY_DIR}/doc/changelog.gz)
+add_custom_command(
+  OUTPUT ${changelog}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/doc
+  COMMAND gzip -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/data/debian/changelog > ${changelog}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/debian/changelog
+  VERBATIM)
+add_custom_target(changelog ALL DEPENDS ${changelog})
+install(FILES data/debian/copyright ${changelog}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/quorvella)
 
 # Manual pages are installed compressed, as Debian's policy asks.
 find_program(GZIP gzip REQUIRED)

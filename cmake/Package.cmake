@@ -18,11 +18,11 @@ set(CPACK_PACKAGE_VENDOR "The Quorvella developers")
 set(CPACK_PACKAGE_CONTACT "The Quorvella developers <maintainers@quorvella.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "cut a plain-text e-book into parts at line ends")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quorvella cuts a plain-text e-book, usually a Chinese novel saved in GBK, into a chosen\n\
-number of smaller text files, every cut on a line end, without losing a byte.\n\
-Each part is put in place only once it is complete and the whole book has been\n\
-checked. The package holds the desktop program (quorvella) and the command-line\n\
-splitter (quorvella-split).")
+    "Quorvella cuts a plain-text e-book, usually a Chinese novel saved in GBK,\n\
+UTF-8 or UTF-16, into a chosen number of smaller text files, every cut on a\n\
+line end. Each part is put in place only once it is complete and the whole\n\
+book has been checked. The package holds the desktop program (quorvella) and\n\
+the command-line splitter (quorvella-split).")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION text)

@@ -15,6 +15,6 @@ cmake --build "$dir" -j"$(nproc)"
 (cd "$dir" && cpack -G ZIP >/dev/null)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DPROGRAMS="$(realpath "$dir")" \
-  -DREADME="$(realpath data/windows/README.txt)" \
+  -DREADME="$(realpath data/windows/README.txt)" -DLICENSE="$(realpath LICENSE)" \
   -DICON="$(realpath "$dir/resources/quorvella.ico")" \
   -DOUTFILE="$(realpath "$dir")/quorvella-$version-setup.exe" data/windows/installer.nsi

@@ -2,10 +2,11 @@
 # Builds the Debian package quorvella_3.3_amd64.deb in the given build folder (default build/,
 # configured as packagers build: Release, Debian's own compiler flags) and checks it: the
 # programs, the desktop entry, the metainfo, the icons and the manual pages are there and
-# nothing else, and the desktop entry and metainfo pass their validators.
+# nothing else, the desktop entry and metainfo pass their validators, and lintian finds no
+# error and no warning.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh dpkg-dev file desktop-file-utils appstream
+scripts/install-packages.sh dpkg-dev file desktop-file-utils appstream lintian
 dir=${1:-build}
 (cd "$dir" && cpack -G DEB >/dev/null)
 deb=$dir/quorvella_3.3_amd64.deb
@@ -15,6 +16,8 @@ expected=$(cat <<'LIST'
 ./usr/bin/quorvella
 ./usr/bin/quorvella-split
 ./usr/share/applications/org.quorvella.Quorvella.desktop
+./usr/share/doc/quorvella/changelog.gz
+./usr/share/doc/quorvella/copyright
 ./usr/share/icons/hicolor/128x128/apps/org.quorvella.Quorvella.png
 ./usr/share/icons/hicolor/16x16/apps/org.quorvella.Quorvella.png
 ./usr/share/icons/hicolor/24x24/apps/org.quorvella.Quorvella.png
@@ -45,3 +48,7 @@ desktop-file-validate "$contents/usr/share/applications/org.quorvella.Quorvella.
 appstreamcli validate --no-net "$contents/usr/share/metainfo/org.quorvella.Quorvella.metainfo.xml"
 echo "Package: $deb ($(stat -c %s "$deb") bytes)"
 echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+
+# Debian's own checks of the package: no error and no warning.
+lintian --fail-on error,warning "$deb" >&2 ||
+  { echo "package.sh: lintian found problems in $deb" >&2; exit 1; }

@@ -4,7 +4,7 @@
 ; with a Start menu shortcut, an uninstaller and an entry in the installed programs.
 ;
 ;   makensis -INPUTCHARSET UTF8 -DVERSION=3.3 -DPROGRAMS=<folder> -DREADME=<README.txt>
-;            -DICON=<file.ico> -DOUTFILE=<setup.exe> installer.nsi
+;            -DLICENSE=<LICENSE> -DICON=<file.ico> -DOUTFILE=<setup.exe> installer.nsi
 
 Unicode true
 Target amd64-unicode
@@ -13,8 +13,8 @@ ManifestDPIAware true
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 
-!ifndef VERSION | PROGRAMS | README | ICON | OUTFILE
-  !error "VERSION, PROGRAMS, README, ICON and OUTFILE must be defined"
+!ifndef VERSION | PROGRAMS | README | LICENSE | ICON | OUTFILE
+  !error "VERSION, PROGRAMS, README, LICENSE, ICON and OUTFILE must be defined"
 !endif
 
 ; One key for every version: a newer installation replaces the older one's entry.
@@ -54,6 +54,7 @@ Section
   File "${PROGRAMS}\quorvella.exe"
   File "${PROGRAMS}\quorvella-split.exe"
   File "${README}"
+  File "${LICENSE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortCut "$SMPROGRAMS\Quorvella.lnk" "$INSTDIR\quorvella.exe" "" \
@@ -78,6 +79,7 @@ Section "Uninstall"
   Delete "$INSTDIR\quorvella.exe"
   Delete "$INSTDIR\quorvella-split.exe"
   Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\LICENSE"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
