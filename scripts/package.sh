@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh dpkg-dev file desktop-file-utils appstream lintian
+[ -n "${QUORVELLA_INSTALL_ONLY:-}" ] && exit 0
 dir=${1:-build}
 (cd "$dir" && cpack -G DEB >/dev/null)
 deb=$dir/quorvella_3.3_amd64.deb

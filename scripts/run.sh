@@ -3,10 +3,23 @@
 # sample book in your home folder (where the first "打开..." dialog opens) and our own small
 # site (site/) served on 127.0.0.1 for the notice and the page box. Without a display it splits
 # the sample with the installed quorvella-split instead, and says so.
+#
+# Run with sudo from a desktop user's terminal, it installs as root but builds, puts the sample
+# in place and starts the window as the user who called it, on their display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build-package.sh build
-scripts/package.sh build >/dev/null
+as_user=()
+home=$HOME
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+  home=$(getent passwd "$SUDO_USER" | cut -d: -f6)
+  as_user=(runuser -u "$SUDO_USER" -- env HOME="$home" USER="$SUDO_USER" LOGNAME="$SUDO_USER")
+  QUORVELLA_INSTALL_ONLY=1 scripts/build-package.sh build
+  QUORVELLA_INSTALL_ONLY=1 scripts/package.sh build
+  # A build folder an earlier run as root left behind becomes the user's again.
+  [ -e build ] && chown -R "$SUDO_USER": build
+fi
+"${as_user[@]}" scripts/build-package.sh build
+"${as_user[@]}" scripts/package.sh build >/dev/null
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get install -y --reinstall "./build/quorvella_3.3_amd64.deb"
@@ -16,8 +29,8 @@ else
   exit 1
 fi
 
-sample=$HOME/quorvella-sample.txt
-cp samples/sample.txt "$sample"
+sample=$home/quorvella-sample.txt
+"${as_user[@]}" cp samples/sample.txt "$sample"
 
 has_display() {
   if [ -n "${WAYLAND_DISPLAY:-}" ] && [ -S "${XDG_RUNTIME_DIR:-/nonexistent}/$WAYLAND_DISPLAY" ]; then
@@ -25,14 +38,14 @@ has_display() {
   fi
   [ -n "${DISPLAY:-}" ] || return 1
   scripts/install-packages.sh x11-utils >/dev/null
-  xdpyinfo >/dev/null 2>&1
+  "${as_user[@]}" xdpyinfo >/dev/null 2>&1
 }
 
 if ! has_display; then
   echo "No display to open the window on (DISPLAY is unset or nothing answers there):"
   echo "splitting $sample into 5 parts with the installed quorvella-split instead."
-  quorvella-split "$sample" 5
-  ls -l "$HOME"/quorvella-sample*.txt
+  "${as_user[@]}" quorvella-split "$sample" 5
+  ls -l "$home"/quorvella-sample*.txt
   exit 0
 fi
 
@@ -55,4 +68,5 @@ export QUORVELLA_SITE=http://127.0.0.1:$port/
 export QUORVELLA_NOTICE_URL=http://127.0.0.1:$port/blog/notice-board.html?timeStamp=1765432100000
 echo "Site served on http://127.0.0.1:$port/. Starting the installed quorvella:"
 echo "press \"打开...\", pick $(basename "$sample") in your home folder, type a count, press \"确定\"."
-quorvella
+"${as_user[@]}" env QUORVELLA_SITE="$QUORVELLA_SITE" QUORVELLA_NOTICE_URL="$QUORVELLA_NOTICE_URL" \
+  quorvella
