@@ -18,6 +18,8 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 export DISPLAY=":$display"
 openbox >/dev/null 2>&1 &
+window_manager=$!
+trap 'kill $window_manager $xvfb 2>/dev/null || true' EXIT
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/package.sh build
 
