@@ -145,9 +145,7 @@ std::optional<int32_t> FindTextEnd(const SharedBytes& bytes, Encoding encoding) 
         carried = data[i];
         continue;
       }
-      const unsigned first = static_cast<unsigned>(carried);
-      const unsigned second = data[i];
-      const unsigned value = big_endian ? (first << 8) | second : (second << 8) | first;
+      const uint16_t value = Utf16Unit(static_cast<unsigned char>(carried), data[i], big_endian);
       if (value == 0x0000 || value == 0x001A) {
         end = static_cast<int32_t>(at - 1);
         return false;

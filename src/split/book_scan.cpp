@@ -46,13 +46,7 @@ ChunkScan::ChunkScan(SharedScan& shared, int64_t offset, std::string_view before
 bool ChunkScan::Look(const char* data, size_t size) {
   if (utf16_) {
     const bool goes_on = utf16_->Take(data, size);
-    const Utf16Findings& found = utf16_->findings();
-    if (found.has_lf && !shared_.has_lf_.load(std::memory_order_relaxed)) {
-      shared_.has_lf_.store(true, std::memory_order_relaxed);
-    }
-    if (found.has_crlf && !shared_.has_crlf_.load(std::memory_order_relaxed)) {
-      shared_.has_crlf_.store(true, std::memory_order_relaxed);
-    }
+    NoteLineBreaks(utf16_->findings().has_lf, utf16_->findings().has_crlf);
     if (!goes_on) shared_.may_end_early_.store(true, std::memory_order_relaxed);
     return goes_on;
   }
@@ -60,23 +54,33 @@ bool ChunkScan::Look(const char* data, size_t size) {
     shared_.may_end_early_.store(true, std::memory_order_relaxed);
     return false;
   }
-  if (!shared_.has_lf_.load(std::memory_order_relaxed) && std::memchr(data, '\n', size)) {
-    shared_.has_lf_.store(true, std::memory_order_relaxed);
-  }
-  if (!shared_.has_crlf_.load(std::memory_order_relaxed) &&
-      ((before_ == '\r' && data[0] == '\n') ||
-       std::string_view(data, size).find("\r\n") != std::string_view::npos)) {
-    shared_.has_crlf_.store(true, std::memory_order_relaxed);
-  }
+  // Each search only until one is found anywhere.
+  const bool lf = !shared_.has_lf_.load(std::memory_order_relaxed) && std::memchr(data, '\n', size);
+  const bool crlf = !shared_.has_crlf_.load(std::memory_order_relaxed) &&
+                    ((before_ == '\r' && data[0] == '\n') ||
+                     std::string_view(data, size).find("\r\n") != std::string_view::npos);
+  NoteLineBreaks(lf, crlf);
   before_ = data[size - 1];
   if (utf8_ && !utf8_->Take(data, size)) {
     utf8_.reset();
-    shared_.utf8_broken_.store(true, std::memory_order_relaxed);
-    if (shared_.guess_.form.encoding == Encoding::kUtf8) {
-      shared_.contradicted_.store(true, std::memory_order_relaxed);
-      return false;
-    }
+    return !Utf8Broken();
   }
+  return true;
+}
+
+void ChunkScan::NoteLineBreaks(bool lf, bool crlf) {
+  if (lf && !shared_.has_lf_.load(std::memory_order_relaxed)) {
+    shared_.has_lf_.store(true, std::memory_order_relaxed);
+  }
+  if (crlf && !shared_.has_crlf_.load(std::memory_order_relaxed)) {
+    shared_.has_crlf_.store(true, std::memory_order_relaxed);
+  }
+}
+
+bool ChunkScan::Utf8Broken() {
+  shared_.utf8_broken_.store(true, std::memory_order_relaxed);
+  if (shared_.guess_.form.encoding != Encoding::kUtf8) return false;
+  shared_.contradicted_.store(true, std::memory_order_relaxed);
   return true;
 }
 
@@ -88,10 +92,7 @@ void ChunkScan::Unlooked() {
 void ChunkScan::Finish(std::string_view after) {
   if (utf8_) {
     if (!utf8_->Finish(after)) {
-      shared_.utf8_broken_.store(true, std::memory_order_relaxed);
-      if (shared_.guess_.form.encoding == Encoding::kUtf8) {
-        shared_.contradicted_.store(true, std::memory_order_relaxed);
-      }
+      Utf8Broken();
     } else if (utf8_->multibyte()) {
       shared_.utf8_multibyte_.store(true, std::memory_order_relaxed);
     }
@@ -99,12 +100,7 @@ void ChunkScan::Finish(std::string_view after) {
   if (utf16_) {
     utf16_->Finish(after);
     const Utf16Findings& found = utf16_->findings();
-    if (found.has_lf && !shared_.has_lf_.load(std::memory_order_relaxed)) {
-      shared_.has_lf_.store(true, std::memory_order_relaxed);
-    }
-    if (found.has_crlf && !shared_.has_crlf_.load(std::memory_order_relaxed)) {
-      shared_.has_crlf_.store(true, std::memory_order_relaxed);
-    }
+    NoteLineBreaks(found.has_lf, found.has_crlf);
     const FormGuess& guess = shared_.guess_;
     const bool invalid = found.unpaired && guess.trust != FormTrust::kSettled;
     const bool other_form = found.break_in_high && guess.trust == FormTrust::kGuessed;

@@ -61,6 +61,10 @@ class ChunkScan {
   void Finish(std::string_view after);
 
  private:
+  void NoteLineBreaks(bool lf, bool crlf);
+  // Notes that the bytes are no UTF-8; true when that contradicts the book's form.
+  bool Utf8Broken();
+
   SharedScan& shared_;
   char before_ = '\0';  // the byte before the piece looked at next
   std::optional<Utf8Check> utf8_;

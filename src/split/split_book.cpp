@@ -14,6 +14,7 @@
 #include "split/part_writer.h"
 #include "split/split_plan.h"
 #include "split/split_tuning.h"
+#include "split/unicode.h"
 #include "values/byte_set.h"
 #include "values/code_page.h"
 #include "values/file_error.h"
@@ -193,11 +194,10 @@ class BookSplitter {
     if (text.size() == 0) return false;
     if (UnitSize(form.encoding) == 2) {
       if (text.size() % 2 != 0) return true;
-      char last[2];
-      if (!text.Read(text.size() - 2, 2, last)) return true;
-      const char low = form.encoding == Encoding::kUtf16Le ? last[0] : last[1];
-      const char high = form.encoding == Encoding::kUtf16Le ? last[1] : last[0];
-      return high == 0x00 && (low == 0x00 || low == 0x1A);
+      unsigned char last[2];
+      if (!text.Read(text.size() - 2, 2, reinterpret_cast<char*>(last))) return true;
+      const uint16_t unit = Utf16Unit(last[0], last[1], form.encoding == Encoding::kUtf16Be);
+      return unit == 0x0000 || unit == 0x001A;
     }
     char last = 0;
     if (!text.Read(text.size() - 1, 1, &last)) return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace quorvella {
 namespace {
@@ -209,9 +210,7 @@ void Utf16Check::StartAfter(int64_t offset, std::string_view before) {
   // The whole unit before the stretch's first one, for surrogates and "\r\n".
   const size_t unit_end = odd ? size - 1 : size;
   if (size >= 2 && unit_end >= 2) {
-    const unsigned first = bytes[unit_end - 2];
-    const unsigned second = bytes[unit_end - 1];
-    last_ = static_cast<int>(big_endian_ ? (first << 8) | second : (second << 8) | first);
+    last_ = Utf16Unit(bytes[unit_end - 2], bytes[unit_end - 1], big_endian_);
   }
 }
 
@@ -238,13 +237,8 @@ bool Utf16Check::Take(const char* piece, size_t size) {
   const auto* data = reinterpret_cast<const unsigned char*>(piece);
   size_t at = 0;
   if (half_ >= 0 && size > 0) {
-    const unsigned first = static_cast<unsigned>(half_);
-    const unsigned second = data[at++];
-    half_ = -1;
-    if (!TakeUnit(
-            static_cast<uint16_t>(big_endian_ ? (first << 8) | second : (second << 8) | first))) {
-      return false;
-    }
+    const auto first = static_cast<unsigned char>(std::exchange(half_, -1));
+    if (!TakeUnit(Utf16Unit(first, data[at++], big_endian_))) return false;
   }
   // The bytes of a block that are its units' high halves.
   const Block high_halves = big_endian_
@@ -261,20 +255,12 @@ bool Utf16Check::Take(const char* piece, size_t size) {
       // The units before the first that needs a look are passed over.
       const size_t plain = PlainBytes(special & high_halves) & ~size_t{1};
       at += plain;
-      if (plain > 0) {
-        const unsigned first = data[at - 2];
-        const unsigned second = data[at - 1];
-        last_ = static_cast<int>(big_endian_ ? (first << 8) | second : (second << 8) | first);
-      }
+      if (plain > 0) last_ = Utf16Unit(data[at - 2], data[at - 1], big_endian_);
       if (plain == sizeof(Block)) continue;
     }
-    const unsigned first = data[at];
-    const unsigned second = data[at + 1];
+    const uint16_t unit = Utf16Unit(data[at], data[at + 1], big_endian_);
     at += 2;
-    if (!TakeUnit(
-            static_cast<uint16_t>(big_endian_ ? (first << 8) | second : (second << 8) | first))) {
-      return false;
-    }
+    if (!TakeUnit(unit)) return false;
   }
   if (at < size) half_ = data[at];
   return true;
@@ -289,22 +275,15 @@ void Utf16Check::Finish(std::string_view after) {
       findings_.unpaired = true;  // half a unit at the text's end
       return;
     }
-    const unsigned first = static_cast<unsigned>(half_);
-    const unsigned second = bytes[at++];
-    half_ = -1;
-    const auto unit =
-        static_cast<uint16_t>(big_endian_ ? (first << 8) | second : (second << 8) | first);
-    if (!TakeUnit(unit)) return;
+    const auto first = static_cast<unsigned char>(std::exchange(half_, -1));
+    if (!TakeUnit(Utf16Unit(first, bytes[at++], big_endian_))) return;
   }
   if (!IsHighSurrogate(last_)) return;
   if (after.size() < at + 2) {
     findings_.unpaired = true;
     return;
   }
-  const unsigned first = bytes[at];
-  const unsigned second = bytes[at + 1];
-  if (!IsLowSurrogate(
-          static_cast<int>(big_endian_ ? (first << 8) | second : (second << 8) | first))) {
+  if (!IsLowSurrogate(Utf16Unit(bytes[at], bytes[at + 1], big_endian_))) {
     findings_.unpaired = true;
   }
 }

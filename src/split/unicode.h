@@ -14,6 +14,11 @@ namespace quorvella {
 // UTF-8 or the encoding is not a Unicode one.
 std::optional<std::string> Utf8To(const std::string& utf8, Encoding encoding);
 
+// The UTF-16 code unit of two bytes, the first as it stands in the text, in one byte order.
+inline uint16_t Utf16Unit(unsigned char first, unsigned char second, bool big_endian) {
+  return static_cast<uint16_t>(big_endian ? (first << 8) | second : (second << 8) | first);
+}
+
 // Checks bytes as UTF-8 by RFC 3629 (no overlong forms, no surrogates, nothing above
 // U+10FFFF) as they come, a piece at a time. Several checks can share one text, each taking a
 // stretch of it: a character is checked by the check that meets its first byte, which looks

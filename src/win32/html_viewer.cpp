@@ -19,39 +19,9 @@ constexpr wchar_t kHostClass[] = L"QuorvellaPageBox";
 constexpr int kBrowserId = 0xE900;
 constexpr int32_t kLargestZoom = 4;
 
-void RegisterHostClass() {
-  static const bool registered = [] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.style = CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW;
-    window_class.lpfnWndProc = DefWindowProcW;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
-    window_class.lpszClassName = kHostClass;
-    return RegisterClassExW(&window_class) != 0;
-  }();
-  (void)registered;
-}
-
 Text TextOfBstr(BSTR text) {
   return text ? FromWindowText(std::wstring_view(text, SysStringLen(text))) : Text();
 }
-
-// A BSTR the call frees.
-class ScopedBstr {
- public:
-  explicit ScopedBstr(const std::wstring& text) : text_(SysAllocString(text.c_str())) {}
-  ScopedBstr() = default;
-  ~ScopedBstr() { SysFreeString(text_); }
-  ScopedBstr(const ScopedBstr&) = delete;
-  ScopedBstr& operator=(const ScopedBstr&) = delete;
-  BSTR get() const { return text_; }
-  BSTR* Receive() { return &text_; }
-
- private:
-  BSTR text_ = nullptr;
-};
 
 }  // namespace
 
@@ -64,7 +34,9 @@ Win32HtmlViewer::~Win32HtmlViewer() {
 
 std::unique_ptr<Win32HtmlViewer> Win32HtmlViewer::Create(const ControlRow& row, HWND parent,
                                                          int id) {
-  RegisterHostClass();
+  // White until the browser draws.
+  RegisterControlClass(kHostClass, &Procedure, IDC_ARROW,
+                       static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   HWND host = CreateControlWindow(kHostClass, L"", WS_CLIPSIBLINGS, 0, row, parent, id);
   if (!host) return nullptr;
   std::unique_ptr<Win32HtmlViewer> box(new Win32HtmlViewer(host));
@@ -74,7 +46,6 @@ std::unique_ptr<Win32HtmlViewer> Win32HtmlViewer::Create(const ControlRow& row, 
     return nullptr;
   }
   SetOwner(host, box.get());
-  SetWindowLongPtrW(host, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
   box->ApplySettings();
   box->Navigate();
   return box;

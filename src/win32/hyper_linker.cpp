@@ -164,9 +164,6 @@ void Win32HyperLinker::Paint() const {
     const RECT& area = paint.area();
     PatBlt(context, area.left, area.top, area.right - area.left, area.bottom - area.top, PATCOPY);
   }
-  Text text = ReadWindowText(window_);
-  if (text.empty())
-    text = settings_.link_type == 0 ? settings_.mail_address : settings_.web_address;
   SetBkMode(context, TRANSPARENT);
   SetTextColor(context, SettingColour(hovering_  ? settings_.hover_color
                                       : visited_ ? settings_.visited_color
@@ -176,7 +173,8 @@ void Win32HyperLinker::Paint() const {
   const ScopedSelect font(context, made ? made.get() : GuiFont());
   RECT client{};
   GetClientRect(window_, &client);
-  const std::wstring shown = ToWindowText(text);
+  // The window's text is the caption; without one, the address shows.
+  const std::wstring shown = ToWindowText(settings_.Shown());
   DrawTextW(context, shown.c_str(), static_cast<int>(shown.size()), &client, kTextFormat);
 }
 

@@ -3,7 +3,10 @@
 // Owners of Win32 resources: each releases what it holds when it goes, and none can be copied.
 
 #include <windows.h>
+// After <windows.h>, which it needs.
+#include <oleauto.h>
 
+#include <string>
 #include <utility>
 
 namespace quorvella {
@@ -154,6 +157,26 @@ class ScopedComPtr {
 
  private:
   T* pointer_ = nullptr;
+};
+
+// A BSTR: SysFreeString.
+class ScopedBstr {
+ public:
+  ScopedBstr() = default;
+  explicit ScopedBstr(const std::wstring& text) : text_(SysAllocString(text.c_str())) {}
+  ~ScopedBstr() { SysFreeString(text_); }
+  ScopedBstr(const ScopedBstr&) = delete;
+  ScopedBstr& operator=(const ScopedBstr&) = delete;
+
+  BSTR get() const { return text_; }
+  // Where a call that hands out a string puts it; whatever was held is freed first.
+  BSTR* Receive() {
+    SysFreeString(std::exchange(text_, nullptr));
+    return &text_;
+  }
+
+ private:
+  BSTR text_ = nullptr;
 };
 
 }  // namespace quorvella

@@ -59,7 +59,8 @@ HWND CreateControlWindow(const wchar_t* window_class, const wchar_t* text, DWORD
   return window;
 }
 
-void RegisterControlClass(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor) {
+void RegisterControlClass(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor,
+                          HBRUSH background) {
   WNDCLASSW control_class{};
   HINSTANCE instance = GetModuleHandleW(nullptr);
   if (GetClassInfoW(instance, name, &control_class)) return;
@@ -67,6 +68,7 @@ void RegisterControlClass(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor
   control_class.lpfnWndProc = procedure;
   control_class.hInstance = instance;
   control_class.hCursor = LoadCursorW(nullptr, cursor);
+  control_class.hbrBackground = background;
   control_class.lpszClassName = name;
   RegisterClassW(&control_class);
 }

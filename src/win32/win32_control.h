@@ -30,9 +30,10 @@ HFONT GuiFont();
 HWND CreateControlWindow(const wchar_t* window_class, const wchar_t* text, DWORD style,
                          DWORD extended_style, const ControlRow& row, HWND parent, int id);
 
-// Registers a window class of the program's own (double clicks, redrawn whole when resized,
-// no background brush) with `cursor`, once.
-void RegisterControlClass(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor = IDC_ARROW);
+// Registers a window class of the program's own (double clicks, redrawn whole when resized)
+// with `cursor` and `background` (none by default: the control paints its whole area), once.
+void RegisterControlClass(const wchar_t* name, WNDPROC procedure, LPCWSTR cursor = IDC_ARROW,
+                          HBRUSH background = nullptr);
 
 // The object a window of one of the program's own classes belongs to.
 template <typename T>
