@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -365,6 +367,52 @@ TEST(Win32WindowTest, WithoutTheBrowserControlTheWindowWorksWithoutTheBox) {
     program.Press(VK_TAB);
     EXPECT_EQ(program.Focus(), program.Control(next)) << next;
   }
+}
+
+// Every visible top-level window of the program's class, looked for every few milliseconds
+// from its making until it is stopped.
+class TopLevelWatch {
+ public:
+  TopLevelWatch()
+      : thread_([this] {
+          while (!stop_) {
+            EnumWindows(
+                [](HWND window, LPARAM data) -> BOOL {
+                  wchar_t name[64] = {};
+                  GetClassNameW(window, name, 64);
+                  if (lstrcmpW(name, kWindowClass) == 0 && IsWindowVisible(window)) {
+                    reinterpret_cast<std::set<HWND>*>(data)->insert(window);
+                  }
+                  return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&seen_));
+            std::this_thread::sleep_for(5ms);
+          }
+        }) {}
+  ~TopLevelWatch() { Stop(); }
+  std::set<HWND> Stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    return seen_;
+  }
+
+ private:
+  std::set<HWND> seen_;
+  std::atomic<bool> stop_ = false;
+  std::thread thread_;
+};
+
+TEST(Win32WindowTest, TheWindowIsOneNativeWindowFromStartToClose) {
+  TopLevelWatch watch;
+  {
+    Program program;
+    ASSERT_NE(program.window(), nullptr);
+    ASSERT_TRUE(WaitFor([&] { return PageBox(program) != nullptr; }));
+    std::this_thread::sleep_for(1s);  // the notice strip is filled in after the window shows
+    program.Press(VK_ESCAPE);
+    EXPECT_EQ(program.ExitStatus(), 0u);
+  }
+  EXPECT_EQ(watch.Stop().size(), 1u);
 }
 
 TEST(Win32WindowTest, EscEndsTheProgramWithStatusZero) {

@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlatformSurfaceEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRubberBand>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
+#include <QWindow>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -69,6 +71,26 @@ class UrlCatcher : public QObject {
   QList<QUrl> urls;
  public slots:
   void open(const QUrl& url) { urls << url; }
+};
+
+// Notes, in order, every native window made or destroyed for a top-level widget.
+class NativeWindowWatch : public QObject {
+ public:
+  NativeWindowWatch() { qApp->installEventFilter(this); }
+  ~NativeWindowWatch() override { qApp->removeEventFilter(this); }
+  QStringList seen;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* window = qobject_cast<QWindow*>(object);
+    if (event->type() == QEvent::PlatformSurface && window && window->isTopLevel() &&
+        window->inherits("QWidgetWindow")) {
+      const bool made = static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() ==
+                        QPlatformSurfaceEvent::SurfaceCreated;
+      seen << (made ? QStringLiteral("made") : QStringLiteral("destroyed"));
+    }
+    return false;
+  }
 };
 
 class WindowTest : public QObject {
@@ -174,6 +196,25 @@ class WindowTest : public QObject {
     for (int size : {16, 24, 32, 48, 128}) {
       QCOMPARE(window_->windowIcon().pixmap(size, size).size(), QSize(size, size));
     }
+  }
+
+  // The page's view comes after the window is on the screen; the window must stay the one
+  // native window it was shown as, or it vanishes and comes back.
+  void theWindowIsOneNativeWindowFromShowToClose() {
+    quorvella::CloseLoadedWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    NativeWindowWatch watch;
+    window_ = quorvella::LoadWindow(quorvella::MainWindowTable());
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QWebEngineView* view = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (view = Control("超文本浏览框2")->findChild<QWebEngineView*>()) != nullptr, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(view->page()->isLoading() == false && !view->url().isEmpty(), 15000);
+    QTest::qWait(500);
+    QCOMPARE(watch.seen, QStringList{QStringLiteral("made")});
+    quorvella::CloseLoadedWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(watch.seen, (QStringList{QStringLiteral("made"), QStringLiteral("destroyed")}));
   }
 
   void everyControlIsWhereTheTableSays() {

@@ -1,6 +1,7 @@
 #include "qt/html_viewer.h"
 
 #include <QDesktopServices>
+#include <QQuickWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -124,6 +125,11 @@ QtHtmlViewer::QtHtmlViewer(QWidget* parent, const ControlRow&)
   host_->setPalette(white);
   host_->setFocusPolicy(Qt::StrongFocus);
   address_ = SitePage();
+  // The web view draws through a texture, and a top-level window made for plain drawing is
+  // destroyed and made anew when such a child first appears in it: the user would see the
+  // window vanish and come back. A texture-drawn child present before the window is first
+  // shown has it made for both from the start; this one stays hidden.
+  (new QQuickWidget(host_))->hide();
 }
 
 void QtHtmlViewer::CreateView() {
