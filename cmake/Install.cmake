@@ -9,7 +9,7 @@ if(WIN32)
   if(QUORVELLA_DESKTOP)
     install(TARGETS quorvella RUNTIME DESTINATION .)
   endif()
-  install(FILES data/windows/README.txt LICENSE DESTINATION .)
+  install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt LICENSE DESTINATION .)
   return()
 endif()
 
@@ -38,9 +38,8 @@ foreach(page IN LISTS manual_pages)
   set(compressed ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1.gz)
   add_custom_command(
     OUTPUT ${compressed}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/man
-    COMMAND ${GZIP} -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/data/man/${page}.1 > ${compressed}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/man/${page}.1
+    COMMAND ${GZIP} -9n -c ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1 > ${compressed}
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1
     VERBATIM)
   list(APPEND compressed_pages ${compressed})
 endforeach()

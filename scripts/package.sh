@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package quorvella_3.3_amd64.deb in the given build folder (default build/,
+# Builds the Debian package quorvella_<version>_amd64.deb in the given build folder (default build/,
 # configured as packagers build: Release, Debian's own compiler flags) and checks it: the
 # programs, the desktop entry, the metainfo, the icons and the manual pages are there and
 # nothing else, the desktop entry and metainfo pass their validators, and lintian finds no
@@ -10,7 +10,8 @@ scripts/install-packages.sh dpkg-dev file desktop-file-utils appstream lintian
 [ -n "${QUORVELLA_INSTALL_ONLY:-}" ] && exit 0
 dir=${1:-build}
 (cd "$dir" && cpack -G DEB >/dev/null)
-deb=$dir/quorvella_3.3_amd64.deb
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+deb=$dir/quorvella_${version}_amd64.deb
 [ -f "$deb" ] || { echo "package.sh: $deb was not made" >&2; exit 1; }
 
 expected=$(cat <<'LIST'

@@ -20,12 +20,14 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; 
 fi
 "${as_user[@]}" scripts/build-package.sh build
 "${as_user[@]}" scripts/package.sh build >/dev/null
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
+deb=./build/quorvella_${version}_amd64.deb
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y --reinstall "./build/quorvella_3.3_amd64.deb"
+  apt-get install -y --reinstall "$deb"
   apt-get clean
 else
-  echo "Installing build/quorvella_3.3_amd64.deb needs root: sudo apt-get install ./build/quorvella_3.3_amd64.deb" >&2
+  echo "Installing $deb needs root: sudo apt-get install $deb" >&2
   exit 1
 fi
 

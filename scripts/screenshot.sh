@@ -22,7 +22,7 @@ build/quorvella >/dev/null 2>&1 &
 program=$!
 window=
 for _ in $(seq 50); do
-  window=$(xdotool search --onlyvisible --name "^Quorvella V3.3$" 2>/dev/null | head -1) && [ -n "$window" ] && break
+  window=$(xdotool search --onlyvisible --name "^Quorvella V[0-9.]*$" 2>/dev/null | head -1) && [ -n "$window" ] && break
   sleep 0.1
 done
 if [ -z "$window" ]; then
@@ -31,7 +31,7 @@ if [ -z "$window" ]; then
 fi
 sleep 2  # the notice and the page arrive
 # The window's native window is made anew once the page view joins it: look it up again.
-window=$(xdotool search --onlyvisible --name "^Quorvella V3.3$" | head -1)
+window=$(xdotool search --onlyvisible --name "^Quorvella V[0-9.]*$" | head -1)
 mkdir -p docs
 import -frame -window "$window" docs/window.png
 kill $program

@@ -20,6 +20,7 @@
 #include "cli/split_command.h"
 #include "split/messages.h"
 #include "test_support.h"
+#include "version.h"
 
 namespace quorvella {
 namespace {
@@ -139,7 +140,7 @@ TEST(SplitCommandTest, HandlesItsCommandLine) {
   EXPECT_NE(help.out.find("With auto, a byte-order mark decides"), std::string::npos);
   const Outcome version = RunSplit(dir.path(), {"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "quorvella-split (Quorvella) 3.3\n");
+  EXPECT_EQ(version.out, "quorvella-split (Quorvella) " QUORVELLA_VERSION "\n");
   for (auto arguments : {std::initializer_list<std::string>{"only-book.txt"},
                          std::initializer_list<std::string>{"--bogus", "a.txt", "2"},
                          std::initializer_list<std::string>{"--encoding=big5", "a.txt", "2"},

@@ -20,6 +20,7 @@
 #include "notice/addresses.h"
 #include "test_support.h"
 #include "values/wide_text.h"
+#include "version.h"
 #include "win32/common_dlg.h"
 #include "win32/win32_toolkit.h"
 
@@ -219,7 +220,7 @@ TEST(Win32WindowTest, TheWindowAndEveryControlAreWhereTheTableSays) {
   EXPECT_TRUE(style & WS_SYSMENU);
   EXPECT_FALSE(style & WS_MAXIMIZEBOX);
   EXPECT_FALSE(style & WS_THICKFRAME);
-  EXPECT_EQ(TextOf(program.window()), L"Quorvella V3.3");
+  EXPECT_EQ(TextOf(program.window()), W("Quorvella V" QUORVELLA_VERSION));
 
   for (const ControlRow& row : MainWindowTable().rows) {
     HWND control = program.Control(row.name);

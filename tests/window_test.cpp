@@ -42,6 +42,7 @@
 #include "test_support.h"
 #include "values/code_page.h"
 #include "values/files.h"
+#include "version.h"
 
 // The window's page in the tests: red, larger than the box, with a blue square 10 pixels in.
 constexpr const char* kPageBox =
@@ -185,7 +186,7 @@ class WindowTest : public QObject {
   }
 
   void theWindowHasItsFixedSizeCaptionAndIcon() {
-    QCOMPARE(window_->windowTitle(), QStringLiteral("Quorvella V3.3"));
+    QCOMPARE(window_->windowTitle(), QStringLiteral("Quorvella V" QUORVELLA_VERSION));
     QCOMPARE(window_->size(), QSize(329, 183));
     QCOMPARE(window_->minimumSize(), window_->maximumSize());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();  // centred, frame included
@@ -308,7 +309,7 @@ class WindowTest : public QObject {
     QVERIFY(help.startsWith(QStringLiteral("Usage: quorvella ")));
     const auto [version_status, version, version_errors] = run({QStringLiteral("--version")});
     QCOMPARE(version_status, 0);
-    QCOMPARE(version, QStringLiteral("quorvella (Quorvella) 3.3\n"));
+    QCOMPARE(version, QStringLiteral("quorvella (Quorvella) " QUORVELLA_VERSION "\n"));
     const auto [status, out, errors] = run({});
     QCOMPARE(status, 1);
     QCOMPARE(errors.count(QLatin1Char('\n')), 1);

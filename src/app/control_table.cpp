@@ -1,12 +1,14 @@
 #include "app/control_table.h"
 
+#include "version.h"
+
 namespace quorvella {
 
 const WindowTable& MainWindowTable() {
   // The outer window is 335 x 208: a fixed 3-pixel frame each side and a 19-pixel caption.
   static const WindowTable table{
       "MainWindow",
-      "Quorvella V3.3",
+      "Quorvella V" QUORVELLA_VERSION,
       329,
       183,
       {

@@ -21,6 +21,7 @@
 #include "values/code_page.h"
 #include "values/fatal_messages.h"
 #include "values/text_operations.h"
+#include "version.h"
 
 namespace quorvella {
 namespace {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "version.h"
+
 namespace quorvella {
 namespace {
 
