@@ -109,8 +109,9 @@ HWND FindProcessWindow(DWORD process, const wchar_t* window_class, const wchar_t
 // The program under test, started from the folder of this driver and ended with the test.
 class Program {
  public:
-  explicit Program(const wchar_t* file = L"quorvella.exe") {
+  explicit Program(const wchar_t* file = L"quorvella.exe", const std::wstring& arguments = {}) {
     std::wstring command = L"\"" + (HereFolder() / file).wstring() + L"\"";
+    if (!arguments.empty()) command += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     // Started from another folder: the program must make its own folder the current one.
@@ -590,6 +591,34 @@ TEST(Win32WindowTest, AFatalErrorOnAnotherThreadShowsItsBoxAndEndsWithStatusMinu
   EXPECT_FALSE(program.ExitStatus(300ms).has_value()) << "the box waits for the user";
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   EXPECT_EQ(program.ExitStatus(), static_cast<DWORD>(-1));
+}
+
+// The probe drops the files on its own window once it is up, as Explorer does: a drop's memory
+// belongs to the process it is dropped on. That the system delivers Explorer's drops to the
+// window rests on its WS_EX_ACCEPTFILES style, checked here too.
+TEST(Win32WindowTest, ABookFileDroppedOnTheWindowIsTheBook) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "book.txt", "AAAA\r\n");
+  WriteFileBytes(dir.path() / "other.txt", "BBBB\r\n");
+  const auto quoted = [&dir](const char* name) {
+    return L"\"" + (dir.path() / name).wstring() + L"\"";
+  };
+  {
+    Program program(L"win32_window_probe.exe", L"drop " + quoted("book.txt"));
+    ASSERT_NE(program.window(), nullptr);
+    EXPECT_NE(GetWindowLongPtrW(program.window(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+    EXPECT_TRUE(WaitFor(
+        [&] { return TextOf(program.Control("编辑框1")) == (dir.path() / "book.txt").wstring(); }));
+  }
+  // Several files or a folder are not a book: the box stays as it was.
+  for (const std::wstring& refused :
+       {quoted("book.txt") + L" " + quoted("other.txt"), L"\"" + dir.path().wstring() + L"\""}) {
+    Program program(L"win32_window_probe.exe", L"drop " + refused);
+    ASSERT_NE(program.window(), nullptr);
+    program.Settle();
+    std::this_thread::sleep_for(500ms);  // the drop is posted as soon as the window is up
+    EXPECT_EQ(TextOf(program.Control("编辑框1")), L"");
+  }
 }
 
 TEST(Win32CallsTest, MessageBoxStylesAndResults) {

@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlatformSurfaceEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -32,6 +33,7 @@
 #include "app/fatal_error.h"
 #include "app/file_filter.h"
 #include "app/loaded_windows.h"
+#include "app/property_numbers.h"
 #include "loopback_server.h"
 #include "qt/application.h"
 #include "qt/info_box.h"
@@ -358,6 +360,64 @@ class WindowTest : public QObject {
                });
     QCOMPARE(reopened_with, QStringList{book});  // the dialog opens on the last file chosen
     QCOMPARE(Box("编辑框1")->text(), book);
+  }
+
+  // Drags `data` into the window at `point` and drops it there, as the display does: the
+  // native window gets the events and finds the widget under the pointer. True when the
+  // window took the drop.
+  bool DropOnWindow(const QMimeData& data, QPoint point) {
+    QWindow* native = window_->windowHandle();
+    QDragEnterEvent enter(point, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, &data,
+                          Qt::LeftButton, {});
+    QApplication::sendEvent(native, &enter);
+    if (!enter.isAccepted()) {
+      QDragLeaveEvent leave;
+      QApplication::sendEvent(native, &leave);
+      return false;
+    }
+    QDropEvent drop(point, enter.possibleActions(), &data, Qt::LeftButton, {});
+    QApplication::sendEvent(native, &drop);
+    return drop.isAccepted();
+  }
+
+  void aBookFileDroppedAnywhereOnTheWindowIsTheBook() {
+    TempDir dir;
+    WriteFileBytes(dir.path() / "小说.txt", "AAAA\r\n");
+    WriteFileBytes(dir.path() / "other.txt", "BBBB\r\n");
+    const QString book = QString::fromStdString((dir.path() / "小说.txt").string());
+    const QString other = QString::fromStdString((dir.path() / "other.txt").string());
+    QTRY_VERIFY_WITH_TIMEOUT(Control("超文本浏览框2")->findChild<QWebEngineView*>() != nullptr,
+                             15000);
+    const auto centre_of = [this](const char* name) {
+      QWidget* control = Control(name);
+      return control->mapTo(window_, control->rect().center());
+    };
+    const QSize layout = window_->size();
+    for (const char* target : {"编辑框1", "标签1", "按钮2", "超文本浏览框2", "编辑框2"}) {
+      Type("编辑框1", QStringLiteral("typed"));
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(book)});
+      data.setText(QUrl::fromLocalFile(book).toString());  // as file managers also offer it
+      QVERIFY2(DropOnWindow(data, centre_of(target)), target);
+      QCOMPARE(Box("编辑框1")->text(), book);
+      QCOMPARE(Box("编辑框2")->text(), QString());
+    }
+    // The dialog then starts from the dropped book, as from one it had confirmed.
+    QCOMPARE(quorvella::ToQString(quorvella::AsText(quorvella::ReadProperty(
+                 "MainWindow", "通用对话框1", quorvella::CommonDlg::kFileName))),
+             book);
+    QCOMPARE(window_->size(), layout);
+
+    // What is not one local file is refused, and the box keeps its text.
+    QMimeData two_files, folder, web_address;
+    two_files.setUrls({QUrl::fromLocalFile(book), QUrl::fromLocalFile(other)});
+    folder.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.path().string()))});
+    web_address.setUrls({QUrl(QStringLiteral("https://www.example.com/book.txt"))});
+    for (const QMimeData* refused : {&two_files, &folder, &web_address}) {
+      Type("编辑框1", QStringLiteral("typed"));
+      QVERIFY(!DropOnWindow(*refused, centre_of("标签1")));
+      QCOMPARE(Box("编辑框1")->text(), QStringLiteral("typed"));
+    }
   }
 
   void aWholeSplitByTypingAndClicking() {

@@ -58,6 +58,11 @@ void ChooseBook() {
                 ReadProperty(kWindow, "通用对话框1", CommonDlg::kFileName));
 }
 
+void TakeDroppedBook(const Text& path) {
+  WriteProperty(kWindow, "通用对话框1", CommonDlg::kFileName, path);
+  WriteProperty(kWindow, "编辑框1", EditBox::kContent, path);
+}
+
 void SplitBookFromWindow() {
   WindowSplitOperations operations;
   SplitBook(operations);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "values/text.h"
+
 namespace quorvella {
 
 // Raises `event` of a control of MainWindow (or of the window itself): runs its handler from
@@ -10,6 +12,10 @@ void RaiseEvent(std::string_view control, std::string_view event);
 
 // The handler of 按钮1 ("打开..."): lets the user pick the book and puts its path into 编辑框1.
 void ChooseBook();
+
+// A book file dropped on the window: taken as if chosen with 按钮1, its path put into 编辑框1
+// and given to the dialog as the name it starts from.
+void TakeDroppedBook(const Text& path);
 
 // The handler of 按钮2 ("确定"): the split job, bound to MainWindow's boxes, the message box
 // and the file manager.

@@ -7,6 +7,7 @@
 
 #include "app/events.h"
 #include "app/loaded_windows.h"
+#include "qt/book_drop.h"
 #include "qt/button.h"
 #include "qt/common_dlg.h"
 #include "qt/draw_panel.h"
@@ -90,6 +91,7 @@ QWidget* LoadWindow(const WindowTable& table) {
                          Qt::WindowCloseButtonHint);
   window->setFixedSize(table.client_width, table.client_height);
   window->setWindowIcon(WindowIcon());
+  new BookDropTarget(window);
 
   // Created in reverse table order, so that a parent control exists before the controls in
   // it; each is made in its parent at once (the web view cannot move to another parent).

@@ -66,6 +66,8 @@ bool Win32HtmlViewer::Embed() {
     return false;
   }
   site_->Watch(browser_.get());
+  // A file dropped on the page is the window's book, not a page to show.
+  browser_->put_RegisterAsDropTarget(VARIANT_FALSE);
   ScopedComPtr<IOleInPlaceObject> in_place;
   HWND browser_window = nullptr;
   if (SUCCEEDED(object_->QueryInterface(IID_IOleInPlaceObject, in_place.ReceiveVoid())) &&

@@ -76,8 +76,9 @@ HWND CreateTopWindow(const WindowTable& table) {
   const int height = Scaled(kOuterHeight);
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  // A book file dropped anywhere on it (the page box refuses drops) comes as WM_DROPFILES.
   HWND window = CreateWindowExW(
-      0, MainWindowClass(), ToWindowText(Utf8Text(table.caption)).c_str(),
+      WS_EX_ACCEPTFILES, MainWindowClass(), ToWindowText(Utf8Text(table.caption)).c_str(),
       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, left, top, width,
       height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!window) return nullptr;

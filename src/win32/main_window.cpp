@@ -1,10 +1,15 @@
 #include "win32/main_window.h"
 
+#include <shellapi.h>
+
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "app/events.h"
 #include "win32/message_loop.h"
 #include "win32/win32_control.h"
+#include "win32/win32_text.h"
 
 namespace quorvella {
 namespace {
@@ -38,6 +43,21 @@ void OnActivate(HWND window, MainWindowState& state, bool active) {
   if (target) SetFocus(target);
 }
 
+// The path of the one file a drop brings; nothing when it brings several, or a folder.
+std::optional<std::wstring> DroppedBook(HDROP drop) {
+  constexpr UINT kCountFiles = 0xFFFFFFFF;
+  if (DragQueryFileW(drop, kCountFiles, nullptr, 0) != 1) return std::nullopt;
+  const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+  std::wstring path(length + 1, L'\0');
+  path.resize(DragQueryFileW(drop, 0, path.data(), length + 1));
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (path.empty() || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return std::nullopt;
+  }
+  return path;
+}
+
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   MainWindowState* state = StateOf(window);
   switch (message) {
@@ -64,6 +84,13 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARA
         return 0;
       }
       break;
+    case WM_DROPFILES: {
+      const auto drop = reinterpret_cast<HDROP>(wparam);
+      const std::optional<std::wstring> book = DroppedBook(drop);
+      DragFinish(drop);
+      if (book) TakeDroppedBook(FromWindowText(*book));
+      return 0;
+    }
     case WM_ACTIVATE:
       if (state) {
         OnActivate(window, *state, LOWORD(wparam) != WA_INACTIVE);
