@@ -42,9 +42,10 @@ add_custom_command(
   DEPENDS ${icon_images}
   VERBATIM)
 configure_file(data/windows/quorvella.manifest ${CMAKE_CURRENT_BINARY_DIR}/resources/quorvella.manifest COPYONLY)
+configure_file(site/zq/jqq.htm ${CMAKE_CURRENT_BINARY_DIR}/resources/jqq.htm COPYONLY)
 configure_file(data/windows/quorvella.rc ${CMAKE_CURRENT_BINARY_DIR}/resources/quorvella.rc @ONLY)
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/resources/quorvella.rc PROPERTIES
-  OBJECT_DEPENDS "${icon_file};${CMAKE_CURRENT_SOURCE_DIR}/data/windows/quorvella.manifest")
+  OBJECT_DEPENDS "${icon_file};${CMAKE_CURRENT_SOURCE_DIR}/data/windows/quorvella.manifest;${CMAKE_CURRENT_SOURCE_DIR}/site/zq/jqq.htm")
 
 add_executable(quorvella WIN32 src/win32/main.cpp src/values/global_new.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/resources/quorvella.rc)

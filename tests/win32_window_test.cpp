@@ -3,8 +3,12 @@
 
 #include <windows.h>
 
+#include <exdisp.h>
+#include <exdispid.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -21,7 +25,10 @@
 #include "test_support.h"
 #include "values/wide_text.h"
 #include "version.h"
+#include "win32/browser_site.h"
 #include "win32/common_dlg.h"
+#include "win32/resources.h"
+#include "win32/scoped_win.h"
 #include "win32/win32_toolkit.h"
 
 namespace quorvella {
@@ -619,6 +626,109 @@ TEST(Win32WindowTest, ABookFileDroppedOnTheWindowIsTheBook) {
     std::this_thread::sleep_for(500ms);  // the drop is posted as soon as the window is up
     EXPECT_EQ(TextOf(program.Control("编辑框1")), L"");
   }
+}
+
+// The page box's event sink, called as the browser control calls it, with a real control as the
+// page's frame. Wine's control loads no page and raises no events, so that a site page that
+// cannot be loaded makes the box navigate to the program's copy is not seen working here: what
+// is seen is the sink's part and the copy in the program's resources.
+class PageEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER,
+                                           IID_IWebBrowser2, browser_.ReceiveVoid())));
+    site_ = new BrowserSite(nullptr, nullptr, kCopy, [this](const wchar_t* address) {
+      failed_.push_back(address);
+      return failed_.back() == kSitePage;
+    });
+    site_->Watch(browser_.get());
+  }
+  void TearDown() override {
+    if (site_) {
+      site_->Detach();
+      site_->Release();
+    }
+    browser_.Reset();
+    OleUninitialize();
+  }
+
+  // Raises an event with its arguments as the interface lists them and a cancel flag last;
+  // says whether the sink set the flag.
+  bool Raise(DISPID event, std::vector<VARIANT> arguments) {
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    VARIANT flag{};
+    flag.vt = VT_BOOL | VT_BYREF;
+    flag.pboolVal = &cancel;
+    arguments.push_back(flag);
+    std::reverse(arguments.begin(), arguments.end());  // the call passes them last first
+    DISPPARAMS parameters{arguments.data(), nullptr, static_cast<UINT>(arguments.size()), 0};
+    site_->Invoke(event, IID_NULL, 0, DISPATCH_METHOD, &parameters, nullptr, nullptr, nullptr);
+    return cancel != VARIANT_FALSE;
+  }
+  VARIANT Frame(IDispatch* frame) {
+    VARIANT value{};
+    value.vt = VT_DISPATCH;
+    value.pdispVal = frame;
+    return value;
+  }
+  VARIANT String(BSTR text) {
+    VARIANT value{};
+    value.vt = VT_BSTR;
+    value.bstrVal = text;
+    return value;
+  }
+  bool NavigateError(IDispatch* frame, const wchar_t* address) {
+    const ScopedBstr text(address), none(L"");
+    VARIANT status{};
+    status.vt = VT_I4;
+    status.lVal = 404;
+    return Raise(DISPID_NAVIGATEERROR,
+                 {Frame(frame), String(text.get()), String(none.get()), status});
+  }
+  bool BeforeNavigate(const wchar_t* address) {
+    const ScopedBstr text(address), none(L"");
+    VARIANT empty{};
+    return Raise(DISPID_BEFORENAVIGATE2, {Frame(browser_.get()), String(text.get()), empty,
+                                          String(none.get()), empty, empty});
+  }
+
+  static constexpr const wchar_t* kSitePage = L"http://www.quorvella.example/zq/jqq.htm";
+  static constexpr const wchar_t* kCopy = L"res://C:\\Programs\\quorvella.exe/JQQ.HTM";
+  ScopedComPtr<IWebBrowser2> browser_;
+  BrowserSite* site_ = nullptr;
+  std::vector<std::wstring> failed_;
+};
+
+TEST_F(PageEventsTest, TheErrorPageGivesWayOnlyWhereTheBoxShowsAnotherPage) {
+  EXPECT_TRUE(NavigateError(browser_.get(), kSitePage));
+  EXPECT_FALSE(NavigateError(browser_.get(), L"http://elsewhere.example/"));
+  // A frame inside the page is the page's own business.
+  ScopedComPtr<IWebBrowser2> other;
+  ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER,
+                                         IID_IWebBrowser2, other.ReceiveVoid())));
+  EXPECT_FALSE(NavigateError(other.get(), kSitePage));
+  EXPECT_EQ(failed_, (std::vector<std::wstring>{kSitePage, L"http://elsewhere.example/"}));
+}
+
+TEST_F(PageEventsTest, ThePageMayGoToTheProgramsCopyAndToNoOtherLocalAddress) {
+  EXPECT_FALSE(BeforeNavigate(kCopy));
+  EXPECT_FALSE(BeforeNavigate(kSitePage));
+  EXPECT_TRUE(BeforeNavigate(L"res://C:\\Windows\\System32\\shdoclc.dll/dnserror.htm"));
+  EXPECT_TRUE(BeforeNavigate(L"file:///C:/Windows/win.ini"));
+}
+
+TEST(Win32PageBoxTest, TheProgramCarriesTheSitesPage) {
+  HMODULE program = LoadLibraryExW((HereFolder() / L"quorvella.exe").c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  ASSERT_NE(program, nullptr);
+  HRSRC found = FindResourceW(program, W(QUORVELLA_SITE_COPY_NAME).c_str(), RT_HTML);
+  ASSERT_NE(found, nullptr);
+  const std::string page(static_cast<const char*>(LockResource(LoadResource(program, found))),
+                         SizeofResource(program, found));
+  EXPECT_NE(page.find("<title>\xb6\xc1\xca\xe9</title>"), std::string::npos)  // 读书, GBK
+      << page;
+  FreeLibrary(program);
 }
 
 TEST(Win32CallsTest, MessageBoxStylesAndResults) {

@@ -655,6 +655,34 @@ class WindowTest : public QObject {
     QCOMPARE(opened_.urls[0].path(), QStringLiteral("/outside.htm"));
   }
 
+  void theSitesPageShowsFromTheProgramsCopyWhenTheSiteCannotGiveIt_data() {
+    QTest::addColumn<QByteArray>("site");
+    QTest::newRow("nothing answers") << QByteArray("http://127.0.0.1:9/");
+    QTest::newRow("not found") << qgetenv("QUORVELLA_SITE") + "missing/";
+    QTest::newRow("server error") << qgetenv("QUORVELLA_SITE") + "broken/";
+  }
+  void theSitesPageShowsFromTheProgramsCopyWhenTheSiteCannotGiveIt() {
+    QFETCH(QByteArray, site);
+    quorvella::CloseLoadedWindows();
+    const QByteArray own_site = qgetenv("QUORVELLA_SITE");
+    qputenv("QUORVELLA_SITE", site);
+    window_ = quorvella::LoadWindow(quorvella::MainWindowTable());
+    qputenv("QUORVELLA_SITE", own_site);
+    QVERIFY(QTest::qWaitForWindowExposed(window_));
+    QWebEngineView* view = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (view = Control("超文本浏览框2")->findChild<QWebEngineView*>()) != nullptr, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("读书"), 15000);
+    // Drawn in the box, framed by the panel: the copy's own background.
+    const auto pixel = [this](int x, int y) {
+      return window_->screen()->grabWindow(window_->winId()).toImage().pixel(x, y);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(pixel(150, 165), qRgb(0xfd, 0xf6, 0xe3), 15000);
+    QCOMPARE(ToQString(quorvella::AsText(quorvella::ReadProperty("MainWindow", "超文本浏览框2",
+                                                                 quorvella::HtmlViewer::kAddress))),
+             QString::fromLatin1(site) + "zq/jqq.htm");
+  }
+
   void zoomWritesAreKeptInRange() {
     using quorvella::PropertyValue;
     quorvella::WriteProperty("MainWindow", "超文本浏览框2", 8, PropertyValue(int32_t{9}));
@@ -741,6 +769,12 @@ int main(int argc, char** argv) {
     using quorvella::testing::Reply;
     if (request.rfind("GET /zq/jqq.htm ", 0) == 0) {
       return Reply{HttpReply("200 OK", "Content-Type: text/html\r\n", kPageBox)};
+    }
+    if (request.rfind("GET /missing/", 0) == 0) {
+      return Reply{HttpReply("404 Not Found", "Content-Type: text/html\r\n", "<p>not here</p>")};
+    }
+    if (request.rfind("GET /broken/", 0) == 0) {
+      return Reply{HttpReply("500 Internal Server Error", "", "")};
     }
     if (request.rfind("GET /popups.htm ", 0) == 0) {
       return Reply{HttpReply("200 OK", "Content-Type: text/html\r\n", kPopUpPage)};

@@ -1,6 +1,7 @@
 #include "qt/html_viewer.h"
 
 #include <QDesktopServices>
+#include <QFile>
 #include <QQuickWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -124,7 +125,7 @@ QtHtmlViewer::QtHtmlViewer(QWidget* parent, const ControlRow&)
   white.setColor(QPalette::Window, Qt::white);
   host_->setPalette(white);
   host_->setFocusPolicy(Qt::StrongFocus);
-  address_ = SitePage();
+  address_ = site_page_ = SitePage();
   // The web view draws through a texture, and a top-level window made for plain drawing is
   // destroyed and made anew when such a child first appears in it: the user would see the
   // window vanish and come back. A texture-drawn child present before the window is first
@@ -146,8 +147,22 @@ void QtHtmlViewer::CreateView() {
   host_->setFocusProxy(view_);
   if (had_focus) view_->setFocus();
   view_->show();
+  QObject::connect(page_, &QWebEnginePage::loadFinished, page_, [this](bool loaded) {
+    if (!loaded) ShowSiteCopy();
+  });
   ApplyZoom();
   Navigate();
+}
+
+// The site page that could not be loaded (no network, no such name, an HTTP error) is shown
+// from the copy the program carries instead of the engine's error page. Links in it still lead
+// to the site.
+void QtHtmlViewer::ShowSiteCopy() {
+  if (showing_copy_ || address_ != site_page_) return;
+  QFile copy(QStringLiteral(":/site/zq/jqq.htm"));
+  if (!copy.open(QIODevice::ReadOnly)) return;
+  showing_copy_ = true;
+  page_->setContent(copy.readAll(), QStringLiteral("text/html"), QUrl(ToQString(address_)));
 }
 
 void QtHtmlViewer::ApplyZoom() {
@@ -156,6 +171,7 @@ void QtHtmlViewer::ApplyZoom() {
 
 void QtHtmlViewer::Navigate() {
   if (!view_) return;
+  showing_copy_ = false;
   view_->load(address_.empty() ? QUrl(QStringLiteral("about:blank")) : QUrl(ToQString(address_)));
 }
 

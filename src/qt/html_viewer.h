@@ -17,7 +17,8 @@ class ViewerPage;
 // 11 Address (navigates when written, also when empty), 12 the status text (the address of the
 // link under the mouse) and 13 the page's title, both read-only. Links that open a new window
 // go to the desktop's browser. It starts loading its address as soon as the window is shown
-// and never waits for the page.
+// and never waits for the page; the site's page shows from the program's own copy when the
+// site cannot give it.
 class QtHtmlViewer final : public QtControl {
  public:
   QtHtmlViewer(QWidget* parent, const ControlRow& row);
@@ -29,6 +30,7 @@ class QtHtmlViewer final : public QtControl {
   void CreateView();
   void ApplyZoom();
   void Navigate();
+  void ShowSiteCopy();
 
   QPointer<QWidget> host_;
   QPointer<QWebEngineView> view_;
@@ -37,6 +39,8 @@ class QtHtmlViewer final : public QtControl {
   int32_t offline_ = 0;
   int32_t silent_ = 0;
   Text address_;
+  Text site_page_;
+  bool showing_copy_ = false;
 };
 
 }  // namespace quorvella

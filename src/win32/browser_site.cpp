@@ -44,8 +44,12 @@ bool IsWebAddress(const wchar_t* address) {
   return StartsWithNoCase(address, L"http://") || StartsWithNoCase(address, L"https://");
 }
 
-BrowserSite::BrowserSite(HWND host, std::function<void(BSTR)> status)
-    : host_(host), status_(std::move(status)) {}
+BrowserSite::BrowserSite(HWND host, std::function<void(BSTR)> status, std::wstring own_copy,
+                         std::function<bool(const wchar_t*)> failed)
+    : host_(host),
+      status_(std::move(status)),
+      own_copy_(std::move(own_copy)),
+      failed_(std::move(failed)) {}
 
 BrowserSite::~BrowserSite() {
   Detach();
@@ -55,6 +59,7 @@ void BrowserSite::Detach() {
   if (active_object_) std::exchange(active_object_, nullptr)->Release();
   browser_ = nullptr;
   status_ = nullptr;
+  failed_ = nullptr;
 }
 
 STDMETHODIMP BrowserSite::QueryInterface(REFIID iid, void** object) {
@@ -138,6 +143,9 @@ STDMETHODIMP BrowserSite::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* 
     case DISPID_NEWWINDOW3:
       if (parameters->cArgs == 5) NewWindow(*parameters);
       break;
+    case DISPID_NAVIGATEERROR:
+      if (parameters->cArgs == 5) NavigateError(*parameters);
+      break;
     case DISPID_STATUSTEXTCHANGE:
       if (parameters->cArgs == 1 && status_ && Argument(*parameters, 0).vt == VT_BSTR) {
         status_(Argument(*parameters, 0).bstrVal);
@@ -149,27 +157,38 @@ STDMETHODIMP BrowserSite::Invoke(DISPID member, REFIID, LCID, WORD, DISPPARAMS* 
   return S_OK;
 }
 
-// BeforeNavigate2(frame, address, flags, target frame name, post data, headers, cancel): the
-// page's own frame goes only to web addresses; a mailto: it was sent to goes to the shell.
-void BrowserSite::BeforeNavigate(DISPPARAMS& parameters) {
-  const VARIANT& frame = Argument(parameters, 0);
+bool BrowserSite::IsOwnFrame(const VARIANT& frame) const {
   IDispatch* navigating = frame.vt == VT_DISPATCH ? frame.pdispVal : nullptr;
-  bool own_frame = false;
-  if (navigating && browser_) {
-    IUnknown* one = nullptr;
-    IUnknown* other = nullptr;
-    if (SUCCEEDED(navigating->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&one))) &&
-        SUCCEEDED(browser_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&other)))) {
-      own_frame = one == other;
-    }
-    if (one) one->Release();
-    if (other) other->Release();
+  if (!navigating || !browser_) return false;
+  IUnknown* one = nullptr;
+  IUnknown* other = nullptr;
+  bool same = false;
+  if (SUCCEEDED(navigating->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&one))) &&
+      SUCCEEDED(browser_->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&other)))) {
+    same = one == other;
   }
-  if (!own_frame) return;
+  if (one) one->Release();
+  if (other) other->Release();
+  return same;
+}
+
+// BeforeNavigate2(frame, address, flags, target frame name, post data, headers, cancel): the
+// page's own frame goes only to web addresses and the program's copy; a mailto: it was sent to
+// goes to the shell.
+void BrowserSite::BeforeNavigate(DISPPARAMS& parameters) {
+  if (!IsOwnFrame(Argument(parameters, 0))) return;
   const wchar_t* address = StringOf(Argument(parameters, 1));
-  if (IsWebAddress(address)) return;
+  if (IsWebAddress(address) || (address && !own_copy_.empty() && own_copy_ == address)) return;
   SetCancel(Argument(parameters, 6));
   if (StartsWithNoCase(address, L"mailto:")) OpenWithShell(address);
+}
+
+// NavigateError(frame, address, target frame name, status code, cancel): the control's error
+// page shows unless the box shows another page instead.
+void BrowserSite::NavigateError(DISPPARAMS& parameters) {
+  if (!IsOwnFrame(Argument(parameters, 0))) return;
+  const wchar_t* address = StringOf(Argument(parameters, 1));
+  if (failed_ && address && failed_(address)) SetCancel(Argument(parameters, 4));
 }
 
 // NewWindow3(new browser, cancel, flags, context address, address): the control opens no

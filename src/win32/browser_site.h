@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 namespace quorvella {
 
@@ -13,15 +14,21 @@ namespace quorvella {
 // place, and the sink of its DWebBrowserEvents2.
 //
 // What the page does stays in the box: a navigation of the page's own frame to anything but
-// http or https is cancelled (a clicked mailto: goes to the shell), and a new window is never
-// opened by the control; one the user asked for with a click opens in the default browser.
+// http or https (or the program's own copy of the site page) is cancelled (a clicked mailto:
+// goes to the shell), and a new window is never opened by the control; one the user asked for
+// with a click opens in the default browser. When the frame cannot load a page, the box is told
+// and may show another instead of the control's error page.
 class BrowserSite final : public IOleClientSite,
                           public IOleInPlaceSite,
                           public IOleInPlaceFrame,
                           public IDispatch {
  public:
   // `host`: the window the control is in place in. `status`: told the control's status text.
-  BrowserSite(HWND host, std::function<void(BSTR)> status);
+  // `own_copy`: the address of the program's copy of the site page. `failed`: told the address
+  // the page's own frame could not load; true when it shows something else instead, and the
+  // control's error page is then not shown.
+  BrowserSite(HWND host, std::function<void(BSTR)> status, std::wstring own_copy,
+              std::function<bool(const wchar_t*)> failed);
 
   // The control's in-place object, for the keys it takes before the window's own handling.
   IOleInPlaceActiveObject* active_object() const { return active_object_; }
@@ -86,10 +93,14 @@ class BrowserSite final : public IOleClientSite,
   ~BrowserSite();
   void BeforeNavigate(DISPPARAMS& parameters);
   void NewWindow(DISPPARAMS& parameters);
+  void NavigateError(DISPPARAMS& parameters);
+  bool IsOwnFrame(const VARIANT& frame) const;
 
   ULONG references_ = 1;
   HWND host_;
   std::function<void(BSTR)> status_;
+  std::wstring own_copy_;
+  std::function<bool(const wchar_t*)> failed_;
   IOleInPlaceActiveObject* active_object_ = nullptr;
   IWebBrowser2* browser_ = nullptr;  // not held: the box holds it
 };

@@ -9,7 +9,9 @@
 
 #include "app/property_numbers.h"
 #include "notice/addresses.h"
+#include "values/wide_text.h"
 #include "win32/browser_site.h"
+#include "win32/resources.h"
 #include "win32/win32_text.h"
 
 namespace quorvella {
@@ -18,6 +20,15 @@ namespace {
 constexpr wchar_t kHostClass[] = L"QuorvellaPageBox";
 constexpr int kBrowserId = 0xE900;
 constexpr int32_t kLargestZoom = 4;
+constexpr UINT kShowSiteCopy = WM_APP + 1;
+constexpr DWORD kLongestPath = 32768;
+
+// The program's own copy of the site's page, in its resources.
+std::wstring SiteCopyAddress() {
+  std::wstring path(kLongestPath, L'\0');
+  path.resize(GetModuleFileNameW(nullptr, path.data(), kLongestPath));
+  return L"res://" + path + L"/" + WideFromUtf8(QUORVELLA_SITE_COPY_NAME);
+}
 
 Text TextOfBstr(BSTR text) {
   return text ? FromWindowText(std::wstring_view(text, SysStringLen(text))) : Text();
@@ -25,7 +36,8 @@ Text TextOfBstr(BSTR text) {
 
 }  // namespace
 
-Win32HtmlViewer::Win32HtmlViewer(HWND host) : host_(host), address_(SitePage()) {}
+Win32HtmlViewer::Win32HtmlViewer(HWND host)
+    : host_(host), address_(SitePage()), site_page_(ToWindowText(address_)) {}
 
 Win32HtmlViewer::~Win32HtmlViewer() {
   if (IsWindow(host_)) SetOwner(host_, nullptr);
@@ -56,7 +68,9 @@ bool Win32HtmlViewer::Embed() {
                               object_.ReceiveVoid()))) {
     return false;
   }
-  site_ = new BrowserSite(host_, [this](BSTR text) { status_ = TextOfBstr(text); });
+  site_ = new BrowserSite(
+      host_, [this](BSTR text) { status_ = TextOfBstr(text); }, SiteCopyAddress(),
+      [this](const wchar_t* address) { return ShowSiteCopyFor(address); });
   object_->SetClientSite(site_);
   OleSetContainedObject(object_.get(), TRUE);
   RECT client{};
@@ -93,8 +107,25 @@ void Win32HtmlViewer::ApplySettings() {
 }
 
 void Win32HtmlViewer::Navigate() {
-  if (!browser_ || address_.empty()) return;
-  const ScopedBstr address(ToWindowText(address_));
+  showing_copy_ = false;
+  NavigateTo(ToWindowText(address_));
+}
+
+// The site's page that could not be loaded (no network, no such name, an HTTP error) shows
+// from the program's own copy instead of the control's error page.
+bool Win32HtmlViewer::ShowSiteCopyFor(const wchar_t* failed) {
+  if (showing_copy_ || ToWindowText(address_) != site_page_ ||
+      _wcsicmp(failed, site_page_.c_str()) != 0) {
+    return false;
+  }
+  showing_copy_ = true;
+  PostMessageW(host_, kShowSiteCopy, 0, 0);  // once the control is done with the failure
+  return true;
+}
+
+void Win32HtmlViewer::NavigateTo(const std::wstring& target) {
+  if (!browser_ || target.empty()) return;
+  const ScopedBstr address(target);
   VARIANT flags{};
   flags.vt = VT_I4;
   flags.lVal = 0;
@@ -136,6 +167,9 @@ LRESULT CALLBACK Win32HtmlViewer::Procedure(HWND window, UINT message, WPARAM wp
         return 0;
       case WM_SETFOCUS:
         if (HWND browser = box->BrowserWindow()) SetFocus(browser);
+        return 0;
+      case kShowSiteCopy:
+        box->NavigateTo(SiteCopyAddress());
         return 0;
       case WM_DESTROY:
         box->Release();

@@ -3,6 +3,8 @@
 #include <exdisp.h>
 #include <windows.h>
 
+#include <string>
+
 #include "values/text.h"
 #include "win32/scoped_win.h"
 #include "win32/win32_control.h"
@@ -13,7 +15,8 @@ class BrowserSite;
 
 // 超文本浏览框 on Win32: a host window (white until the page draws) with the system's web
 // browser control in place in it, given the host's whole client area, the focus the host gets,
-// and the page of its Address. Properties 8 Zoom (0 to 4), 9 Offline, 10 Silent, 11 Address,
+// and the page of its Address (the site's page from the program's own copy when the site cannot
+// give it). Properties 8 Zoom (0 to 4), 9 Offline, 10 Silent, 11 Address,
 // 12 the status text and 13 the page's title (both read only).
 class Win32HtmlViewer final : public Win32Control {
  public:
@@ -35,6 +38,8 @@ class Win32HtmlViewer final : public Win32Control {
   bool Embed();
   void ApplySettings();
   void Navigate();
+  void NavigateTo(const std::wstring& address);
+  bool ShowSiteCopyFor(const wchar_t* failed);
   void Release();
   HWND BrowserWindow() const;
 
@@ -48,6 +53,8 @@ class Win32HtmlViewer final : public Win32Control {
   bool offline_ = false;
   bool silent_ = false;
   Text address_;
+  std::wstring site_page_;
+  bool showing_copy_ = false;
   Text status_;
 };
 
