@@ -1,9 +1,12 @@
+#include <fcntl.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEnterEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -23,6 +26,8 @@
 #include <QUrl>
 #include <QWebEngineView>
 #include <QWindow>
+
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -105,6 +110,13 @@ class WindowTest : public QObject {
   QWidget* window_ = nullptr;
   UrlCatcher opened_;
 
+  // What the desktop's opener (the tests' own xdg-open) was given, in order.
+  static QStringList OpenedByTheDesktop() {
+    QFile log(QString::fromLocal8Bit(qgetenv("QUORVELLA_TEST_OPEN_LOG")));
+    if (!log.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+
   QWidget* Control(const char* name) {
     return quorvella::ControlWidget(quorvella::FindControl("MainWindow", name));
   }
@@ -173,6 +185,7 @@ class WindowTest : public QObject {
 
   void init() {
     opened_.urls.clear();
+    QFile::remove(QString::fromLocal8Bit(qgetenv("QUORVELLA_TEST_OPEN_LOG")));
     window_ = quorvella::LoadWindow(quorvella::MainWindowTable());
     QVERIFY(window_);
     QApplication::setActiveWindow(window_);
@@ -288,6 +301,7 @@ class WindowTest : public QObject {
                });
     QCOMPARE(shown, QStringLiteral("请选择要分割的文件！"));
     QVERIFY(opened_.urls.isEmpty());
+    QVERIFY(OpenedByTheDesktop().isEmpty());
   }
 
   // --help and --version work without a display; without one the program says in one line
@@ -434,8 +448,39 @@ class WindowTest : public QObject {
     QCOMPARE(ReadFileBytes(dir.path() / "书" / "淺1.txt"), header + "AAAA\r\nBBBBBBBB");
     QCOMPARE(ReadFileBytes(dir.path() / "书" / "淺2.txt"), header + "\r\nCCCC");
     QCOMPARE(ReadFileBytes(dir.path() / "书" / "淺３.txt"), std::string("DDDDDD\r\n"));
-    QCOMPARE(opened_.urls, QList<QUrl>{QUrl::fromLocalFile(folder)});
+    QTRY_COMPARE(OpenedByTheDesktop(), QStringList{folder});
     QCOMPARE(Box("编辑框1")->text(), folder);
+    quorvella::CloseAllFiles();
+  }
+
+  // With no file manager, xdg-open writes a dozen lines and fails: the terminal the window was
+  // started from gets one line about it, for every split.
+  void aFolderThatCannotBeOpenedIsOneLineOnTheTerminal() {
+    TempDir dir;
+    WriteFileBytes(dir.path() / "novel.txt", "AAAA\r\nBBBB\r\n");
+    Type("编辑框1", QString::fromStdString((dir.path() / "novel.txt").string()));
+    Type("编辑框2", QStringLiteral("2"));
+    const std::filesystem::path terminal = dir.path() / "terminal.txt";
+    std::fflush(stderr);
+    const int saved_stderr = dup(STDERR_FILENO);
+    const int captured = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(captured, STDERR_FILENO);
+    close(captured);
+    qputenv("QUORVELLA_TEST_OPEN_FAILS", "1");
+    QTest::mouseClick(Button("按钮2"), Qt::LeftButton);
+    qunsetenv("QUORVELLA_TEST_OPEN_FAILS");
+    // The opener runs on after the click: wait for its line.
+    QTRY_VERIFY(ReadFileBytes(terminal).find('\n') != std::string::npos);
+    QTest::qWait(300);
+    std::fflush(stderr);
+    dup2(saved_stderr, STDERR_FILENO);
+    close(saved_stderr);
+    const QString printed = QString::fromStdString(ReadFileBytes(terminal));
+    QCOMPARE(printed.count(QLatin1Char('\n')), 1);
+    QVERIFY2(printed.startsWith(QStringLiteral("quorvella: could not open ") +
+                                QString::fromStdString(dir.path().string())),
+             qPrintable(printed));
+    QCOMPARE(dir.Names().size(), size_t{4});  // the book, its two parts and the capture
     quorvella::CloseAllFiles();
   }
 
@@ -787,6 +832,21 @@ int main(int argc, char** argv) {
   });
   qputenv("QUORVELLA_NOTICE_URL", QByteArray::fromStdString(site.Url("/notice.html")));
   qputenv("QUORVELLA_SITE", QByteArray::fromStdString(site.Url("/")));
+  // The desktop's opener, as found on the PATH: it notes what it is given, or fails as
+  // xdg-open does with no file manager installed.
+  const quorvella::testing::TempDir desktop;
+  quorvella::testing::WriteFileBytes(
+      desktop.path() / "xdg-open",
+      "#!/bin/sh\n"
+      "if [ -n \"$QUORVELLA_TEST_OPEN_FAILS\" ]; then\n"
+      "  for i in $(seq 17); do echo \"xdg-open: no method $i\" >&2; done\n"
+      "  exit 3\n"
+      "fi\n"
+      "printf '%s\\n' \"$1\" >> \"$QUORVELLA_TEST_OPEN_LOG\"\n");
+  std::filesystem::permissions(desktop.path() / "xdg-open", std::filesystem::perms::owner_all);
+  qputenv("QUORVELLA_TEST_OPEN_LOG",
+          QByteArray::fromStdString((desktop.path() / "opened").string()));
+  qputenv("PATH", QByteArray::fromStdString(desktop.path().string()) + ":" + qgetenv("PATH"));
   WindowTest test;
   return QTest::qExec(&test, argc, argv);
 }
