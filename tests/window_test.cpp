@@ -17,12 +17,14 @@
 #include <QPlatformSurfaceEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRubberBand>
 #include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 #include <QWebEngineView>
 #include <QWindow>
@@ -550,6 +552,37 @@ class WindowTest : public QObject {
                });
     QCOMPARE(ok, QStringLiteral("确定"));
     QCOMPARE(cancel, QStringLiteral("取消"));
+  }
+
+  // What the dialog lists of a folder and a book (sizes, kinds, dates) speaks Chinese too.
+  void theFileDialogListsFilesInChinese() {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "书");
+    WriteFileBytes(dir.path() / "novel.txt", "AAAA\r\n");
+    Type("编辑框1", QString::fromStdString((dir.path() / "novel.txt").string()));
+    quorvella::WriteProperty("MainWindow", "通用对话框1", quorvella::CommonDlg::kFileName,
+                             quorvella::FromQString(Box("编辑框1")->text()));
+    QStringList shown;
+    WhileModal([&] { QTest::mouseClick(Button("按钮1"), Qt::LeftButton); },
+               [&](QWidget* modal) {
+                 auto* list = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
+                 QAbstractItemModel* model = list ? list->model() : nullptr;
+                 if (model && model->rowCount(list->rootIndex()) == 2) {
+                   shown.clear();
+                   for (int row = 0; row < 2; ++row) {
+                     for (int column = 1; column < 4; ++column) {
+                       shown << model->index(row, column, list->rootIndex()).data().toString();
+                     }
+                   }
+                   if (shown[4].isEmpty()) return;  // the sizes come a moment later
+                 }
+                 QMetaObject::invokeMethod(modal, "reject");
+               });
+    QCOMPARE(shown.size(), 6);
+    // No English word, only the units of size.
+    const QRegularExpression english(QStringLiteral("\\b(?!(?:KB|MB|GB)\\b)[A-Za-z]+"));
+    QVERIFY2(!shown.join(QStringLiteral(" | ")).contains(english),
+             qPrintable(shown.join(QStringLiteral(" | "))));
   }
 
   void filterTextsBecomeDescriptionAndPatternPairs() {

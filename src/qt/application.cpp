@@ -45,9 +45,12 @@ void PrepareProcess() {
 
 void PrepareApplication(QApplication& application) {
   QDir::setCurrent(QCoreApplication::applicationDirPath());
-  // Qt's own texts (the file dialog, the message box's buttons) in the window's language.
+  // Qt's own texts (the file dialog, the message box's buttons) in the window's language, and
+  // what the dialog shows of the files too (sizes, dates, kinds), whatever the system's locale.
+  const QLocale chinese(QLocale::Chinese, QLocale::China);
+  QLocale::setDefault(chinese);
   auto* qt_texts = new QTranslator(&application);
-  if (qt_texts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+  if (qt_texts->load(chinese, QStringLiteral("qtbase"),
                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(qt_texts);
   }

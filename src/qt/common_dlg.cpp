@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <algorithm>
 
 #include "app/file_filter.h"
@@ -29,6 +32,39 @@ QtCommonDlg::QtCommonDlg(QWidget* owner, const ControlRow&) : owner_(owner) {}
 
 namespace {
 
+// What Qt's own dialog lists of each file, in the window's language rather than the system's:
+// sizes and dates as written in Chinese (sizes in KB and MB, as Chinese Windows writes them), and
+// folders named so.
+class ChineseFileDetails final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+    if (role != Qt::DisplayRole || !files) return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    switch (index.column()) {
+      case kSizeColumn:
+        return files->isDir(source) ? QString()
+                                    : chinese.formattedDataSize(files->size(source), 2,
+                                                                QLocale::DataSizeTraditionalFormat);
+      case kKindColumn:
+        return files->isDir(source) ? QStringLiteral("文件夹")
+                                    : QIdentityProxyModel::data(index, role);
+      case kDateColumn:
+        return chinese.toString(files->lastModified(source), QLocale::ShortFormat);
+      default:
+        return QIdentityProxyModel::data(index, role);
+    }
+  }
+
+ private:
+  static constexpr int kSizeColumn = 1;
+  static constexpr int kKindColumn = 2;
+  static constexpr int kDateColumn = 3;
+};
+
 // The folder the last dialog of this run was confirmed in.
 QString& LastFolder() {
   static QString folder;
@@ -51,6 +87,7 @@ bool QtCommonDlg::Show() {
   // The desktop's own dialog where its platform integration offers one (GTK, or the XDG
   // portal); Qt's own elsewhere.
   dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setProxyModel(new ChineseFileDetails(&dialog));
   dialog.setAcceptMode(type_ == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(type_ == 0 && file_must_exist_ == 1 ? QFileDialog::ExistingFile
                                                          : QFileDialog::AnyFile);
