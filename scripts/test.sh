@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the tests need, then builds and runs every test: the build that packagers run
 # (Release, Debian's own compiler flags, warnings as errors) with the engine, command-line,
-# HTTP and window tests, the Debian package and its checks, the engine under AddressSanitizer
-# and UndefinedBehaviorSanitizer and again under ThreadSanitizer, the Windows side cross-built
-# and tested under Wine, and the formatting check. The window tests run on a virtual
-# display (Xvfb, with a small window manager) that this script starts and stops.
+# HTTP and window tests, the Debian package and its checks, `sudo scripts/run.sh` for an
+# ordinary user, the engine under AddressSanitizer and UndefinedBehaviorSanitizer and again
+# under ThreadSanitizer, the Windows side cross-built and tested under Wine, and the
+# formatting check. The window tests run on a virtual display (Xvfb, with a small window
+# manager) that this script starts and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh clang-format xvfb xauth openbox dpkg-dev
@@ -22,6 +23,7 @@ window_manager=$!
 trap 'kill $window_manager $xvfb 2>/dev/null || true' EXIT
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/package.sh build
+scripts/test-run-with-sudo.sh
 
 scripts/build.sh build-sanitize -DQUORVELLA_SANITIZE=ON -DQUORVELLA_DESKTOP=OFF \
   -DCMAKE_BUILD_TYPE=Debug -DQUORVELLA_WERROR=ON
