@@ -1,0 +1,260 @@
+#include "split/chapter_headings.h"
+
+#include <algorithm>
+#include <array>
+
+#include "split/unicode.h"
+#include "values/code_page.h"
+
+namespace quorvella {
+namespace {
+
+constexpr size_t kMostLeadingBlanks = 4;
+constexpr size_t kMostLineCharacters = 40;
+constexpr size_t kMostAfterHeading = 30;
+// A line of more bytes than this has more than kMostLineCharacters characters in any encoding.
+constexpr size_t kMostLineBytes = (kMostLeadingBlanks + kMostLineCharacters) * 4 + 2;
+
+constexpr char32_t kIdeographicSpace = U'\u3000';
+constexpr std::u32string_view kNumerals =
+    U"〇零一二两三四五六七八九十百千万壹贰叁肆伍陆柒捌玖拾佰仟";
+constexpr std::u32string_view kChapterKinds = U"章回节集篇话";
+constexpr std::u32string_view kVolumeKinds = U"卷部";
+constexpr std::array<std::u32string_view, 9> kWords = {U"序章", U"楔子", U"引子", U"序言", U"前言",
+                                                       U"后记", U"尾声", U"终章", U"番外"};
+constexpr std::array<std::u32string_view, 3> kEnglishWords = {U"Chapter", U"CHAPTER", U"Part"};
+
+// A kind followed by one of these is a word, not a heading: 节课, 部分, 回合, 集合 …
+struct Guard {
+  char32_t kind;
+  std::u32string_view not_before;
+};
+constexpr std::array<Guard, 4> kGuards = {
+    {{U'节', U"课"}, {U'部', U"分门队"}, {U'回', U"合来去"}, {U'集', U"合"}}};
+
+bool IsBlank(char32_t c) {
+  return c == U' ' || c == U'\t' || c == kIdeographicSpace;
+}
+
+bool IsNumeral(char32_t c) {
+  return (c >= U'0' && c <= U'9') || (c >= U'\uFF10' && c <= U'\uFF19') ||
+         kNumerals.find(c) != std::u32string_view::npos;
+}
+
+bool IsRoman(char32_t c) {
+  return std::u32string_view(U"IVXLCDMivxlcdm").find(c) != std::u32string_view::npos;
+}
+
+bool IsAsciiLetterOrDigit(char32_t c) {
+  return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+}
+
+std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
+  std::u32string out;
+  for (size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (lead >= 0x80 && lead < 0xC2) return std::nullopt;
+    if (i + length > bytes.size()) return std::nullopt;
+    char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      c = (c << 6) | (next & 0x3F);
+    }
+    out.push_back(c);
+    i += length;
+  }
+  return out;
+}
+
+std::optional<std::u32string> DecodeUtf16(std::string_view bytes, bool big_endian) {
+  std::u32string out;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const uint16_t unit = Utf16Unit(static_cast<unsigned char>(bytes[i]),
+                                    static_cast<unsigned char>(bytes[i + 1]), big_endian);
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
+      const uint16_t low = Utf16Unit(static_cast<unsigned char>(bytes[i + 2]),
+                                     static_cast<unsigned char>(bytes[i + 3]), big_endian);
+      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+      out.push_back(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+      i += 2;
+    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+      return std::nullopt;
+    } else {
+      out.push_back(unit);
+    }
+  }
+  return out;
+}
+
+std::string EncodeUtf8(std::u32string_view text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// `utf8` in the book's encoding; GBK through the system's code page.
+std::string Encoded(std::string_view utf8, Encoding encoding) {
+  if (encoding != Encoding::kGbk) return Utf8To(std::string(utf8), encoding).value_or("");
+  const std::optional<Text> text = FromUtf8(utf8);
+  return text ? std::string(text->view()) : std::string();
+}
+
+// The characters after the end of what matched: nothing, or a separator and a short title.
+bool ShortRest(std::u32string_view rest) {
+  return rest.size() <= kMostAfterHeading;
+}
+
+HeadingKind ClassifyCharacters(std::u32string_view line) {
+  // 第 number kind …
+  if (line.starts_with(U'第')) {
+    size_t at = 1;
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    const size_t number_from = at;
+    while (at < line.size() && IsNumeral(line[at])) ++at;
+    if (at == number_from) return HeadingKind::kNone;
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    if (at == line.size()) return HeadingKind::kNone;
+    const char32_t kind = line[at];
+    const bool chapter = kChapterKinds.find(kind) != std::u32string_view::npos;
+    const bool volume = kVolumeKinds.find(kind) != std::u32string_view::npos;
+    if (!chapter && !volume) return HeadingKind::kNone;
+    const std::u32string_view rest = line.substr(at + 1);
+    for (const Guard& guard : kGuards) {
+      if (guard.kind == kind && !rest.empty() &&
+          guard.not_before.find(rest.front()) != std::u32string_view::npos) {
+        return HeadingKind::kNone;
+      }
+    }
+    if (!ShortRest(rest)) return HeadingKind::kNone;
+    return chapter ? HeadingKind::kChapter : HeadingKind::kVolume;
+  }
+  for (std::u32string_view word : kWords) {
+    if (!line.starts_with(word)) continue;
+    const std::u32string_view rest = line.substr(word.size());
+    if (rest.empty()) return HeadingKind::kChapter;
+    if ((IsBlank(rest.front()) || rest.front() == U':' || rest.front() == U'：') &&
+        ShortRest(rest.substr(1))) {
+      return HeadingKind::kChapter;
+    }
+    return HeadingKind::kNone;
+  }
+  for (std::u32string_view word : kEnglishWords) {
+    if (!line.starts_with(word)) continue;
+    size_t at = word.size();
+    const size_t blanks_from = at;
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    if (at == blanks_from) return HeadingKind::kNone;
+    const size_t number_from = at;
+    const bool arabic = at < line.size() && line[at] >= U'0' && line[at] <= U'9';
+    while (at < line.size() &&
+           (arabic ? line[at] >= U'0' && line[at] <= U'9' : IsRoman(line[at]))) {
+      ++at;
+    }
+    if (at == number_from) return HeadingKind::kNone;
+    if (at < line.size() && IsAsciiLetterOrDigit(line[at])) return HeadingKind::kNone;
+    if (at < line.size() && !ShortRest(line.substr(at + 1))) return HeadingKind::kNone;
+    return HeadingKind::kChapter;
+  }
+  return HeadingKind::kNone;
+}
+
+}  // namespace
+
+HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding), unit_(UnitSize(encoding)) {
+  for (std::string_view blank : {" ", "\t", "\u3000"}) blanks_.push_back(Encoded(blank, encoding));
+  carriage_return_ = Encoded("\r", encoding);
+  std::u32string firsts = U"第CP";
+  for (std::u32string_view word : kWords) firsts.push_back(word.front());
+  for (char32_t first : firsts) {
+    std::string bytes = Encoded(EncodeUtf8(std::u32string_view(&first, 1)), encoding);
+    if (!bytes.empty() && std::find(starts_.begin(), starts_.end(), bytes) == starts_.end()) {
+      starts_.push_back(std::move(bytes));
+    }
+  }
+}
+
+bool HeadingRules::MayBegin(std::string_view line) const {
+  for (size_t blanks = 0;; ++blanks) {
+    for (const std::string& start : starts_) {
+      if (line.starts_with(start)) return true;
+    }
+    if (blanks == kMostLeadingBlanks) return false;
+    const auto blank = std::find_if(blanks_.begin(), blanks_.end(), [&](const std::string& b) {
+      return !b.empty() && line.starts_with(b);
+    });
+    if (blank == blanks_.end()) return false;
+    line.remove_prefix(blank->size());
+  }
+}
+
+bool HeadingRules::IsBlankLine(std::string_view line) const {
+  while (!line.empty()) {
+    const auto blank = std::find_if(blanks_.begin(), blanks_.end(), [&](const std::string& b) {
+      return !b.empty() && line.starts_with(b);
+    });
+    if (blank != blanks_.end()) {
+      line.remove_prefix(blank->size());
+    } else if (line.starts_with(carriage_return_)) {
+      line.remove_prefix(carriage_return_.size());
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> HeadingRules::LineText(std::string_view line) const {
+  std::optional<std::u32string> characters;
+  switch (encoding_) {
+    case Encoding::kGbk:
+      if (std::optional<std::string> utf8 = ToUtf8(Text::Copy(line))) {
+        characters = DecodeUtf8(*utf8);
+      }
+      break;
+    case Encoding::kUtf8:
+      characters = DecodeUtf8(line);
+      break;
+    case Encoding::kUtf16Le:
+    case Encoding::kUtf16Be:
+      characters =
+          DecodeUtf16(line.substr(0, line.size() / unit_ * unit_), encoding_ == Encoding::kUtf16Be);
+      break;
+  }
+  if (!characters) return std::nullopt;
+  std::u32string_view text = *characters;
+  while (!text.empty() && (IsBlank(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && (IsBlank(text.back()) || text.back() == U'\r')) text.remove_suffix(1);
+  return EncodeUtf8(text);
+}
+
+HeadingKind HeadingRules::Classify(std::string_view line) const {
+  if (line.size() > kMostLineBytes || !MayBegin(line)) return HeadingKind::kNone;
+  std::optional<std::u32string> characters;
+  const std::optional<std::string> text = LineText(line);
+  if (text) characters = DecodeUtf8(*text);
+  if (!characters || characters->empty() || characters->size() > kMostLineCharacters) {
+    return HeadingKind::kNone;
+  }
+  // At most 4 blanks before it: LineText dropped them, MayBegin counted them.
+  return ClassifyCharacters(*characters);
+}
+
+}  // namespace quorvella

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "split/book_encoding.h"
+#include "values/storage.h"
+
+namespace quorvella {
+
+// How the command line may cut a book instead of into a count of even parts.
+struct CutRule {
+  enum class Kind { kSize, kChapters };
+  Kind kind = Kind::kSize;
+  int64_t amount = 0;  // bytes of text per part at least, or chapters per part
+};
+
+// A part as a rule cuts it: bytes [from, to) of the book's text (after any mark), and the
+// first and last chapter headings in it (as UTF-8, blanks trimmed) when cut by chapters.
+struct RulePart {
+  int32_t from = 0;
+  int32_t to = 0;
+  std::string first_heading;
+  std::string last_heading;
+};
+
+// What cutting by a rule found: the parts, or that there was no chapter heading to cut at, or
+// that the book could not be read.
+struct RuleCuts {
+  std::vector<RulePart> parts;
+  bool no_heading = false;
+  bool unreadable = false;
+};
+
+// Cuts `text` (in `encoding`) by `rule`. By size, a part ends at the first line break (the line
+// feed of the encoding, a CR before it included) that ends at or after its start plus the
+// size: a line longer than that makes a longer part, and no line is ever cut. By chapters, a
+// part begins at every amount-th chapter heading after the first (a volume line directly
+// before such a heading, blank lines between allowed, goes with it); whatever comes before
+// the first heading goes with the first part. The parts join to the whole text. The book is
+// read once, a piece at a time.
+RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& rule);
+
+// The first line of bytes [from, to) of `text`, as UTF-8 with its blanks trimmed and no more
+// than `most` characters; empty when it is not text.
+std::string FirstLine(const SharedBytes& text, Encoding encoding, int32_t from, int32_t to);
+
+}  // namespace quorvella
