@@ -415,8 +415,15 @@ TEST(SplitCommandTest, ResourceLimitsFailPartsWithTheirReasonOrNotAtAll) {
 TEST(SplitCommandTest, AFolderWithoutWritePermissionListsEveryPartWithItsReason) {
   TempDir dir;
   WriteFileBytes(dir.path() / "novel.txt", kNovel);
-  // Run as a user without rights there: the superuser is not bound by permissions.
+  // Run as a user without rights there: the superuser is not bound by permissions. That user
+  // runs a copy of the program, since the build may lie where only its owner can reach (root's
+  // home).
   constexpr uid_t kNobody = 65534;
+  TempDir program_dir;
+  const std::filesystem::path program = program_dir.path() / "quorvella-split";
+  std::filesystem::copy_file(QUORVELLA_SPLIT_PATH, program);
+  ASSERT_EQ(chmod(program_dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
   ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
   ASSERT_EQ(chmod((dir.path() / "novel.txt").c_str(), 0444), 0);
   const std::filesystem::path err =
@@ -427,8 +434,7 @@ TEST(SplitCommandTest, AFolderWithoutWritePermissionListsEveryPartWithItsReason)
     dup2(out, STDERR_FILENO);
     if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(126);
     setenv("LC_ALL", "C.UTF-8", 1);
-    execl(QUORVELLA_SPLIT_PATH, "quorvella-split", (dir.path() / "novel.txt").c_str(), "2",
-          nullptr);
+    execl(program.c_str(), "quorvella-split", (dir.path() / "novel.txt").c_str(), "2", nullptr);
     _exit(127);
   }
   int status = 0;
