@@ -31,10 +31,16 @@ class FakeWindow final : public SplitWindow {
   }
 
   std::optional<Encoding> ChosenEncoding() const override { return chosen_encoding; }
+  std::optional<CutRule> ChosenRule() const override { return chosen_rule; }
+  bool PreviewOnly() const override { return preview_only; }
+  void ShowPreview(const SplitPreview& shown) override { previews.push_back(shown); }
 
   const Text& book_box() const { return boxes_[0]; }
 
-  std::optional<Encoding> chosen_encoding;      // as the command line's --encoding gives it
+  std::optional<Encoding> chosen_encoding;  // as the command line's --encoding gives it
+  std::optional<CutRule> chosen_rule;       // as its --size or --chapters gives it
+  bool preview_only = false;                // as its --preview asks
+  std::vector<SplitPreview> previews;
   std::vector<std::pair<Text, Text>> messages;  // message and title of each InfoBox
   int32_t last_flags = -1;
   std::vector<std::pair<int32_t, Text>> opened;

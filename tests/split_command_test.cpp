@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -132,8 +133,10 @@ TEST(SplitCommandTest, HandlesItsCommandLine) {
 
   const Outcome help = RunSplit(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: quorvella-split [--open] [--encoding=ENCODING] BOOK COUNT"),
+  EXPECT_NE(help.out.find(
+                "Usage: quorvella-split [--open] [--encoding=ENCODING] [--preview] BOOK COUNT"),
             std::string::npos);
+  EXPECT_NE(help.out.find("quorvella-split --chapters=10 三国演义.txt"), std::string::npos);
   EXPECT_NE(
       help.out.find("directly followed by the part's text:\nthe header has no line of its own"),
       std::string::npos);
@@ -186,6 +189,134 @@ TEST(SplitCommandTest, TakesTheBooksEncodingOrTheOneChosen) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "utf81.txt"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "marked1.txt"));
+}
+
+// A book of twelve chapters after a title line, in UTF-8.
+std::string TwelveChapters() {
+  std::string book = "书名\r\n";
+  for (int chapter = 1; chapter <= 12; ++chapter) {
+    book += "第" + std::to_string(chapter) + "章 标题\r\n正文正文\r\n";
+  }
+  return book;
+}
+
+TEST(SplitCommandTest, CutsByChaptersOrBySizeIntoNamesThatSort) {
+  TempDir dir;
+  const std::string book = TwelveChapters();
+  const std::string header = "本书使用<Quorvella>分割";
+  WriteFileBytes(dir.path() / "novel.txt", book);
+  Outcome run = RunSplit(dir.path(), {"--chapters=1", "novel.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.Names().size(), 13u);
+  EXPECT_EQ(ReadFileBytes(dir.path() / "novel01.txt"),
+            header + "书名\r\n第1章 标题\r\n正文正文\r\n");
+  EXPECT_EQ(ReadFileBytes(dir.path() / "novel12.txt"), "第12章 标题\r\n正文正文\r\n");
+  for (const std::string& name : dir.Names()) std::filesystem::remove(dir.path() / name);
+
+  WriteFileBytes(dir.path() / "novel.txt", book);
+  run = RunSplit(dir.path(), {"--size=100", "novel.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  // 8 + 12 chapters of 31 or 32 bytes: parts of at least 100 bytes, ending at line ends.
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"novel.txt", "novel1.txt", "novel2.txt",
+                                                   "novel3.txt", "novel4.txt"}));
+  std::string joined;
+  for (int i = 1; i <= 4; ++i) {
+    const std::string part = ReadFileBytes(dir.path() / ("novel" + std::to_string(i) + ".txt"));
+    joined += i < 4 ? part.substr(header.size()) : part;
+  }
+  EXPECT_EQ(joined, book);
+}
+
+TEST(SplitCommandTest, RefusesRulesItCannotFollow) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "novel.txt", TwelveChapters());
+  WriteFileBytes(dir.path() / "plain.txt", "没有标题\r\n只有正文\r\n");
+  std::string lines;
+  for (int i = 0; i < 10001; ++i) lines += "A\n";
+  WriteFileBytes(dir.path() / "lines.txt", lines);
+  const struct {
+    std::vector<std::string> arguments;
+    int status;
+    std::string message;
+  } refused[] = {
+      {{"--size=0", "novel.txt"}, 2, "invalid size '0'"},
+      {{"--size=-5", "novel.txt"}, 2, "invalid size '-5'"},
+      {{"--size=1.5M", "novel.txt"}, 2, "invalid size '1.5M'"},
+      {{"--size=2X", "novel.txt"}, 2, "invalid size '2X'"},
+      {{"--chapters=0", "novel.txt"}, 2, "invalid chapter count '0'"},
+      {{"--chapters=x", "novel.txt"}, 2, "invalid chapter count 'x'"},
+      {{"--size=2M", "--chapters=3", "novel.txt"}, 2, "give one of --size and --chapters"},
+      {{"--size=2M", "novel.txt", "3"}, 2, "COUNT cannot be given with --size or --chapters"},
+      {{"--chapters=2"}, 2, "expected BOOK"},
+      {{"--chapters=1", "plain.txt"}, 1, "请改用 --size 或份数分割"},
+      {{"--preview", "--chapters=1", "plain.txt"}, 1, "请改用 --size 或份数分割"},
+      {{"--size=1", "lines.txt"}, 1, "按此方式分割会得到 10001 份，超过 10000 份，无法分割！"},
+  };
+  for (const auto& c : refused) {
+    Outcome run{};
+    switch (c.arguments.size()) {
+      case 1:
+        run = RunSplit(dir.path(), {c.arguments[0]});
+        break;
+      case 2:
+        run = RunSplit(dir.path(), {c.arguments[0], c.arguments[1]});
+        break;
+      default:
+        run = RunSplit(dir.path(), {c.arguments[0], c.arguments[1], c.arguments[2]});
+        break;
+    }
+    EXPECT_EQ(run.status, c.status) << c.arguments[0];
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"lines.txt", "novel.txt", "plain.txt"}));
+}
+
+// The preview lists the parts a run then writes: their names, the bytes of the book each holds
+// and the size of its file; and it writes nothing.
+TEST(SplitCommandTest, ThePreviewShowsWhatARunThenWrites) {
+  TempDir dir;
+  // UTF-16LE with a mark, its headings given as UTF-8 here and turned into UTF-16 below.
+  std::string utf8 = "序章\n楔子的正文\n第一卷 上\n\n";
+  for (int chapter = 1; chapter <= 7; ++chapter) {
+    utf8 += "第" + std::to_string(chapter) + "章\n正文\n";
+  }
+  std::string book = "\xFF\xFE";
+  for (size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const size_t length = lead < 0x80 ? 1 : 3;
+    unsigned code = length == 1 ? lead : lead & 0x0F;
+    for (size_t i = 1; i < length; ++i) code = (code << 6) | (utf8[at + i] & 0x3F);
+    at += length;
+    book += static_cast<char>(code & 0xFF);
+    book += static_cast<char>(code >> 8);
+  }
+  WriteFileBytes(dir.path() / "novel.txt", book);
+  const Outcome preview = RunSplit(dir.path(), {"--preview", "--chapters=3", "novel.txt"});
+  ASSERT_EQ(preview.status, 0) << preview.err;
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"novel.txt"});
+  EXPECT_EQ(preview.out.substr(0, preview.out.find("\n", preview.out.find("parts:"))),
+            "encoding: UTF-16LE with a byte-order mark (from its byte-order mark)\n"
+            "line breaks: LF\nparts: 3");
+  EXPECT_NE(preview.out.find("  序章 ... 第2章\n"), std::string::npos) << preview.out;
+  ASSERT_EQ(RunSplit(dir.path(), {"--chapters=3", "novel.txt"}).status, 0);
+  // Each part's line: its name, "bytes FROM-TO", the file's size.
+  std::istringstream lines(preview.out);
+  std::string line;
+  int parts = 0;
+  while (std::getline(lines, line)) {
+    if (!line.starts_with("novel")) continue;
+    ++parts;
+    std::istringstream fields(line);
+    std::string name, bytes_word, range, size;
+    fields >> name >> bytes_word >> range >> size;
+    const size_t dash = range.find('-');
+    const size_t from = std::stoul(range.substr(0, dash));
+    const size_t to = std::stoul(range.substr(dash + 1));
+    const std::string written = ReadFileBytes(dir.path() / name);
+    EXPECT_EQ(written.size(), std::stoul(size)) << name;
+    EXPECT_TRUE(written.ends_with(book.substr(from, to - from))) << name;
+  }
+  EXPECT_EQ(parts, 3);
 }
 
 TEST(SplitCommandTest, OpensTheFolderOnlyWhenAsked) {

@@ -8,9 +8,11 @@
 
 #include "fake_window.h"
 #include "split/messages.h"
+#include "split/rule_plan.h"
 #include "split/split_book.h"
 #include "split/split_tuning.h"
 #include "test_support.h"
+#include "values/code_page.h"
 #include "values/files.h"
 
 namespace quorvella {
@@ -224,6 +226,98 @@ TEST_P(SplitPropertyTest, PartsGiveBackTheBookByteForByte) {
       EXPECT_TRUE(dropped == crlf || (dropped == lf && text.find(crlf) == std::string::npos))
           << "left out: " << dropped.size() << " bytes";
     }
+    CloseAllFiles();
+  }
+}
+
+// A random book of chapters: headings (some after a volume line and a blank line), false
+// friends, blank lines and text lines of the random kinds above.
+std::u32string RandomChapteredText(std::mt19937& random) {
+  std::uniform_int_distribution<int> percent(0, 99);
+  const std::u32string line_end = percent(random) < 20 ? U"\n" : U"\r\n";
+  const std::u32string kFalseFriends[] = {U"第三部分的内容", U"到第六回合时", U"第一节课"};
+  std::u32string text = U"书名" + line_end;
+  const int lines = std::uniform_int_distribution<int>(0, 120)(random);
+  for (int line = 0, chapter = 1; line < lines; ++line) {
+    const int kind = percent(random);
+    if (kind < 12) {
+      if (kind < 3) text += U"第一卷 卷名" + line_end + line_end;
+      text += U"第";
+      for (char c : std::to_string(chapter++)) text += static_cast<char32_t>(c);
+      text += U"章 标题" + line_end;
+    } else if (kind < 16) {
+      text += kFalseFriends[kind % 3] + line_end;
+    } else if (kind < 22) {
+      text += line_end;
+    } else {
+      const int length = std::uniform_int_distribution<int>(0, 60)(random);
+      for (int i = 0; i < length; ++i) {
+        text +=
+            percent(random) < 70
+                ? static_cast<char32_t>(std::uniform_int_distribution<int>(0x4E00, 0x9FA5)(random))
+                : static_cast<char32_t>(std::uniform_int_distribution<int>(0x21, 0x7E)(random));
+      }
+      text += line_end;
+    }
+  }
+  if (percent(random) < 50) text.resize(text.size() - line_end.size());  // no final line end
+  return text;
+}
+
+// Cut by size or by chapters, every byte of the book is in a part: the parts without their
+// marks and headers join to the book's text; every part but the last ends with a line break,
+// and by size holds at least the size.
+TEST_P(SplitPropertyTest, PartsByARuleJoinToTheBookByteForByte) {
+  const auto [paths, form] = GetParam();
+  const std::string mark = Mark(form);
+  const std::string header = mark + (form == Form::kGbk ? std::string(kPartHeader.view())
+                                                        : Encode(U"本书使用<Quorvella>分割", form));
+  const std::string lf = form == Form::kGbk ? "\n" : Encode(U"\n", form);
+  std::mt19937 random(2112);
+  for (int round = 0; round < paths.rounds / 4; ++round) {
+    TempDir dir;
+    const std::u32string characters = RandomChapteredText(random);
+    std::string text;
+    if (form == Form::kGbk) {
+      text = std::string(FromUtf8(Encode(characters, Form::kUtf8)).value().view());
+    } else {
+      text = Encode(characters, form);
+    }
+    const bool by_size = round % 2 == 0;
+    const CutRule rule{by_size ? CutRule::Kind::kSize : CutRule::Kind::kChapters,
+                       by_size ? std::uniform_int_distribution<int64_t>(1, 400)(random)
+                               : std::uniform_int_distribution<int64_t>(1, 5)(random)};
+    SCOPED_TRACE("round " + std::to_string(round) + (by_size ? ", size " : ", chapters ") +
+                 std::to_string(rule.amount));
+    FakeWindow window(dir.Write("book.txt", mark + text), T(""));
+    window.chosen_rule = rule;
+    SplitBook(window);
+    const bool has_heading = characters.find(U"章 标题") != std::u32string::npos;
+    if (!by_size && !has_heading) {
+      ASSERT_EQ(window.messages.size(), 1u);  // refused: no chapter
+      ASSERT_EQ(dir.Names().size(), 1u);
+      continue;
+    }
+    ASSERT_TRUE(window.messages.empty()) << window.messages[0].first.str();
+    const size_t count = dir.Names().size() - 1;
+    const size_t width = std::to_string(count).size();
+    std::string joined;
+    for (size_t i = 1; i <= count; ++i) {
+      std::string number = std::to_string(i);
+      number.insert(0, width - number.size(), '0');
+      const std::string part = ReadFileBytes(dir.path() / ("book" + number + ".txt"));
+      const std::string prefix = i < count ? header : mark;
+      ASSERT_EQ(part.substr(0, prefix.size()), prefix) << "part " << i;
+      const std::string content = part.substr(prefix.size());
+      if (i < count) {
+        ASSERT_TRUE(content.ends_with(lf)) << "part " << i << " does not end a line";
+        if (by_size) {
+          ASSERT_GE(static_cast<int64_t>(content.size()), rule.amount);
+        }
+      }
+      joined += content;
+    }
+    ASSERT_EQ(joined, text);
     CloseAllFiles();
   }
 }

@@ -29,8 +29,16 @@ namespace {
 constexpr const char* kProgram = "quorvella-split";
 
 constexpr const char* kUsage =
-    "Usage: quorvella-split [--open] [--encoding=ENCODING] BOOK COUNT\n"
-    "Cut the plain-text book BOOK into COUNT parts (1 to 10000) at line ends.\n"
+    "Usage: quorvella-split [--open] [--encoding=ENCODING] [--preview] BOOK COUNT\n"
+    "  or:  quorvella-split [--open] [--encoding=ENCODING] [--preview] --size=SIZE BOOK\n"
+    "  or:  quorvella-split [--open] [--encoding=ENCODING] [--preview] --chapters=N BOOK\n"
+    "Cut the plain-text book BOOK into COUNT parts (1 to 10000) at line ends, into parts of\n"
+    "about SIZE bytes, or N chapters to a part.\n"
+    "\n"
+    "  quorvella-split 三国演义.txt 10              ten even parts\n"
+    "  quorvella-split --size=2M 三国演义.txt       parts of 2 MiB or a little more\n"
+    "  quorvella-split --chapters=10 三国演义.txt   ten chapters to a part\n"
+    "  quorvella-split --preview --chapters=1 三国演义.txt   show the parts, write nothing\n"
     "\n"
     "The parts are written beside the book: BOOK less its last 4 bytes, then the part's\n"
     "number and \".txt\". Every part but the last begins with the header\n"
@@ -39,9 +47,22 @@ constexpr const char* kUsage =
     "part the mark first. The last part is named with COUNT as typed. The book's folder is\n"
     "printed when the parts are written.\n"
     "\n"
+    "With --size, a part ends at the first line break that ends at or after SIZE bytes of the\n"
+    "book's text (K, M, G or KiB, MiB, GiB are 1024-based; KB, MB, GB 1000-based); a longer\n"
+    "line makes a longer part, and no line is cut. With --chapters, a part begins at every\n"
+    "N-th chapter heading (第…章/回/节/集/篇/话, 序章, 楔子, Chapter 12 …); what comes before\n"
+    "the first heading goes with the first part, and a volume line (第…卷/部) with the\n"
+    "chapter after it. These parts are numbered with zeros to one width (三国演义01.txt …\n"
+    "三国演义12.txt), every byte of the book is in one of them, and the header and mark\n"
+    "rules are those above. At most 10000 parts.\n"
+    "\n"
     "  --open               open the book's folder in the file manager afterwards\n"
     "  --encoding=ENCODING  the book's encoding: auto (the default), gbk (or gb18030),\n"
     "                       utf-8, utf-16le or utf-16be\n"
+    "  --size=SIZE          cut into parts of at least SIZE bytes, at line ends\n"
+    "  --chapters=N         cut into parts of N chapters\n"
+    "  --preview            show the encoding, the line breaks and every part (name, bytes,\n"
+    "                       size, first line or chapters); write nothing\n"
     "  --help               show this help and exit\n"
     "  --version            show the version and exit\n"
     "\n"
@@ -54,6 +75,20 @@ constexpr const char* kUsage =
     "Exit status: 0 when the parts were written, 1 when the book could not be split,\n"
     "2 for a wrong command line, 255 when memory ran out.\n";
 
+// UTF-8 text as the terminal shows it; characters the system's code page lacks as "?".
+std::string Shown(const std::string& utf8) {
+  if (const std::optional<Text> text = FromUtf8(utf8)) return ForTerminal(*text);
+  std::string ascii;
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      ascii.push_back(c);
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ascii.push_back('?');
+    }
+  }
+  return ascii;
+}
+
 // The command line in the role of the window: the boxes hold the arguments, messages go to
 // stderr and the folder to stdout.
 class CommandLineWindow final : public SplitWindow {
@@ -61,11 +96,13 @@ class CommandLineWindow final : public SplitWindow {
   // `shown_folder_before` comes before the folder printed: the current folder, for a book kept
   // relative to it.
   CommandLineWindow(Text book, Text count, bool open_folder, std::optional<Encoding> encoding,
-                    Text shown_folder_before)
+                    std::optional<CutRule> rule, bool preview, Text shown_folder_before)
       : book_(std::move(book)),
         count_(std::move(count)),
         open_folder_(open_folder),
         encoding_(encoding),
+        rule_(rule),
+        preview_(preview),
         shown_folder_before_(std::move(shown_folder_before)) {}
 
   Text Read(Box box) override {
@@ -94,6 +131,32 @@ class CommandLineWindow final : public SplitWindow {
   }
 
   std::optional<Encoding> ChosenEncoding() const override { return encoding_; }
+  std::optional<CutRule> ChosenRule() const override { return rule_; }
+  bool PreviewOnly() const override { return preview_; }
+
+  void ShowPreview(const SplitPreview& preview) override {
+    const char* source = preview.source == FormSource::kChosen ? "as chosen with --encoding"
+                         : preview.source == FormSource::kMark ? "from its byte-order mark"
+                                                               : "from its bytes";
+    const char* breaks = preview.has_crlf ? "CRLF" : preview.has_lf ? "LF" : "none";
+    bool printed = PrintLine(stdout, {"encoding: ", EncodingName(preview.form.encoding),
+                                      preview.form.marked ? " with a byte-order mark" : "", " (",
+                                      source, ")"}) &&
+                   PrintLine(stdout, {"line breaks: ", breaks}) &&
+                   PrintLine(stdout, {"parts: ", std::to_string(preview.parts.size())});
+    const Text folder = BookFolder(book_);
+    for (const PreviewPart& part : preview.parts) {
+      if (!printed) break;
+      const Text name = TextRight(part.name, TextLen(part.name) - TextLen(folder));
+      const std::string shown = preview.by_chapters
+                                    ? Shown(part.first_heading) + " ... " + Shown(part.last_heading)
+                                    : Shown(part.first_line);
+      printed = PrintLine(
+          stdout, {ForTerminal(name), "  bytes ", std::to_string(part.from), "-",
+                   std::to_string(part.to), "  ", std::to_string(part.size), " bytes  ", shown});
+    }
+    if (!printed) output_failed_ = true;
+  }
 
   // A terminal takes every name of the parts that could not be written.
   size_t MostListedNames() const override { return SIZE_MAX; }
@@ -112,10 +175,52 @@ class CommandLineWindow final : public SplitWindow {
   Text count_;
   bool open_folder_;
   std::optional<Encoding> encoding_;
+  std::optional<CutRule> rule_;
+  bool preview_;
   Text shown_folder_before_;
   bool reported_ = false;
   bool output_failed_ = false;
 };
+
+// A --size value: a whole number of bytes above 0, with a unit of 1024 (K, M, G, KiB, MiB,
+// GiB) or 1000 (KB, MB, GB), letters in any case; nothing for anything else.
+std::optional<int64_t> SizeNamed(std::string_view text) {
+  size_t digits = 0;
+  while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
+  if (digits == 0 || digits > 15) return std::nullopt;
+  int64_t number = 0;
+  for (char c : text.substr(0, digits)) number = number * 10 + (c - '0');
+  std::string unit(text.substr(digits));
+  for (char& c : unit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const struct {
+    std::string_view unit;
+    int64_t bytes;
+  } kUnits[] = {{"", 1},
+                {"K", 1024},
+                {"KIB", 1024},
+                {"KB", 1000},
+                {"M", 1024 * 1024},
+                {"MIB", 1024 * 1024},
+                {"MB", 1000 * 1000},
+                {"G", 1024 * 1024 * 1024},
+                {"GIB", 1024 * 1024 * 1024},
+                {"GB", 1000 * 1000 * 1000}};
+  for (const auto& known : kUnits) {
+    if (unit == known.unit && number > 0) return number * known.bytes;
+  }
+  return std::nullopt;
+}
+
+// A --chapters value: a whole number above 0.
+std::optional<int64_t> ChaptersNamed(std::string_view text) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int64_t number = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  return number > 0 ? std::optional<int64_t>(number) : std::nullopt;
+}
 
 // The encodings --encoding names, by name; auto is none.
 std::optional<std::optional<Encoding>> EncodingNamed(std::string_view name) {
@@ -154,13 +259,15 @@ std::string out_of_memory_after;
 }  // namespace
 
 int RunSplitCommand(int argc, char** argv) {
-  static const option kOptions[] = {{"open", no_argument, nullptr, 'o'},
-                                    {"encoding", required_argument, nullptr, 'e'},
-                                    {"help", no_argument, nullptr, 'h'},
-                                    {"version", no_argument, nullptr, 'v'},
-                                    {nullptr, 0, nullptr, 0}};
+  static const option kOptions[] = {
+      {"open", no_argument, nullptr, 'o'},       {"encoding", required_argument, nullptr, 'e'},
+      {"size", required_argument, nullptr, 's'}, {"chapters", required_argument, nullptr, 'c'},
+      {"preview", no_argument, nullptr, 'p'},    {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'v'},    {nullptr, 0, nullptr, 0}};
   bool open_folder = false;
+  bool preview = false;
   std::optional<Encoding> encoding;
+  std::optional<CutRule> rule;
   optind = 1;
   opterr = 0;
   // "+": options stop at the first operand, so a COUNT such as "-3" reaches the job as typed;
@@ -178,6 +285,24 @@ int RunSplitCommand(int argc, char** argv) {
         return Usage(std::string("unknown encoding '") +
                      ForTerminal(ArgumentText(optarg).value_or(Text())) +
                      "' (auto, gbk, gb18030, utf-8, utf-16le or utf-16be)");
+      case 's':
+      case 'c': {
+        if (rule) return Usage("give one of --size and --chapters");
+        const bool by_size = option == 's';
+        const std::optional<int64_t> amount = by_size ? SizeNamed(optarg) : ChaptersNamed(optarg);
+        if (!amount) {
+          return Usage(std::string(by_size ? "invalid size '" : "invalid chapter count '") +
+                       ForTerminal(ArgumentText(optarg).value_or(Text())) +
+                       (by_size ? "' (a whole number of bytes above 0, with K, M, G, KiB, MiB, "
+                                  "GiB, KB, MB or GB)"
+                                : "' (a whole number above 0)"));
+        }
+        rule = CutRule{by_size ? CutRule::Kind::kSize : CutRule::Kind::kChapters, *amount};
+        break;
+      }
+      case 'p':
+        preview = true;
+        break;
       case ':':
         return Usage(std::string("option ") + argv[optind - 1] + " needs a value");
       case 'h':
@@ -193,16 +318,20 @@ int RunSplitCommand(int argc, char** argv) {
                                  : std::string("unknown option ") + argv[optind - 1]);
     }
   }
-  if (argc - optind != 2) return Usage("expected BOOK and COUNT");
+  if (rule && argc - optind != 1) {
+    return Usage(argc - optind > 1 ? "COUNT cannot be given with --size or --chapters"
+                                   : "expected BOOK");
+  }
+  if (!rule && argc - optind != 2) return Usage("expected BOOK and COUNT");
 
   const std::optional<Text> typed = ArgumentText(argv[optind]);
   const std::optional<Text> book = typed ? AbsolutePath(*typed) : std::nullopt;
   // A book kept relative (its folder nested too deep to be named whole) has its folder printed
   // in full all the same.
   const bool kept_relative = book && !book->empty() && !IsAbsolutePath(*book);
-  CommandLineWindow window(book.value_or(Text()), ArgumentText(argv[optind + 1]).value_or(Text()),
-                           open_folder, encoding,
-                           kept_relative ? CurrentFolder().value_or(Text()) : Text());
+  const Text count = rule ? Text() : ArgumentText(argv[optind + 1]).value_or(Text());
+  CommandLineWindow window(book.value_or(Text()), count, open_folder && !preview, encoding, rule,
+                           preview, kept_relative ? CurrentFolder().value_or(Text()) : Text());
   if (!book) {
     // A name that cannot be written in the book's code page names no file the job can read.
     window.InfoBox(kUnreadableBookMessage, 0, kErrorTitle);

@@ -1,6 +1,7 @@
 #include "split/part_names.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "values/numbers.h"
@@ -24,6 +25,23 @@ Text LastPartName(const Text& stem, const Text& count_as_typed) {
   return TextJoin({stem, count_as_typed, kPartExtension});
 }
 
+Text PaddedPartName(const Text& stem, int32_t number, int32_t count) {
+  const std::string digits = std::to_string(number);
+  const std::string width = std::to_string(count);
+  const std::string padded =
+      std::string(width.size() - std::min(width.size(), digits.size()), '0') + digits;
+  return TextJoin({stem, Text::Copy(padded), kPartExtension});
+}
+
+std::optional<RefusedName> FirstRefusedName(const Text& folder, const std::vector<Text>& names) {
+  for (const Text& name : names) {
+    const Text file_name = TextRight(name, TextLen(name) - TextLen(folder));
+    const NameProblem problem = FileNameProblem(folder, file_name);
+    if (problem != NameProblem::kNone) return RefusedName{name, problem};
+  }
+  return std::nullopt;
+}
+
 std::optional<RefusedName> FirstRefusedPartName(const Text& folder, const Text& stem, int32_t count,
                                                 const Text& count_as_typed) {
   // The numbered names differ only in their digits: those of one digit and the longest stand
@@ -36,12 +54,7 @@ std::optional<RefusedName> FirstRefusedPartName(const Text& folder, const Text& 
     if (number > kLastOneDigitNumber) names.push_back(PartName(stem, number));
   }
   names.push_back(LastPartName(stem, count_as_typed));
-  for (const Text& name : names) {
-    const Text file_name = TextRight(name, TextLen(name) - TextLen(folder));
-    const NameProblem problem = FileNameProblem(folder, file_name);
-    if (problem != NameProblem::kNone) return RefusedName{name, problem};
-  }
-  return std::nullopt;
+  return FirstRefusedName(folder, names);
 }
 
 }  // namespace quorvella

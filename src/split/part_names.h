@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "values/file_names.h"
 #include "values/text.h"
@@ -12,6 +13,8 @@ namespace quorvella {
 // stem + the count as typed + ".txt".
 Text PartName(const Text& stem, int32_t number);
 Text LastPartName(const Text& stem, const Text& count_as_typed);
+// stem + `number` with zeros before it to the width of `count` + ".txt": names that sort.
+Text PaddedPartName(const Text& stem, int32_t number, int32_t count);
 
 // A part name the system would refuse, and why.
 struct RefusedName {
@@ -24,5 +27,8 @@ struct RefusedName {
 // take them all.
 std::optional<RefusedName> FirstRefusedPartName(const Text& folder, const Text& stem, int32_t count,
                                                 const Text& count_as_typed);
+
+// The first of `names` (each beginning with `folder`) that the system would refuse there.
+std::optional<RefusedName> FirstRefusedName(const Text& folder, const std::vector<Text>& names);
 
 }  // namespace quorvella

@@ -1,6 +1,8 @@
 #include "split/split_book.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,7 +14,9 @@
 #include "split/messages.h"
 #include "split/part_names.h"
 #include "split/part_writer.h"
+#include "split/rule_plan.h"
 #include "split/split_plan.h"
+#include "split/split_preview.h"
 #include "split/split_tuning.h"
 #include "split/unicode.h"
 #include "values/byte_set.h"
@@ -59,6 +63,44 @@ Text NotValidMessage(Encoding chosen) {
   return Utf8Text(message);
 }
 
+// 书中没有找到章节标题，无法按章节分割！请改用 --size 或份数分割。
+const Text kNoChapterMessage =
+    Utf8Text("书中没有找到章节标题，无法按章节分割！请改用 --size 或份数分割。");
+
+// 按此方式分割会得到 N 份，超过 10000 份，无法分割！
+Text TooManyPartsMessage(size_t parts) {
+  return Utf8Text("按此方式分割会得到 " + std::to_string(parts) + " 份，超过 " +
+                  std::to_string(kMostParts) + " 份，无法分割！");
+}
+
+// A file's name and, in brackets after it, why it could not be made.
+std::string WithReason(const Text& name, const Text& reason) {
+  std::string line(name.view());
+  line.append(kReasonOpen.view()).append(reason.view()).append(kReasonClose.view());
+  return line;
+}
+
+const Text& ReasonFor(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::kDeviceName:
+      return kDeviceNameReason;
+    case NameProblem::kNameTooLong:
+      return kNameTooLongReason;
+    case NameProblem::kPathTooLong:
+      return kPathTooLongReason;
+    case NameProblem::kNone:
+    case NameProblem::kForbiddenCharacter:
+      break;
+  }
+  return kForbiddenCharacterReason;
+}
+
+// 以下文件无法创建，没有写入任何文件： and the refused name with why.
+Text NameRefusedMessage(const RefusedName& refused) {
+  return Text::Copy(std::string(kNameRefusedMessage.view()) + std::string(kCrLf.view()) +
+                    WithReason(refused.name, ReasonFor(refused.problem)));
+}
+
 // How one split ended: with the parts that could not be written, or with a problem that left
 // every part name as it was.
 struct Outcome {
@@ -76,14 +118,17 @@ struct LineBreaks {
 class BookSplitter {
  public:
   BookSplitter(Text path, SharedBytes file, std::optional<Encoding> chosen, Text box_separator,
-               int32_t count, Text count_as_typed, Text stem)
+               int32_t count, Text count_as_typed, Text stem, std::optional<CutRule> rule,
+               Text folder)
       : path_(std::move(path)),
         file_(std::move(file)),
         chosen_(chosen),
         box_separator_(std::move(box_separator)),
         count_(count),
         count_as_typed_(std::move(count_as_typed)),
-        stem_(std::move(stem)) {}
+        stem_(std::move(stem)),
+        rule_(rule),
+        folder_(std::move(folder)) {}
 
   Outcome Run() {
     std::string start(static_cast<size_t>(std::min(file_.size(), Tuning().start_peek)), '\0');
@@ -119,7 +164,123 @@ class BookSplitter {
     return WriteAndCommit(text, guess, SeparatorFor(text, guess.form));
   }
 
+  // What Run would write, with every check it makes, but found by looking at the whole book
+  // first: its form, where its text ends, its line breaks; then the plan.
+  Outcome Preview(SplitPreview* preview) {
+    std::string start(static_cast<size_t>(std::min(file_.size(), Tuning().start_peek)), '\0');
+    if (!file_.Read(0, static_cast<int32_t>(start.size()), start.data())) return Unreadable();
+    FormGuess guess;
+    if (std::optional<Text> problem = FirstForm(start, &guess)) return {*problem, {}};
+    if (guess.refused) return {kNotPlainTextMessage, {}};
+    if (guess.trust == FormTrust::kGuessed) {
+      const std::optional<FormGuess> decided = DecideForm(file_);
+      if (!decided) return Unreadable();
+      guess = *decided;
+      if (guess.refused) return {kNotPlainTextMessage, {}};
+    }
+    const SharedBytes after_mark = TextAfterMark(guess.form);
+    const std::optional<int32_t> end = FindTextEnd(after_mark, guess.form.encoding);
+    if (!end) return Unreadable();
+    if (std::optional<Text> problem = CheckPadding(file_.size() - after_mark.size() + *end)) {
+      return {*problem, {}};
+    }
+    const SharedBytes text = after_mark.Slice(0, *end);
+    const BookScan seen = ScanWhole(text, guess);
+    if (!seen.form_holds) {
+      return {guess.trust == FormTrust::kMustBeValid ? NotValidMessage(guess.form.encoding)
+                                                     : kBookChangedMessage,
+              {}};
+    }
+    Outcome problem;
+    const std::optional<SplitPlan> plan =
+        rule_ ? PlanByRule(text, guess.form.encoding, &problem)
+              : PlanParts(text, SeparatorFor(text, guess.form), guess.form.encoding, count_,
+                          count_as_typed_, stem_);
+    if (!plan) return problem;
+    if (!Unchanged()) return {kBookChangedMessage, {}};
+
+    preview->form = guess.form;
+    preview->source = chosen_             ? FormSource::kChosen
+                      : guess.form.marked ? FormSource::kMark
+                                          : FormSource::kBytes;
+    preview->has_crlf = seen.has_crlf;
+    preview->has_lf = seen.has_lf;
+    preview->by_chapters = rule_ && rule_->kind == CutRule::Kind::kChapters;
+    const int64_t mark = file_.size() - after_mark.size();
+    int64_t from = 0;  // in the text: where the part after the last one looked at begins
+    for (size_t i = 0; i < plan->parts.size(); ++i) {
+      const PartFile& part = plan->parts[i];
+      if (part.content.size() > 0) from = part.content.data() - text.data();
+      PreviewPart shown;
+      shown.name = part.name;
+      shown.from = mark + from;
+      shown.to = shown.from + part.content.size();
+      shown.size = static_cast<int64_t>(PartPrefix(guess.form, part.with_header).size()) +
+                   part.content.size();
+      shown.first_line = FirstLine(part.content, guess.form.encoding, 0, part.content.size());
+      if (i < rule_cuts_.size()) {
+        shown.first_heading = rule_cuts_[i].first_heading;
+        shown.last_heading = rule_cuts_[i].last_heading;
+      }
+      preview->parts.push_back(std::move(shown));
+      from += part.content.size();
+    }
+    return {};
+  }
+
  private:
+  // The parts the user's rule cuts `text` into, named with numbers of one width so that they
+  // sort; nothing, with `*problem` set, when the rule finds no chapter, makes too many parts
+  // or a name the system would refuse.
+  std::optional<SplitPlan> PlanByRule(const SharedBytes& text, Encoding encoding,
+                                      Outcome* problem) {
+    RuleCuts cuts = CutByRule(text, encoding, *rule_);
+    if (cuts.unreadable) {
+      *problem = Unreadable();
+      return std::nullopt;
+    }
+    if (cuts.no_heading) {
+      *problem = {kNoChapterMessage, {}};
+      return std::nullopt;
+    }
+    if (cuts.parts.size() > static_cast<size_t>(kMostParts)) {
+      *problem = {TooManyPartsMessage(cuts.parts.size()), {}};
+      return std::nullopt;
+    }
+    SplitPlan plan;
+    const auto count = static_cast<int32_t>(cuts.parts.size());
+    std::vector<Text> names;
+    for (int32_t number = 1; number <= count; ++number) {
+      names.push_back(PaddedPartName(stem_, number, count));
+    }
+    if (const std::optional<RefusedName> refused = FirstRefusedName(folder_, names)) {
+      *problem = {NameRefusedMessage(*refused), {}};
+      return std::nullopt;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      const RulePart& part = cuts.parts[static_cast<size_t>(i)];
+      plan.parts.push_back({names[static_cast<size_t>(i)], i + 1 < count,
+                            text.Slice(part.from, part.to - part.from)});
+    }
+    rule_cuts_ = std::move(cuts.parts);
+    return plan;
+  }
+
+  // The whole text looked at as the writers look at it while they copy.
+  static BookScan ScanWhole(const SharedBytes& text, const FormGuess& guess) {
+    SharedScan shared(guess);
+    ChunkScan look(shared, 0, {});
+    text.Stream(0, text.size(),
+                [&look](const char* data, size_t size) { return look.Look(data, size); });
+    look.Finish({});
+    return shared.Result();
+  }
+
+  // Hands a plan made beforehand to the writers, part by part.
+  static void HandOver(const SplitPlan& plan, PlanSink& sink) {
+    for (size_t i = 0; i < plan.parts.size(); ++i) sink.Planned(i, plan.parts[i], {});
+  }
+
   // What splitting a book in the form guessed for it came to: an outcome, or nothing when the
   // book turned out to hold the end of its text early or to be in another form.
   struct Attempt {
@@ -127,14 +288,26 @@ class BookSplitter {
     bool ends_early = false;
   };
 
-  Attempt SplitAsGuessed(std::string_view start, const FormGuess& guess) const {
+  Attempt SplitAsGuessed(std::string_view start, const FormGuess& guess) {
     const BookForm form = guess.form;
     const SharedBytes text = TextAfterMark(form);
     const std::string separator_guess = GuessSeparator(start, form);
+    std::optional<SplitPlan> ruled;
+    if (rule_) {
+      Outcome problem;
+      ruled = PlanByRule(text, form.encoding, &problem);
+      // A book in another form than guessed is cut again once that form is known.
+      if (!ruled) return guess.trust == FormTrust::kGuessed ? Attempt{} : Attempt{problem};
+    }
     SplitPlan plan;
-    StagedParts staged(count_);
+    StagedParts staged(ruled ? static_cast<int32_t>(ruled->parts.size()) : count_);
     const BookScan& scan = staged.Write(text, guess, [&](PlanSink& sink) {
-      plan = PlanParts(text, separator_guess, form.encoding, count_, count_as_typed_, stem_, &sink);
+      if (ruled) {
+        HandOver(*ruled, sink);
+      } else {
+        plan =
+            PlanParts(text, separator_guess, form.encoding, count_, count_as_typed_, stem_, &sink);
+      }
     });
     if (!Unchanged()) return {Outcome{kBookChangedMessage, {}}};
     if (scan.may_end_early) return {std::nullopt, true};
@@ -146,6 +319,7 @@ class BookSplitter {
       if (guess.trust != FormTrust::kGuessed) return {Outcome{kBookChangedMessage, {}}};
       return {};
     }
+    if (ruled) return {Outcome{{}, staged.Commit()}};
     const std::string separator = SeparatorSeen(text, form, plan, scan);
     if (separator == separator_guess) return {Outcome{{}, staged.Commit()}};
     staged.Discard();
@@ -205,10 +379,20 @@ class BookSplitter {
   }
 
   Outcome WriteAndCommit(const SharedBytes& text, const FormGuess& guess,
-                         const std::string& separator) const {
-    StagedParts staged(count_);
+                         const std::string& separator) {
+    std::optional<SplitPlan> ruled;
+    if (rule_) {
+      Outcome problem;
+      ruled = PlanByRule(text, guess.form.encoding, &problem);
+      if (!ruled) return problem;
+    }
+    StagedParts staged(ruled ? static_cast<int32_t>(ruled->parts.size()) : count_);
     const BookScan& scan = staged.Write(text, guess, [&](PlanSink& sink) {
-      PlanParts(text, separator, guess.form.encoding, count_, count_as_typed_, stem_, &sink);
+      if (ruled) {
+        HandOver(*ruled, sink);
+      } else {
+        PlanParts(text, separator, guess.form.encoding, count_, count_as_typed_, stem_, &sink);
+      }
     });
     if (!Unchanged()) return {kBookChangedMessage, {}};
     if (!scan.form_holds) {
@@ -308,29 +492,10 @@ class BookSplitter {
   int32_t count_;
   Text count_as_typed_;
   Text stem_;
+  std::optional<CutRule> rule_;
+  Text folder_;
+  std::vector<RulePart> rule_cuts_;  // of the last plan by the rule
 };
-
-// A file's name and, in brackets after it, why it could not be made.
-std::string WithReason(const Text& name, const Text& reason) {
-  std::string line(name.view());
-  line.append(kReasonOpen.view()).append(reason.view()).append(kReasonClose.view());
-  return line;
-}
-
-const Text& ReasonFor(NameProblem problem) {
-  switch (problem) {
-    case NameProblem::kDeviceName:
-      return kDeviceNameReason;
-    case NameProblem::kNameTooLong:
-      return kNameTooLongReason;
-    case NameProblem::kPathTooLong:
-      return kPathTooLongReason;
-    case NameProblem::kNone:
-    case NameProblem::kForbiddenCharacter:
-      break;
-  }
-  return kForbiddenCharacterReason;
-}
 
 // 以下文件写入失败： and the names with their reasons, each on a line of its own; past `most`
 // names, only their total.
@@ -358,9 +523,12 @@ void SplitBook(SplitWindow& window) {
     window.InfoBox(kNoBookMessage, 0, kErrorTitle);
     return;
   }
-  const Text count_as_typed = window.Read(Box::编辑框2);
-  const int32_t count = TextToInt(count_as_typed);
-  if (count < 1 || count > kMostParts) {
+  // A rule of the command line cuts instead of the count, which the rule's plan names the
+  // parts by.
+  const std::optional<CutRule> rule = window.ChosenRule();
+  const Text count_as_typed = rule ? Text() : window.Read(Box::编辑框2);
+  const int32_t count = rule ? 0 : TextToInt(count_as_typed);
+  if (!rule && (count < 1 || count > kMostParts)) {
     window.InfoBox(kBadCountMessage, 0, kErrorTitle);
     return;
   }
@@ -372,14 +540,13 @@ void SplitBook(SplitWindow& window) {
   const Text folder = BookFolder(path);
   // Every part or none: a name the system would refuse stops the split before anything is
   // written. The count as typed is in the last part's name, so it must keep that name in the
-  // book's folder too.
-  if (const std::optional<RefusedName> refused =
-          FirstRefusedPartName(folder, stem, count, count_as_typed)) {
-    const std::string message = std::string(kNameRefusedMessage.view()) +
-                                std::string(kCrLf.view()) +
-                                WithReason(refused->name, ReasonFor(refused->problem));
-    window.InfoBox(Text::Copy(message), 0, kErrorTitle);
-    return;
+  // book's folder too. A rule's names are known once its plan is.
+  if (!rule) {
+    if (const std::optional<RefusedName> refused =
+            FirstRefusedPartName(folder, stem, count, count_as_typed)) {
+      window.InfoBox(NameRefusedMessage(*refused), 0, kErrorTitle);
+      return;
+    }
   }
   bool not_text = false;
   std::optional<SharedBytes> file = ReadBookFile(path, &not_text);
@@ -387,11 +554,21 @@ void SplitBook(SplitWindow& window) {
     window.InfoBox(not_text ? kNotPlainTextMessage : kUnreadableBookMessage, 0, kErrorTitle);
     return;
   }
+  BookSplitter splitter(path, std::move(*file), window.ChosenEncoding(), window.Read(Box::编辑框3),
+                        count, count_as_typed, stem, rule, folder);
+  if (window.PreviewOnly()) {
+    SplitPreview preview;
+    const Outcome outcome = splitter.Preview(&preview);
+    if (!outcome.problem.empty()) {
+      window.InfoBox(outcome.problem, 0, kErrorTitle);
+      return;
+    }
+    window.ShowPreview(preview);
+    return;
+  }
   RemoveLeftTemporaries(path);
 
-  const Outcome outcome = BookSplitter(path, std::move(*file), window.ChosenEncoding(),
-                                       window.Read(Box::编辑框3), count, count_as_typed, stem)
-                              .Run();
+  const Outcome outcome = splitter.Run();
   if (!outcome.problem.empty()) {
     window.InfoBox(outcome.problem, 0, kErrorTitle);
     return;

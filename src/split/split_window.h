@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "split/book_encoding.h"
+#include "split/rule_plan.h"
+#include "split/split_preview.h"
 #include "values/text.h"
 
 namespace quorvella {
@@ -34,6 +36,13 @@ class SplitWindow {
   // The encoding the user chose for the book; nothing when the book's own bytes decide, as
   // they always do in the window.
   virtual std::optional<Encoding> ChosenEncoding() const { return std::nullopt; }
+  // How the user chose to cut the book instead of into the count of 编辑框2 (by size, by
+  // chapters); nothing in the window, which always cuts into a count.
+  virtual std::optional<CutRule> ChosenRule() const { return std::nullopt; }
+  // Whether the job only shows what it would write: it then writes, opens and changes nothing
+  // and hands that to ShowPreview, once the book has passed every check a split makes.
+  virtual bool PreviewOnly() const { return false; }
+  virtual void ShowPreview(const SplitPreview&) {}
 };
 
 }  // namespace quorvella
