@@ -13,7 +13,7 @@ rm -f "$home"/quorvella-sample*.txt
 # The user builds in this tree when they may read it; otherwise in a copy of their own.
 tree=$PWD
 copy=
-if ! runuser -u "$user" -- test -r CMakeLists.txt -a -x scripts/run.sh; then
+if ! runuser -u "$user" -- test -r "$PWD/CMakeLists.txt" -a -x "$PWD/scripts/run.sh"; then
   copy=$(mktemp -d)
   git clone --quiet . "$copy/tree"
   chown -R "$user": "$copy"
