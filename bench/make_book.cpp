@@ -3,6 +3,7 @@
 //
 //   quorvella-make-book BYTES OUTPUT [SEED]
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,21 +72,24 @@ class BookWriter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: %s BYTES OUTPUT [SEED]\n", argv[0]);
+  if (argc < 3 || argc > 5) {
+    std::fprintf(stderr, "usage: %s BYTES OUTPUT [SEED [PARAGRAPHS-PER-CHAPTER]]\n", argv[0]);
     return 2;
   }
+  constexpr int kParagraphsPerChapter = 40;
+  const int per_chapter = argc == 5 ? std::atoi(argv[4]) : kParagraphsPerChapter;
   const long long size = std::atoll(argv[1]);
   std::FILE* out = std::fopen(argv[2], "wb");
   if (size < 0 || !out) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
     return 1;
   }
-  BookWriter writer(argc == 4 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 1);
+  BookWriter writer(argc >= 4 ? static_cast<uint32_t>(std::strtoul(argv[3], nullptr, 10)) : 1);
   std::string block;
   long long written = 0;
   for (int chapter = 1, paragraph = 0; written < size; ++paragraph) {
-    std::string line = paragraph % 40 == 0 ? writer.ChapterTitle(chapter++) : writer.Paragraph();
+    std::string line = paragraph % std::max(per_chapter, 1) == 0 ? writer.ChapterTitle(chapter++)
+                                                                 : writer.Paragraph();
     if (written + static_cast<long long>(line.size()) > size) break;  // whole lines only
     block += line;
     written += static_cast<long long>(line.size());

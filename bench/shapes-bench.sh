@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # quorvella-split against GNU split -n l/N on the book shapes that make a split work hardest,
-# on an ordinary novel in GBK, UTF-8 and UTF-16LE, and on a split over the parts of an earlier
-# one: wall time, CPU time (user + system) and peak memory, runs of the two interleaved on the
+# on an ordinary novel in GBK, UTF-8 and UTF-16LE, cut by chapters and by size (against GNU
+# split into 10 parts), and on a split over the parts of an earlier one: wall time, CPU time (user + system) and peak memory, runs of the two interleaved on the
 # same file, on tmpfs by default. Prints the medians of each and the median of the pair-by-pair
 # ratios.
 #
@@ -28,13 +28,18 @@ declare -A books=(
   [no-break]="make-shape no-break $((200 * MiB))"
   [four-byte]="make-shape four-byte $((256 * MiB))"
   [small]="make-book $MiB"
+  # A novel of longer chapters (400 paragraphs, about 50 KiB each): 10 chapters to a part
+  # gives about 2000 parts, where the ordinary novel's 200000 chapters would give too many.
+  [chapters]="make-book $GiB 400"
   # The same novel in UTF-8 (about 1 GiB from 2/3 GiB of GBK) and in UTF-16LE without a mark.
   [utf-8]="convert UTF-8 $((GiB * 2 / 3))"
   [utf-16le]="convert UTF-16LE $GiB"
 )
-# case: book parts [again: over the parts of an earlier split of the same book]
+# case: book parts [again: over the parts of an earlier split of the same book | a rule for
+# quorvella-split instead of the count, GNU split still cutting into the parts]
 all_cases=(
-  "ordinary 10" "utf-8 10" "utf-16le 10" "lf-only 10" "long-lines 10000" "long-lines 1001"
+  "ordinary 10" "chapters 10 --chapters=10" "ordinary 10 --size=2M" "utf-8 10" "utf-16le 10"
+  "lf-only 10" "long-lines 10000" "long-lines 1001"
   "long-lines 3001" "one-line 10" "one-line 10000" "no-break 10" "no-break 10000"
   "four-byte 10000" "small 10000" "small 10000 again"
 )
@@ -44,7 +49,7 @@ book_file() {
   if [ ! -s "$file" ]; then
     read -r kind a b <<<"${books[$name]}"
     case $kind in
-      make-book) build-release/quorvella-make-book "$a" "$file" ;;
+      make-book) build-release/quorvella-make-book "$a" "$file" 1 ${b:+"$b"} ;;
       make-shape) build-release/quorvella-make-shape "$a" "$b" "$file" ;;
       lf) build-release/quorvella-make-book "$a" "$file.crlf" && tr -d '\r' <"$file.crlf" >"$file" &&
         rm "$file.crlf" ;;
@@ -72,6 +77,11 @@ printf '%-24s %6s | %9s %9s %6s | %9s %9s %6s | %11s %10s\n' book parts "q wall 
 for entry in "${cases[@]}"; do
   read -r name parts again <<<"$entry"
   again=${again:-}
+  rule=()
+  if [[ $again == --* ]]; then
+    rule=("$again")
+    again=""
+  fi
   source=$(book_file "$name")
   book=$work/out-book.txt
   cp "$source" "$book"
@@ -85,7 +95,11 @@ for entry in "${cases[@]}"; do
   for ((i = 1; i <= runs; i++)); do
     # quorvella-split writes beside the book: the book sits in the output folder's parent and
     # its parts are removed after each run.
-    read -r qw qc qp < <(measure "$split_tool" "$book" "$parts")
+    if [ ${#rule[@]} -gt 0 ]; then
+      read -r qw qc qp < <(measure "$split_tool" "${rule[@]}" "$book")
+    else
+      read -r qw qc qp < <(measure "$split_tool" "$book" "$parts")
+    fi
     [ "$again" = again ] || rm -f "$work"/out-book[0-9]*.txt
     read -r sw sc sp < <(measure split -n "l/$parts" "$book" "$work/out/x")
     q_wall+="$qw " q_cpu+="$qc " s_wall+="$sw " s_cpu+="$sc "
@@ -94,7 +108,8 @@ for entry in "${cases[@]}"; do
     cpu_ratios+="$(awk -v q="$qc" -v s="$sc" 'BEGIN {print (s > 0 ? q / s : 1)}') "
   done
   rm -f "$book"
-  printf '%-24s %6s | %9s %9s %6.1f | %9s %9s %6.1f | %11.2f %10.2f\n' "$name${again:+ again}" "$parts" \
+  printf '%-24s %6s | %9s %9s %6.1f | %9s %9s %6.1f | %11.2f %10.2f\n' \
+    "$name${again:+ again}${rule[0]:+ ${rule[0]}}" "$parts" \
     "$(median <<<"$q_wall")" "$(median <<<"$q_cpu")" "$(awk -v k=$q_peak 'BEGIN {print k / 1024}')" \
     "$(median <<<"$s_wall")" "$(median <<<"$s_cpu")" "$(awk -v k=$s_peak 'BEGIN {print k / 1024}')" \
     "$(median <<<"$wall_ratios")" "$(median <<<"$cpu_ratios")"

@@ -176,6 +176,13 @@ HeadingKind ClassifyCharacters(std::u32string_view line) {
   return HeadingKind::kNone;
 }
 
+// The characters without the blanks before them and the blanks and CR after them.
+std::u32string_view Trimmed(std::u32string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && (IsBlank(text.back()) || text.back() == U'\r')) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
 
 HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding), unit_(UnitSize(encoding)) {
@@ -186,23 +193,58 @@ HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding), unit_(UnitS
   for (char32_t first : firsts) {
     std::string bytes = Encoded(EncodeUtf8(std::u32string_view(&first, 1)), encoding);
     if (!bytes.empty() && std::find(starts_.begin(), starts_.end(), bytes) == starts_.end()) {
+      begins_start_[static_cast<unsigned char>(bytes.front())] = true;
       starts_.push_back(std::move(bytes));
     }
+  }
+  for (const std::string& blank : blanks_) {
+    if (!blank.empty()) begins_blank_[static_cast<unsigned char>(blank.front())] = true;
   }
 }
 
 bool HeadingRules::MayBegin(std::string_view line) const {
-  for (size_t blanks = 0;; ++blanks) {
-    for (const std::string& start : starts_) {
-      if (line.starts_with(start)) return true;
+  for (size_t blanks = 0; !line.empty(); ++blanks) {
+    const auto first = static_cast<unsigned char>(line.front());
+    if (begins_start_[first]) {
+      for (const std::string& start : starts_) {
+        if (line.starts_with(start)) return true;
+      }
     }
-    if (blanks == kMostLeadingBlanks) return false;
+    if (blanks == kMostLeadingBlanks || !begins_blank_[first]) return false;
     const auto blank = std::find_if(blanks_.begin(), blanks_.end(), [&](const std::string& b) {
       return !b.empty() && line.starts_with(b);
     });
     if (blank == blanks_.end()) return false;
     line.remove_prefix(blank->size());
   }
+  return false;
+}
+
+size_t HeadingRules::CountCharacters(std::string_view line, size_t most) const {
+  size_t count = 0;
+  for (size_t at = 0; at < line.size() && count <= most; ++count) {
+    const auto byte = static_cast<unsigned char>(line[at]);
+    switch (encoding_) {
+      case Encoding::kGbk:
+        // GB18030 has characters of four bytes, their second a digit.
+        at += byte < 0x81                                                          ? 1
+              : at + 1 < line.size() && line[at + 1] >= '0' && line[at + 1] <= '9' ? 4
+                                                                                   : 2;
+        break;
+      case Encoding::kUtf8:
+        ++at;
+        while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) ++at;
+        break;
+      case Encoding::kUtf16Le:
+      case Encoding::kUtf16Be: {
+        const auto high = static_cast<unsigned char>(
+            encoding_ == Encoding::kUtf16Le && at + 1 < line.size() ? line[at + 1] : byte);
+        at += high >= 0xD8 && high <= 0xDB ? 4 : 2;
+        break;
+      }
+    }
+  }
+  return count;
 }
 
 bool HeadingRules::IsBlankLine(std::string_view line) const {
@@ -222,39 +264,38 @@ bool HeadingRules::IsBlankLine(std::string_view line) const {
 }
 
 std::optional<std::string> HeadingRules::LineText(std::string_view line) const {
-  std::optional<std::u32string> characters;
+  const std::optional<std::u32string> characters = Characters(line);
+  if (!characters) return std::nullopt;
+  return EncodeUtf8(Trimmed(*characters));
+}
+
+std::optional<std::u32string> HeadingRules::Characters(std::string_view line) const {
   switch (encoding_) {
     case Encoding::kGbk:
-      if (std::optional<std::string> utf8 = ToUtf8(Text::Copy(line))) {
-        characters = DecodeUtf8(*utf8);
-      }
-      break;
+      if (std::optional<std::string> utf8 = ToUtf8(Text::Copy(line))) return DecodeUtf8(*utf8);
+      return std::nullopt;
     case Encoding::kUtf8:
-      characters = DecodeUtf8(line);
-      break;
+      return DecodeUtf8(line);
     case Encoding::kUtf16Le:
     case Encoding::kUtf16Be:
-      characters =
-          DecodeUtf16(line.substr(0, line.size() / unit_ * unit_), encoding_ == Encoding::kUtf16Be);
       break;
   }
-  if (!characters) return std::nullopt;
-  std::u32string_view text = *characters;
-  while (!text.empty() && (IsBlank(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && (IsBlank(text.back()) || text.back() == U'\r')) text.remove_suffix(1);
-  return EncodeUtf8(text);
+  return DecodeUtf16(line.substr(0, line.size() / unit_ * unit_), encoding_ == Encoding::kUtf16Be);
 }
 
 HeadingKind HeadingRules::Classify(std::string_view line) const {
-  if (line.size() > kMostLineBytes || !MayBegin(line)) return HeadingKind::kNone;
-  std::optional<std::u32string> characters;
-  const std::optional<std::string> text = LineText(line);
-  if (text) characters = DecodeUtf8(*text);
-  if (!characters || characters->empty() || characters->size() > kMostLineCharacters) {
+  // Most lines are told apart by their first bytes and their length, without decoding them.
+  constexpr size_t kMostCharacters = kMostLeadingBlanks + kMostLineCharacters + 1;  // and a CR
+  if (line.size() > kMostLineBytes || !MayBegin(line) ||
+      CountCharacters(line, kMostCharacters) > kMostCharacters) {
     return HeadingKind::kNone;
   }
-  // At most 4 blanks before it: LineText dropped them, MayBegin counted them.
-  return ClassifyCharacters(*characters);
+  std::optional<std::u32string> characters = Characters(line);
+  if (!characters) return HeadingKind::kNone;
+  // At most 4 blanks before it: MayBegin counted them.
+  std::u32string_view text = Trimmed(*characters);
+  if (text.empty() || text.size() > kMostLineCharacters) return HeadingKind::kNone;
+  return ClassifyCharacters(text);
 }
 
 }  // namespace quorvella

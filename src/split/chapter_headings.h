@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,12 +47,18 @@ class HeadingRules {
   // Whether the line's first character after its blanks may begin a heading: a quick look at
   // the bytes that passes few lines but headings on.
   bool MayBegin(std::string_view line) const;
+  // How many characters the line holds, counted up to `most` + 1.
+  size_t CountCharacters(std::string_view line, size_t most) const;
+  // The line's characters; nothing when its bytes are not text in the encoding.
+  std::optional<std::u32string> Characters(std::string_view line) const;
 
   Encoding encoding_;
   int unit_;
   std::vector<std::string> blanks_;  // " ", "\t" and "　" in the encoding
   std::string carriage_return_;
-  std::vector<std::string> starts_;  // the first characters of every heading, in the encoding
+  std::array<bool, 256> begins_start_{};  // the first bytes of starts_
+  std::array<bool, 256> begins_blank_{};  // and of blanks_
+  std::vector<std::string> starts_;       // the first characters of every heading, in the encoding
 };
 
 }  // namespace quorvella

@@ -92,7 +92,8 @@ class ChapterCollector {
       volume_start_ = -1;
       return;
     }
-    if (rules_.IsBlankLine(first_bytes)) return;  // a volume line keeps its chapter
+    // A volume line keeps its chapter across blank lines.
+    if (volume_start_ >= 0 && rules_.IsBlankLine(first_bytes)) return;
     switch (rules_.Classify(first_bytes)) {
       case HeadingKind::kVolume:
         volume_start_ = start;
