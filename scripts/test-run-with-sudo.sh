@@ -15,7 +15,8 @@ tree=$PWD
 copy=
 if ! runuser -u "$user" -- test -r "$PWD/CMakeLists.txt" -a -x "$PWD/scripts/run.sh"; then
   copy=$(mktemp -d)
-  git clone --quiet . "$copy/tree"
+  mkdir "$copy/tree"
+  tar --exclude='./build*' --exclude=./bench/work -cf - . | tar -xf - -C "$copy/tree"
   chown -R "$user": "$copy"
   tree=$copy/tree
 fi
