@@ -87,16 +87,26 @@ TEST(HeadingRulesTest, BlankLinesAndLineTexts) {
   }
 }
 
+// What a rule made of a book: the parts as it found them, and how it ended.
+struct Cuts {
+  std::vector<RulePart> parts;
+  RuleCuts ended;
+};
+
 // The parts' [from, to) as pairs, for comparing.
-std::vector<std::pair<int32_t, int32_t>> Ranges(const RuleCuts& cuts) {
+std::vector<std::pair<int32_t, int32_t>> Ranges(const Cuts& cuts) {
   std::vector<std::pair<int32_t, int32_t>> ranges;
   for (const RulePart& part : cuts.parts) ranges.emplace_back(part.from, part.to);
   return ranges;
 }
 
-RuleCuts Cut(Encoding encoding, const std::string& utf8, CutRule::Kind kind, int64_t amount) {
+Cuts Cut(Encoding encoding, const std::string& utf8, CutRule::Kind kind, int64_t amount) {
   const std::string text = In(encoding, utf8);
-  return CutByRule(SharedBytes::Copy(text), encoding, {kind, amount});
+  Cuts cuts;
+  cuts.ended = CutByRule(SharedBytes::Copy(text), encoding, {kind, amount},
+                         [&cuts](const RulePart& part) { cuts.parts.push_back(part); });
+  EXPECT_EQ(cuts.ended.parts, cuts.parts.size());
+  return cuts;
 }
 
 TEST(CutBySizeTest, PartsEndAtTheFirstLineBreakThatEndsAtOrAfterTheSize) {
@@ -143,7 +153,7 @@ TEST(CutByChaptersTest, PartsBeginAtEveryNthHeadingWithTheirVolumeLines) {
       return static_cast<int32_t>(In(encoding, book).find(In(encoding, utf8_line)));
     };
     const auto size = static_cast<int32_t>(In(encoding, book).size());
-    const RuleCuts by_two = Cut(encoding, book, CutRule::Kind::kChapters, 2);
+    const Cuts by_two = Cut(encoding, book, CutRule::Kind::kChapters, 2);
     EXPECT_EQ(Ranges(by_two),
               (std::vector<std::pair<int32_t, int32_t>>{
                   {0, at("第一卷")}, {at("第一卷"), at("第五章")}, {at("第五章"), size}}))
@@ -153,7 +163,7 @@ TEST(CutByChaptersTest, PartsBeginAtEveryNthHeadingWithTheirVolumeLines) {
     EXPECT_EQ(by_two.parts[0].last_heading, "第二章 乙");
     EXPECT_EQ(by_two.parts[1].first_heading, "第三章 丙");
     EXPECT_EQ(by_two.parts[2].last_heading, "第五章 戊");
-    const RuleCuts each = Cut(encoding, book, CutRule::Kind::kChapters, 1);
+    const Cuts each = Cut(encoding, book, CutRule::Kind::kChapters, 1);
     ASSERT_EQ(each.parts.size(), 5u) << EncodingName(encoding);
     EXPECT_EQ(each.parts[1].from, at("第二章"));
     EXPECT_EQ(each.parts[4].to, size);
@@ -163,10 +173,11 @@ TEST(CutByChaptersTest, PartsBeginAtEveryNthHeadingWithTheirVolumeLines) {
 
 TEST(CutByChaptersTest, AHeadingOnTheFirstLineAndNoHeadingAtAll) {
   for (Encoding encoding : kEncodings) {
-    const RuleCuts first = Cut(encoding, "第1章\nA\n第2章\nB", CutRule::Kind::kChapters, 1);
+    const Cuts first = Cut(encoding, "第1章\nA\n第2章\nB", CutRule::Kind::kChapters, 1);
     ASSERT_EQ(first.parts.size(), 2u);
     EXPECT_EQ(first.parts[0].from, 0);
-    EXPECT_TRUE(Cut(encoding, "没有标题\n只有正文\n", CutRule::Kind::kChapters, 1).no_heading);
+    EXPECT_TRUE(
+        Cut(encoding, "没有标题\n只有正文\n", CutRule::Kind::kChapters, 1).ended.no_heading);
   }
 }
 

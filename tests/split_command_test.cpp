@@ -133,9 +133,9 @@ TEST(SplitCommandTest, HandlesItsCommandLine) {
 
   const Outcome help = RunSplit(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find(
-                "Usage: quorvella-split [--open] [--encoding=ENCODING] [--preview] BOOK COUNT"),
-            std::string::npos);
+  EXPECT_NE(
+      help.out.find("Usage: quorvella-split [--open] [--encoding=ENCODING] [--preview] BOOK COUNT"),
+      std::string::npos);
   EXPECT_NE(help.out.find("quorvella-split --chapters=10 三国演义.txt"), std::string::npos);
   EXPECT_NE(
       help.out.find("directly followed by the part's text:\nthe header has no line of its own"),

@@ -36,6 +36,9 @@ class HeadingRules {
   // The kind of the line `line` (its bytes in the book's encoding, without its line break).
   HeadingKind Classify(std::string_view line) const;
 
+  // Whether a line that begins with `byte` may be a heading or blank: false for most lines.
+  bool MayBeginWith(unsigned char byte) const { return begins_start_[byte] || begins_blank_[byte]; }
+
   // Whether the line holds nothing but blanks (and a CR).
   bool IsBlankLine(std::string_view line) const;
 

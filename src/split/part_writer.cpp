@@ -349,6 +349,12 @@ const BookScan& StagedParts::Write(const SharedBytes& book, const FormGuess& gue
   return scan_;
 }
 
+void StagedParts::Rename(size_t index, const Text& name) {
+  StagedPart& part = parts_[index];
+  part.name = name;
+  if (part.written && !part.file.Rename(name)) part.written = false;
+}
+
 std::vector<FailedPart> StagedParts::Commit() {
   std::vector<char> placed(planned_, 0);
   ForEachOnThreads(planned_, ThreadsFor(0, planned_), [&](size_t i) {

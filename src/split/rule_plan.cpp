@@ -1,6 +1,8 @@
 #include "split/rule_plan.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -59,10 +61,12 @@ int64_t FindLineFeed(const SharedBytes& text, Encoding encoding, int64_t from) {
   return -1;
 }
 
-RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size) {
+RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
+                   const RulePartFound& found) {
   const int unit = UnitSize(encoding);
   RuleCuts cuts;
-  for (int32_t start = 0; start < text.size();) {
+  int32_t start = 0;
+  do {
     // The line break must end at or after start + size: its feed unit begins at or after
     // start + size - unit, on a unit boundary.
     const int64_t earliest = std::max<int64_t>(start, start + size - unit);
@@ -70,26 +74,55 @@ RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size) {
     if (earliest < text.size()) {
       const auto from = static_cast<int32_t>((earliest + unit - 1) / unit * unit);
       const int64_t feed = from < text.size() ? FindLineFeed(text, encoding, from) : -1;
-      if (feed == -2) return {{}, false, true};
+      if (feed == -2) return {cuts.parts, false, true};
       if (feed >= 0) end = static_cast<int32_t>(feed + unit);
     }
-    cuts.parts.push_back({start, end, {}, {}});
+    found({start, end, {}, {}});
+    ++cuts.parts;
     start = end;
-  }
-  if (cuts.parts.empty()) cuts.parts.push_back({0, 0, {}, {}});
+  } while (start < text.size());
   return cuts;
 }
 
-// Follows the lines of a book for its chapter headings.
+// Calls `found` with the place of every byte of `bytes` equal to `wanted`, in order: eight bytes
+// at a time, which a book of short lines needs, where a search per line would cost a call each.
+template <typename Found>
+void ForEachByte(std::string_view bytes, char wanted, Found&& found) {
+  static_assert(std::endian::native == std::endian::little, "the lowest byte comes first");
+  constexpr uint64_t kOnes = 0x0101010101010101;
+  constexpr uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7F;
+  const uint64_t pattern = kOnes * static_cast<unsigned char>(wanted);
+  size_t at = 0;
+  for (; at + sizeof(uint64_t) <= bytes.size(); at += sizeof(uint64_t)) {
+    uint64_t word;
+    std::memcpy(&word, bytes.data() + at, sizeof word);
+    const uint64_t differs = word ^ pattern;  // 0 in the bytes wanted
+    // The top bit set in exactly the bytes that are 0.
+    uint64_t equal = ~(((differs & kLowSeven) + kLowSeven) | differs | kLowSeven);
+    for (; equal != 0; equal &= equal - 1) found(at + std::countr_zero(equal) / 8);
+  }
+  for (; at < bytes.size(); ++at) {
+    if (bytes[at] == wanted) found(at);
+  }
+}
+
+// Follows the lines of a book for its chapter headings, and gives a part every `per_part`
+// chapters.
 class ChapterCollector {
  public:
-  explicit ChapterCollector(Encoding encoding) : rules_(encoding) {}
+  ChapterCollector(Encoding encoding, int64_t per_part, const RulePartFound& found)
+      : rules_(encoding), per_part_(per_part), found_(found) {}
 
   // A line that starts at `start` and is `length` bytes long, without its line break;
   // `first_bytes` holds all of it, or its first kKeptLineBytes bytes when it is longer.
   void Line(int32_t start, std::string_view first_bytes, int64_t length) {
     if (length > static_cast<int64_t>(kKeptLineBytes)) {
       volume_start_ = -1;
+      return;
+    }
+    // Most lines begin with no byte a heading or a blank begins with: nothing to look at.
+    if (volume_start_ < 0 &&
+        (first_bytes.empty() || !rules_.MayBeginWith(static_cast<unsigned char>(first_bytes[0])))) {
       return;
     }
     // A volume line keeps its chapter across blank lines.
@@ -99,8 +132,8 @@ class ChapterCollector {
         volume_start_ = start;
         return;
       case HeadingKind::kChapter:
-        chapters_.push_back({volume_start_ >= 0 ? volume_start_ : start,
-                             rules_.LineText(first_bytes).value_or("")});
+        Chapter(volume_start_ >= 0 ? volume_start_ : start,
+                rules_.LineText(first_bytes).value_or(""));
         break;
       case HeadingKind::kNone:
         break;
@@ -108,31 +141,53 @@ class ChapterCollector {
     volume_start_ = -1;
   }
 
-  struct Chapter {
-    int32_t cut_at;  // its heading's line, or the volume line just before it
-    std::string heading;
-  };
-  const std::vector<Chapter>& chapters() const { return chapters_; }
+  // The text has ended at `end`; gives how many parts it made.
+  size_t Finish(int32_t end) {
+    if (chapters_ > 0) Emit(end);
+    return parts_;
+  }
 
  private:
+  // A chapter whose part, when it begins one, begins at `cut_at`.
+  void Chapter(int32_t cut_at, std::string heading) {
+    if (chapters_ > 0 && chapters_ % per_part_ == 0) {
+      Emit(cut_at);
+      part_.from = cut_at;
+    }
+    if (chapters_ % per_part_ == 0) part_.first_heading = heading;
+    part_.last_heading = std::move(heading);
+    ++chapters_;
+  }
+  void Emit(int32_t end) {
+    part_.to = end;
+    found_(part_);
+    ++parts_;
+  }
+
   HeadingRules rules_;
+  int64_t per_part_;
+  const RulePartFound& found_;
   int32_t volume_start_ = -1;
-  std::vector<Chapter> chapters_;
+  int64_t chapters_ = 0;
+  size_t parts_ = 0;
+  RulePart part_;  // the part being looked for; it begins at the text's start
 };
 
-RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_part) {
+RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_part,
+                       const RulePartFound& found) {
   const int unit = UnitSize(encoding);
-  ChapterCollector collector(encoding);
+  ChapterCollector collector(encoding, per_part, found);
   std::string block(static_cast<size_t>(std::min<int64_t>(kBlock, text.size())), '\0');
   std::string carried;  // the first bytes of a line begun in an earlier block
   int64_t line_start = 0;
   for (int64_t block_start = 0; block_start < text.size(); block_start += kBlock) {
     const auto size = static_cast<int32_t>(std::min<int64_t>(kBlock, text.size() - block_start));
-    if (!text.Read(static_cast<int32_t>(block_start), size, block.data())) return {{}, false, true};
+    if (!text.Read(static_cast<int32_t>(block_start), size, block.data())) return {0, false, true};
     const std::string_view bytes(block.data(), static_cast<size_t>(size));
-    for (int64_t feed = FeedIn(bytes, 0, block_start, encoding); feed >= 0;
-         feed =
-             FeedIn(bytes, static_cast<size_t>(feed + unit - block_start), block_start, encoding)) {
+    ForEachByte(bytes, '\n', [&](size_t at) {
+      if (!IsFeedAt(bytes, at, block_start, encoding)) return;
+      const int64_t feed =
+          block_start + static_cast<int64_t>(at) - (encoding == Encoding::kUtf16Be ? 1 : 0);
       std::string_view line;
       if (line_start >= block_start) {
         line =
@@ -146,7 +201,7 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
       collector.Line(static_cast<int32_t>(line_start), line, feed - line_start);
       carried.clear();
       line_start = feed + unit;
-    }
+    });
     // The line still open at the block's end.
     if (line_start < block_start + size && carried.size() < kKeptLineBytes) {
       const int64_t from = std::max(line_start, block_start);
@@ -159,28 +214,18 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
     collector.Line(static_cast<int32_t>(line_start), carried, text.size() - line_start);
   }
 
-  const std::vector<ChapterCollector::Chapter>& chapters = collector.chapters();
   RuleCuts cuts;
-  if (chapters.empty()) {
-    cuts.no_heading = true;
-    return cuts;
-  }
-  int32_t from = 0;
-  for (size_t first = 0; first < chapters.size(); first += static_cast<size_t>(per_part)) {
-    const size_t next = first + static_cast<size_t>(per_part);
-    const int32_t to = next < chapters.size() ? chapters[next].cut_at : text.size();
-    const size_t last = std::min(next, chapters.size()) - 1;
-    cuts.parts.push_back({from, to, chapters[first].heading, chapters[last].heading});
-    from = to;
-  }
+  cuts.parts = collector.Finish(text.size());
+  cuts.no_heading = cuts.parts == 0;
   return cuts;
 }
 
 }  // namespace
 
-RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& rule) {
-  if (rule.kind == CutRule::Kind::kSize) return CutBySize(text, encoding, rule.amount);
-  return CutByChapters(text, encoding, rule.amount);
+RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& rule,
+                   const RulePartFound& found) {
+  if (rule.kind == CutRule::Kind::kSize) return CutBySize(text, encoding, rule.amount, found);
+  return CutByChapters(text, encoding, rule.amount, found);
 }
 
 std::string FirstLine(const SharedBytes& text, Encoding encoding, int32_t from, int32_t to) {

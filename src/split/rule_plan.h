@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,10 +27,13 @@ struct RulePart {
   std::string last_heading;
 };
 
-// What cutting by a rule found: the parts, or that there was no chapter heading to cut at, or
-// that the book could not be read.
+// Told of each part as soon as the rule has found where it ends, in order.
+using RulePartFound = std::function<void(const RulePart& part)>;
+
+// What cutting by a rule came to: how many parts, or that there was no chapter heading to cut
+// at, or that the book could not be read.
 struct RuleCuts {
-  std::vector<RulePart> parts;
+  size_t parts = 0;
   bool no_heading = false;
   bool unreadable = false;
 };
@@ -40,8 +44,9 @@ struct RuleCuts {
 // part begins at every amount-th chapter heading after the first (a volume line directly
 // before such a heading, blank lines between allowed, goes with it); whatever comes before
 // the first heading goes with the first part. The parts join to the whole text. The book is
-// read once, a piece at a time.
-RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& rule);
+// read once, a piece at a time, and only the part being looked for is held.
+RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& rule,
+                   const RulePartFound& found);
 
 // The first line of bytes [from, to) of `text`, as UTF-8 with its blanks trimmed and no more
 // than `most` characters; empty when it is not text.

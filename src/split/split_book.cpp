@@ -229,41 +229,85 @@ class BookSplitter {
   }
 
  private:
-  // The parts the user's rule cuts `text` into, named with numbers of one width so that they
-  // sort; nothing, with `*problem` set, when the rule finds no chapter, makes too many parts
-  // or a name the system would refuse.
+  // The parts the user's rule cuts `text` into, all of them, named: for a preview. Nothing,
+  // with `*problem` set, when the rule refuses the book.
   std::optional<SplitPlan> PlanByRule(const SharedBytes& text, Encoding encoding,
                                       Outcome* problem) {
-    RuleCuts cuts = CutByRule(text, encoding, *rule_);
-    if (cuts.unreadable) {
-      *problem = Unreadable();
-      return std::nullopt;
-    }
-    if (cuts.no_heading) {
-      *problem = {kNoChapterMessage, {}};
-      return std::nullopt;
-    }
-    if (cuts.parts.size() > static_cast<size_t>(kMostParts)) {
-      *problem = {TooManyPartsMessage(cuts.parts.size()), {}};
+    std::vector<RulePart> parts;
+    const RuleCuts cuts = CutByRule(text, encoding, *rule_, [&parts](const RulePart& part) {
+      if (parts.size() <= static_cast<size_t>(kMostParts)) parts.push_back(part);
+    });
+    std::vector<Text> names;
+    if (std::optional<Outcome> refused = RefusalOfRule(cuts, &names)) {
+      *problem = *refused;
       return std::nullopt;
     }
     SplitPlan plan;
-    const auto count = static_cast<int32_t>(cuts.parts.size());
-    std::vector<Text> names;
-    for (int32_t number = 1; number <= count; ++number) {
-      names.push_back(PaddedPartName(stem_, number, count));
+    for (size_t i = 0; i < parts.size(); ++i) {
+      plan.parts.push_back(
+          {names[i], i + 1 < parts.size(), text.Slice(parts[i].from, parts[i].to - parts[i].from)});
     }
-    if (const std::optional<RefusedName> refused = FirstRefusedName(folder_, names)) {
-      *problem = {NameRefusedMessage(*refused), {}};
-      return std::nullopt;
-    }
-    for (int32_t i = 0; i < count; ++i) {
-      const RulePart& part = cuts.parts[static_cast<size_t>(i)];
-      plan.parts.push_back({names[static_cast<size_t>(i)], i + 1 < count,
-                            text.Slice(part.from, part.to - part.from)});
-    }
-    rule_cuts_ = std::move(cuts.parts);
+    rule_cuts_ = std::move(parts);
     return plan;
+  }
+
+  // Why the parts a rule made cannot be written, if they cannot; else their names, numbered
+  // with zeros to one width so that they sort.
+  std::optional<Outcome> RefusalOfRule(const RuleCuts& cuts, std::vector<Text>* names) const {
+    if (cuts.unreadable) return Unreadable();
+    if (cuts.no_heading) return Outcome{kNoChapterMessage, {}};
+    if (cuts.parts > static_cast<size_t>(kMostParts)) {
+      return Outcome{TooManyPartsMessage(cuts.parts), {}};
+    }
+    const auto count = static_cast<int32_t>(cuts.parts);
+    for (int32_t number = 1; number <= count; ++number) {
+      names->push_back(PaddedPartName(stem_, number, count));
+    }
+    if (const std::optional<RefusedName> refused = FirstRefusedName(folder_, *names)) {
+      return Outcome{NameRefusedMessage(*refused), {}};
+    }
+    return std::nullopt;
+  }
+
+  // Cuts `text` by the user's rule while the parts are written: each part is handed to `sink`
+  // once the next one is found (only the last has no header), under its number for a name
+  // until the count is known.
+  RuleCuts HandOverByRule(const SharedBytes& text, Encoding encoding, PlanSink& sink) const {
+    std::optional<RulePart> pending;
+    size_t index = 0;
+    const auto hand_over = [&](bool with_header) {
+      if (index < static_cast<size_t>(kMostParts)) {
+        sink.Planned(index,
+                     {PartName(stem_, static_cast<int32_t>(index) + 1), with_header,
+                      text.Slice(pending->from, pending->to - pending->from)},
+                     {});
+      }
+      ++index;
+    };
+    const RuleCuts cuts = CutByRule(text, encoding, *rule_, [&](const RulePart& part) {
+      if (pending) hand_over(true);
+      pending = part;
+    });
+    if (pending && !cuts.unreadable) hand_over(false);
+    return cuts;
+  }
+
+  // What is known of the whole text: what writing it saw, unless a rule left some of it
+  // unwritten (it found no heading, or more parts than are made), which is then looked at
+  // here, so that the book's form is checked before the rule's refusal, as a preview does.
+  BookScan SeenWhole(const SharedBytes& text, const FormGuess& guess, const RuleCuts& cuts,
+                     const BookScan& written) const {
+    const bool all_written =
+        !rule_ || (!cuts.no_heading && cuts.parts <= static_cast<size_t>(kMostParts));
+    return all_written ? written : ScanWhole(text, guess);
+  }
+
+  // Names the parts a rule wrote, or says why they are not to be put in place.
+  std::optional<Outcome> NameRuledParts(const RuleCuts& cuts, StagedParts& staged) const {
+    std::vector<Text> names;
+    if (std::optional<Outcome> refused = RefusalOfRule(cuts, &names)) return refused;
+    for (size_t i = 0; i < names.size(); ++i) staged.Rename(i, names[i]);
+    return std::nullopt;
   }
 
   // The whole text looked at as the writers look at it while they copy.
@@ -274,11 +318,6 @@ class BookSplitter {
                 [&look](const char* data, size_t size) { return look.Look(data, size); });
     look.Finish({});
     return shared.Result();
-  }
-
-  // Hands a plan made beforehand to the writers, part by part.
-  static void HandOver(const SplitPlan& plan, PlanSink& sink) {
-    for (size_t i = 0; i < plan.parts.size(); ++i) sink.Planned(i, plan.parts[i], {});
   }
 
   // What splitting a book in the form guessed for it came to: an outcome, or nothing when the
@@ -292,23 +331,18 @@ class BookSplitter {
     const BookForm form = guess.form;
     const SharedBytes text = TextAfterMark(form);
     const std::string separator_guess = GuessSeparator(start, form);
-    std::optional<SplitPlan> ruled;
-    if (rule_) {
-      Outcome problem;
-      ruled = PlanByRule(text, form.encoding, &problem);
-      // A book in another form than guessed is cut again once that form is known.
-      if (!ruled) return guess.trust == FormTrust::kGuessed ? Attempt{} : Attempt{problem};
-    }
     SplitPlan plan;
-    StagedParts staged(ruled ? static_cast<int32_t>(ruled->parts.size()) : count_);
-    const BookScan& scan = staged.Write(text, guess, [&](PlanSink& sink) {
-      if (ruled) {
-        HandOver(*ruled, sink);
+    RuleCuts cuts;
+    StagedParts staged(rule_ ? kMostParts : count_);
+    const BookScan& written = staged.Write(text, guess, [&](PlanSink& sink) {
+      if (rule_) {
+        cuts = HandOverByRule(text, form.encoding, sink);
       } else {
         plan =
             PlanParts(text, separator_guess, form.encoding, count_, count_as_typed_, stem_, &sink);
       }
     });
+    const BookScan scan = SeenWhole(text, guess, cuts, written);
     if (!Unchanged()) return {Outcome{kBookChangedMessage, {}}};
     if (scan.may_end_early) return {std::nullopt, true};
     if (!scan.form_holds) {
@@ -319,7 +353,10 @@ class BookSplitter {
       if (guess.trust != FormTrust::kGuessed) return {Outcome{kBookChangedMessage, {}}};
       return {};
     }
-    if (ruled) return {Outcome{{}, staged.Commit()}};
+    if (rule_) {
+      if (std::optional<Outcome> refused = NameRuledParts(cuts, staged)) return {refused};
+      return {Outcome{{}, staged.Commit()}};
+    }
     const std::string separator = SeparatorSeen(text, form, plan, scan);
     if (separator == separator_guess) return {Outcome{{}, staged.Commit()}};
     staged.Discard();
@@ -380,20 +417,16 @@ class BookSplitter {
 
   Outcome WriteAndCommit(const SharedBytes& text, const FormGuess& guess,
                          const std::string& separator) {
-    std::optional<SplitPlan> ruled;
-    if (rule_) {
-      Outcome problem;
-      ruled = PlanByRule(text, guess.form.encoding, &problem);
-      if (!ruled) return problem;
-    }
-    StagedParts staged(ruled ? static_cast<int32_t>(ruled->parts.size()) : count_);
-    const BookScan& scan = staged.Write(text, guess, [&](PlanSink& sink) {
-      if (ruled) {
-        HandOver(*ruled, sink);
+    RuleCuts cuts;
+    StagedParts staged(rule_ ? kMostParts : count_);
+    const BookScan& written = staged.Write(text, guess, [&](PlanSink& sink) {
+      if (rule_) {
+        cuts = HandOverByRule(text, guess.form.encoding, sink);
       } else {
         PlanParts(text, separator, guess.form.encoding, count_, count_as_typed_, stem_, &sink);
       }
     });
+    const BookScan scan = SeenWhole(text, guess, cuts, written);
     if (!Unchanged()) return {kBookChangedMessage, {}};
     if (!scan.form_holds) {
       // The whole book was looked at already: only a book the user chose the encoding of can
@@ -401,6 +434,9 @@ class BookSplitter {
       return {guess.trust == FormTrust::kMustBeValid ? NotValidMessage(guess.form.encoding)
                                                      : kBookChangedMessage,
               {}};
+    }
+    if (rule_) {
+      if (std::optional<Outcome> refused = NameRuledParts(cuts, staged)) return *refused;
     }
     return {{}, staged.Commit()};
   }

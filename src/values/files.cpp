@@ -148,6 +148,10 @@ bool StagedFile::Create(const Text& name) {
   return file_.Create(name);
 }
 
+bool StagedFile::Rename(const Text& name) {
+  return file_.Rename(name);
+}
+
 bool StagedFile::Write(const SharedBytes& bytes) {
   return bytes.Stream(0, bytes.size(),
                       [this](const char* data, size_t size) { return file_.Write(data, size); });

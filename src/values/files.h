@@ -66,6 +66,8 @@ void FlushFolderOf(const Text& name);
 class StagedFile {
  public:
   bool Create(const Text& name);
+  // The name to put the file in place of, in the folder it was created for.
+  bool Rename(const Text& name);
   // Appends bytes; false once any write has failed. A mapped file's bytes are read on the way,
   // and a failed read fails the write too.
   bool Write(const SharedBytes& bytes);

@@ -77,6 +77,9 @@ class StagedFile {
 
   // False when the temporary file cannot be created in the folder of `name`.
   bool Create(const Text& name);
+  // The name the file is to be put in place of, from now on: in the same folder as the one it
+  // was created for. False when the system cannot take that name.
+  bool Rename(const Text& name);
   // Appends bytes after those written so far.
   bool Write(const char* data, size_t size);
   // Writes bytes at `offset`; several threads may write parts of one file, one at a time.

@@ -414,6 +414,16 @@ bool StagedFile::Create(const Text& text_name) {
   return true;
 }
 
+bool StagedFile::Rename(const Text& text_name) {
+  const std::optional<std::string> name = ToLocale(text_name);
+  if (!name) {
+    Fail(EILSEQ);
+    return false;
+  }
+  name_ = *name;
+  return true;
+}
+
 bool StagedFile::Write(const char* data, size_t size) {
   const bool written = WriteAt(end_, data, size);
   end_ += static_cast<int64_t>(size);

@@ -391,6 +391,16 @@ bool StagedFile::Create(const Text& text_name) {
   return false;
 }
 
+bool StagedFile::Rename(const Text& text_name) {
+  const std::optional<std::wstring> name = LongName(text_name);
+  if (!name) {
+    Fail(ToWide(text_name) ? ERROR_FILENAME_EXCED_RANGE : ERROR_NO_UNICODE_TRANSLATION);
+    return false;
+  }
+  name_ = Utf8FromWide(*name);
+  return true;
+}
+
 bool StagedFile::Write(const char* data, size_t size) {
   const bool written = WriteAt(end_, data, size);
   end_ += static_cast<int64_t>(size);
