@@ -16,6 +16,7 @@ constexpr size_t kMostAfterHeading = 30;
 constexpr size_t kMostLineBytes = (kMostLeadingBlanks + kMostLineCharacters) * 4 + 2;
 
 constexpr char32_t kIdeographicSpace = U'\u3000';
+constexpr char32_t kOtherCharacter = U'\uFFFD';  // one the rules do not name
 constexpr std::u32string_view kNumerals =
     U"〇零一二两三四五六七八九十百千万壹贰叁肆伍陆柒捌玖拾佰仟";
 constexpr std::u32string_view kChapterKinds = U"章回节集篇话";
@@ -188,31 +189,62 @@ std::u32string_view Trimmed(std::u32string_view text) {
 HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding), unit_(UnitSize(encoding)) {
   for (std::string_view blank : {" ", "\t", "\u3000"}) blanks_.push_back(Encoded(blank, encoding));
   carriage_return_ = Encoded("\r", encoding);
-  std::u32string firsts = U"第CP";
-  for (std::u32string_view word : kWords) firsts.push_back(word.front());
-  for (char32_t first : firsts) {
-    std::string bytes = Encoded(EncodeUtf8(std::u32string_view(&first, 1)), encoding);
-    if (!bytes.empty() && std::find(starts_.begin(), starts_.end(), bytes) == starts_.end()) {
-      begins_start_[static_cast<unsigned char>(bytes.front())] = true;
-      starts_.push_back(std::move(bytes));
-    }
-  }
+  // What every heading begins with, as whole as it is known: 第, a whole word, an English word.
+  const auto add_start = [&](std::u32string_view start) {
+    std::string bytes = Encoded(EncodeUtf8(start), encoding);
+    if (bytes.empty()) return;
+    begins_start_[static_cast<unsigned char>(bytes.front())] = true;
+    starts_.push_back(std::move(bytes));
+  };
+  add_start(U"第");
+  for (std::u32string_view word : kWords) add_start(word);
+  for (std::u32string_view word : kEnglishWords) add_start(word);
   for (const std::string& blank : blanks_) {
     if (!blank.empty()) begins_blank_[static_cast<unsigned char>(blank.front())] = true;
   }
+  if (encoding == Encoding::kGbk) {
+    // The code page's codes of every character the rules name: only these need be known to
+    // tell a heading, without converting each line that may be one.
+    std::u32string named = U"第\u3000：";
+    named.append(kNumerals).append(kChapterKinds).append(kVolumeKinds);
+    for (char32_t digit = U'\uFF10'; digit <= U'\uFF19'; ++digit) named.push_back(digit);
+    for (const Guard& guard : kGuards) named += guard.not_before;
+    for (std::u32string_view word : kWords) named += word;
+    for (char32_t c : named) {
+      const std::string bytes = Encoded(EncodeUtf8(std::u32string_view(&c, 1)), encoding);
+      if (bytes.size() == 2) {
+        code_page_characters_[static_cast<uint16_t>(static_cast<unsigned char>(bytes[0]) << 8 |
+                                                    static_cast<unsigned char>(bytes[1]))] = c;
+      }
+    }
+  }
 }
+
+namespace {
+
+// Whether `line` begins with `prefix`, compared here: most compares end at the first byte, and a
+// call for each would cost more than the compare.
+bool BeginsWith(std::string_view line, std::string_view prefix) {
+  if (line.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    if (line[i] != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 bool HeadingRules::MayBegin(std::string_view line) const {
   for (size_t blanks = 0; !line.empty(); ++blanks) {
     const auto first = static_cast<unsigned char>(line.front());
     if (begins_start_[first]) {
       for (const std::string& start : starts_) {
-        if (line.starts_with(start)) return true;
+        if (BeginsWith(line, start)) return true;
       }
     }
     if (blanks == kMostLeadingBlanks || !begins_blank_[first]) return false;
     const auto blank = std::find_if(blanks_.begin(), blanks_.end(), [&](const std::string& b) {
-      return !b.empty() && line.starts_with(b);
+      return !b.empty() && BeginsWith(line, b);
     });
     if (blank == blanks_.end()) return false;
     line.remove_prefix(blank->size());
@@ -283,15 +315,40 @@ std::optional<std::u32string> HeadingRules::Characters(std::string_view line) co
   return DecodeUtf16(line.substr(0, line.size() / unit_ * unit_), encoding_ == Encoding::kUtf16Be);
 }
 
+std::optional<std::u32string> HeadingRules::RuleCharacters(std::string_view line,
+                                                           size_t most) const {
+  if (encoding_ != Encoding::kGbk) {
+    if (CountCharacters(line, most) > most) return std::u32string(most + 1, kOtherCharacter);
+    return Characters(line);
+  }
+  std::u32string characters;
+  for (size_t at = 0; at < line.size() && characters.size() <= most;) {
+    const auto lead = static_cast<unsigned char>(line[at]);
+    if (lead < 0x80) {
+      characters.push_back(lead);
+      ++at;
+      continue;
+    }
+    if (at + 1 >= line.size()) return std::nullopt;
+    const auto trail = static_cast<unsigned char>(line[at + 1]);
+    if (trail >= '0' && trail <= '9') {  // one of GB18030's four-byte characters
+      characters.push_back(kOtherCharacter);
+      at += 4;
+      continue;
+    }
+    const auto known = code_page_characters_.find(static_cast<uint16_t>(lead << 8 | trail));
+    characters.push_back(known != code_page_characters_.end() ? known->second : kOtherCharacter);
+    at += 2;
+  }
+  return characters;
+}
+
 HeadingKind HeadingRules::Classify(std::string_view line) const {
   // Most lines are told apart by their first bytes and their length, without decoding them.
   constexpr size_t kMostCharacters = kMostLeadingBlanks + kMostLineCharacters + 1;  // and a CR
-  if (line.size() > kMostLineBytes || !MayBegin(line) ||
-      CountCharacters(line, kMostCharacters) > kMostCharacters) {
-    return HeadingKind::kNone;
-  }
-  std::optional<std::u32string> characters = Characters(line);
-  if (!characters) return HeadingKind::kNone;
+  if (line.size() > kMostLineBytes || !MayBegin(line)) return HeadingKind::kNone;
+  std::optional<std::u32string> characters = RuleCharacters(line, kMostCharacters);
+  if (!characters || characters->size() > kMostCharacters) return HeadingKind::kNone;
   // At most 4 blanks before it: MayBegin counted them.
   std::u32string_view text = Trimmed(*characters);
   if (text.empty() || text.size() > kMostLineCharacters) return HeadingKind::kNone;

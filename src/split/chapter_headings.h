@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "split/book_encoding.h"
@@ -54,14 +56,18 @@ class HeadingRules {
   size_t CountCharacters(std::string_view line, size_t most) const;
   // The line's characters; nothing when its bytes are not text in the encoding.
   std::optional<std::u32string> Characters(std::string_view line) const;
+  // The same as far as the rules need them: a GBK character the rules do not name is U+FFFD;
+  // past `most` characters, only that there are more.
+  std::optional<std::u32string> RuleCharacters(std::string_view line, size_t most) const;
 
   Encoding encoding_;
   int unit_;
   std::vector<std::string> blanks_;  // " ", "\t" and "　" in the encoding
   std::string carriage_return_;
-  std::array<bool, 256> begins_start_{};  // the first bytes of starts_
-  std::array<bool, 256> begins_blank_{};  // and of blanks_
-  std::vector<std::string> starts_;       // the first characters of every heading, in the encoding
+  std::array<bool, 256> begins_start_{};                         // the first bytes of starts_
+  std::array<bool, 256> begins_blank_{};                         // and of blanks_
+  std::unordered_map<uint16_t, char32_t> code_page_characters_;  // GBK: the rules' characters
+  std::vector<std::string> starts_;  // what every heading begins with, in the encoding
 };
 
 }  // namespace quorvella
