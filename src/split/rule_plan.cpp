@@ -232,7 +232,15 @@ std::string FirstLine(const SharedBytes& text, Encoding encoding, int32_t from, 
   constexpr int32_t kLooked = 1024;
   std::string bytes(static_cast<size_t>(std::clamp(to - from, 0, kLooked)), '\0');
   if (!text.Read(from, static_cast<int32_t>(bytes.size()), bytes.data())) return {};
-  const size_t feed = FindInUnits(bytes, *InEncoding("\n"_text, encoding), 0, UnitSize(encoding));
+  // A part cut into a count begins with the line break before it: its line is the next.
+  const std::string cr = *InEncoding("\r"_text, encoding);
+  const std::string lf = *InEncoding("\n"_text, encoding);
+  size_t start = 0;
+  while (bytes.compare(start, cr.size(), cr) == 0 || bytes.compare(start, lf.size(), lf) == 0) {
+    start += cr.size();
+  }
+  bytes.erase(0, start);
+  const size_t feed = FindInUnits(bytes, lf, 0, UnitSize(encoding));
   if (feed != std::string::npos) bytes.resize(feed);
   return HeadingRules(encoding).LineText(bytes).value_or("");
 }

@@ -48,8 +48,8 @@ struct RuleCuts {
 RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& rule,
                    const RulePartFound& found);
 
-// The first line of bytes [from, to) of `text`, as UTF-8 with its blanks trimmed and no more
-// than `most` characters; empty when it is not text.
+// The first line of bytes [from, to) of `text` after any line breaks it begins with, as UTF-8
+// with its blanks trimmed; empty when it is not text.
 std::string FirstLine(const SharedBytes& text, Encoding encoding, int32_t from, int32_t to);
 
 }  // namespace quorvella
