@@ -131,11 +131,9 @@ class BookSplitter {
         folder_(std::move(folder)) {}
 
   Outcome Run() {
-    std::string start(static_cast<size_t>(std::min(file_.size(), Tuning().start_peek)), '\0');
-    if (!file_.Read(0, static_cast<int32_t>(start.size()), start.data())) return Unreadable();
+    std::string start;
     FormGuess guess;
-    if (std::optional<Text> problem = FirstForm(start, &guess)) return {*problem, {}};
-    if (guess.refused) return {kNotPlainTextMessage, {}};
+    if (std::optional<Outcome> refused = ReadStart(&start, &guess)) return *refused;
     // Most books are text to their last byte and in the form their start shows: they are read
     // once, looked at on their way into the parts, and only read again when that look finds
     // otherwise. A book not in the form its start showed is looked at whole, and split again.
@@ -167,11 +165,9 @@ class BookSplitter {
   // What Run would write, with every check it makes, but found by looking at the whole book
   // first: its form, where its text ends, its line breaks; then the plan.
   Outcome Preview(SplitPreview* preview) {
-    std::string start(static_cast<size_t>(std::min(file_.size(), Tuning().start_peek)), '\0');
-    if (!file_.Read(0, static_cast<int32_t>(start.size()), start.data())) return Unreadable();
+    std::string start;
     FormGuess guess;
-    if (std::optional<Text> problem = FirstForm(start, &guess)) return {*problem, {}};
-    if (guess.refused) return {kNotPlainTextMessage, {}};
+    if (std::optional<Outcome> refused = ReadStart(&start, &guess)) return *refused;
     if (guess.trust == FormTrust::kGuessed) {
       const std::optional<FormGuess> decided = DecideForm(file_);
       if (!decided) return Unreadable();
@@ -361,6 +357,16 @@ class BookSplitter {
     if (separator == separator_guess) return {Outcome{{}, staged.Commit()}};
     staged.Discard();
     return {WriteAndCommit(text, guess, separator)};
+  }
+
+  // Reads the book's start and the form it suggests (or the user's); an outcome when the
+  // book is refused already.
+  std::optional<Outcome> ReadStart(std::string* start, FormGuess* guess) const {
+    start->assign(static_cast<size_t>(std::min(file_.size(), Tuning().start_peek)), '\0');
+    if (!file_.Read(0, static_cast<int32_t>(start->size()), start->data())) return Unreadable();
+    if (std::optional<Text> problem = FirstForm(*start, guess)) return Outcome{*problem, {}};
+    if (guess->refused) return Outcome{kNotPlainTextMessage, {}};
+    return std::nullopt;
   }
 
   Outcome Unreadable() const {
