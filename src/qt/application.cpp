@@ -50,8 +50,8 @@ void PrepareApplication(QApplication& application) {
   const QLocale chinese(QLocale::Chinese, QLocale::China);
   QLocale::setDefault(chinese);
   auto* qt_texts = new QTranslator(&application);
-  if (qt_texts->load(chinese, QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (qt_texts->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(qt_texts);
   }
   application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
