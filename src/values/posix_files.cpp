@@ -371,12 +371,7 @@ void StagedFile::Fail(FileError error) {
 
 bool StagedFile::Create(const Text& text_name) {
   NewFileMode();  // learnt before any file is made
-  const std::optional<std::string> name = ToLocale(text_name);
-  if (!name) {
-    Fail(EILSEQ);
-    return false;
-  }
-  name_ = *name;
+  if (!Rename(text_name)) return false;
   const std::string folder = FolderOf(name_);
   if (unnamed_files_allowed.load(std::memory_order_relaxed) && TakeHeldSlot()) {
     fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);

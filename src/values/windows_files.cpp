@@ -367,13 +367,8 @@ void StagedFile::Fail(FileError error) {
 }
 
 bool StagedFile::Create(const Text& text_name) {
-  const std::optional<std::wstring> name = LongName(text_name);
-  if (!name) {
-    Fail(ToWide(text_name) ? ERROR_FILENAME_EXCED_RANGE : ERROR_NO_UNICODE_TRANSLATION);
-    return false;
-  }
-  name_ = Utf8FromWide(*name);
-  const std::wstring folder = FolderOf(*name);
+  if (!Rename(text_name)) return false;
+  const std::wstring folder = FolderOf(WideFromUtf8(name_));
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::wstring temporary = TemporaryName(folder);
     // CREATE_NEW: a new file, never one that is there, nor a link's target.
