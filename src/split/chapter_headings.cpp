@@ -12,6 +12,7 @@ namespace {
 constexpr size_t kMostLeadingBlanks = 4;
 constexpr size_t kMostLineCharacters = 40;
 constexpr size_t kMostAfterHeading = 30;
+constexpr size_t kLookedFirst = 8;  // characters looked at before a whole line is
 // A line of more bytes than this has more than kMostLineCharacters characters in any encoding.
 constexpr size_t kMostLineBytes = (kMostLeadingBlanks + kMostLineCharacters) * 4 + 2;
 
@@ -123,6 +124,21 @@ bool ShortRest(std::u32string_view rest) {
   return rest.size() <= kMostAfterHeading;
 }
 
+// Whether a line that begins with `start` (its first characters, blanks trimmed) may be a
+// heading: 第 must be followed by a number and then a kind, blanks allowed between.
+bool MayStartHeading(std::u32string_view start) {
+  if (!start.starts_with(U'第')) return true;  // the other beginnings are whole words
+  size_t at = 1;
+  while (at < start.size() && IsBlank(start[at])) ++at;
+  const size_t number_from = at;
+  while (at < start.size() && IsNumeral(start[at])) ++at;
+  if (at == start.size()) return true;  // the number goes on past what was looked at
+  if (at == number_from) return false;
+  while (at < start.size() && IsBlank(start[at])) ++at;
+  return at == start.size() || kChapterKinds.find(start[at]) != std::u32string_view::npos ||
+         kVolumeKinds.find(start[at]) != std::u32string_view::npos;
+}
+
 HeadingKind ClassifyCharacters(std::u32string_view line) {
   // 第 number kind …
   if (line.starts_with(U'第')) {
@@ -187,7 +203,7 @@ std::u32string_view Trimmed(std::u32string_view text) {
 }  // namespace
 
 HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding), unit_(UnitSize(encoding)) {
-  for (std::string_view blank : {" ", "\t", "\u3000"}) blanks_.push_back(Encoded(blank, encoding));
+  for (std::string_view blank : {"\u3000", " ", "\t"}) blanks_.push_back(Encoded(blank, encoding));
   carriage_return_ = Encoded("\r", encoding);
   // What every heading begins with, as whole as it is known: 第, a whole word, an English word.
   const auto add_start = [&](std::u32string_view start) {
@@ -234,20 +250,24 @@ bool BeginsWith(std::string_view line, std::string_view prefix) {
 
 }  // namespace
 
+size_t HeadingRules::BlankAt(std::string_view line) const {
+  if (line.empty() || !begins_blank_[static_cast<unsigned char>(line.front())]) return 0;
+  for (const std::string& blank : blanks_) {
+    if (BeginsWith(line, blank)) return blank.size();
+  }
+  return 0;
+}
+
 bool HeadingRules::MayBegin(std::string_view line) const {
   for (size_t blanks = 0; !line.empty(); ++blanks) {
-    const auto first = static_cast<unsigned char>(line.front());
-    if (begins_start_[first]) {
+    if (begins_start_[static_cast<unsigned char>(line.front())]) {
       for (const std::string& start : starts_) {
         if (BeginsWith(line, start)) return true;
       }
     }
-    if (blanks == kMostLeadingBlanks || !begins_blank_[first]) return false;
-    const auto blank = std::find_if(blanks_.begin(), blanks_.end(), [&](const std::string& b) {
-      return !b.empty() && BeginsWith(line, b);
-    });
-    if (blank == blanks_.end()) return false;
-    line.remove_prefix(blank->size());
+    const size_t blank = blanks < kMostLeadingBlanks ? BlankAt(line) : 0;
+    if (blank == 0) return false;
+    line.remove_prefix(blank);
   }
   return false;
 }
@@ -281,16 +301,10 @@ size_t HeadingRules::CountCharacters(std::string_view line, size_t most) const {
 
 bool HeadingRules::IsBlankLine(std::string_view line) const {
   while (!line.empty()) {
-    const auto blank = std::find_if(blanks_.begin(), blanks_.end(), [&](const std::string& b) {
-      return !b.empty() && line.starts_with(b);
-    });
-    if (blank != blanks_.end()) {
-      line.remove_prefix(blank->size());
-    } else if (line.starts_with(carriage_return_)) {
-      line.remove_prefix(carriage_return_.size());
-    } else {
-      return false;
-    }
+    size_t blank = BlankAt(line);
+    if (blank == 0 && BeginsWith(line, carriage_return_)) blank = carriage_return_.size();
+    if (blank == 0) return false;
+    line.remove_prefix(blank);
   }
   return true;
 }
@@ -347,6 +361,9 @@ HeadingKind HeadingRules::Classify(std::string_view line) const {
   // Most lines are told apart by their first bytes and their length, without decoding them.
   constexpr size_t kMostCharacters = kMostLeadingBlanks + kMostLineCharacters + 1;  // and a CR
   if (line.size() > kMostLineBytes || !MayBegin(line)) return HeadingKind::kNone;
+  // Most lines that begin with 第 are told apart by the few characters after it (第二天).
+  const std::optional<std::u32string> start = RuleCharacters(line, kLookedFirst);
+  if (!start || !MayStartHeading(Trimmed(*start))) return HeadingKind::kNone;
   std::optional<std::u32string> characters = RuleCharacters(line, kMostCharacters);
   if (!characters || characters->size() > kMostCharacters) return HeadingKind::kNone;
   // At most 4 blanks before it: MayBegin counted them.

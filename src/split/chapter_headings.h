@@ -52,6 +52,8 @@ class HeadingRules {
   // Whether the line's first character after its blanks may begin a heading: a quick look at
   // the bytes that passes few lines but headings on.
   bool MayBegin(std::string_view line) const;
+  // The bytes of the blank the line begins with; 0 when it begins with none.
+  size_t BlankAt(std::string_view line) const;
   // How many characters the line holds, counted up to `most` + 1.
   size_t CountCharacters(std::string_view line, size_t most) const;
   // The line's characters; nothing when its bytes are not text in the encoding.
@@ -62,7 +64,7 @@ class HeadingRules {
 
   Encoding encoding_;
   int unit_;
-  std::vector<std::string> blanks_;  // " ", "\t" and "　" in the encoding
+  std::vector<std::string> blanks_;  // "　", " " and "\t" in the encoding
   std::string carriage_return_;
   std::array<bool, 256> begins_start_{};                         // the first bytes of starts_
   std::array<bool, 256> begins_blank_{};                         // and of blanks_

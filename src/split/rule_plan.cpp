@@ -1,7 +1,6 @@
 #include "split/rule_plan.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -84,25 +83,15 @@ RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
   return cuts;
 }
 
-// Calls `found` with the place of every byte of `bytes` equal to `wanted`, in order: eight bytes
-// at a time, which a book of short lines needs, where a search per line would cost a call each.
+// Calls `found` with the place of every byte of `bytes` equal to `wanted`, in order.
 template <typename Found>
 void ForEachByte(std::string_view bytes, char wanted, Found&& found) {
-  static_assert(std::endian::native == std::endian::little, "the lowest byte comes first");
-  constexpr uint64_t kOnes = 0x0101010101010101;
-  constexpr uint64_t kLowSeven = 0x7F7F7F7F7F7F7F7F;
-  const uint64_t pattern = kOnes * static_cast<unsigned char>(wanted);
-  size_t at = 0;
-  for (; at + sizeof(uint64_t) <= bytes.size(); at += sizeof(uint64_t)) {
-    uint64_t word;
-    std::memcpy(&word, bytes.data() + at, sizeof word);
-    const uint64_t differs = word ^ pattern;  // 0 in the bytes wanted
-    // The top bit set in exactly the bytes that are 0.
-    uint64_t equal = ~(((differs & kLowSeven) + kLowSeven) | differs | kLowSeven);
-    for (; equal != 0; equal &= equal - 1) found(at + std::countr_zero(equal) / 8);
-  }
-  for (; at < bytes.size(); ++at) {
-    if (bytes[at] == wanted) found(at);
+  const char* const end = bytes.data() + bytes.size();
+  for (const char* at = bytes.data();
+       (at = static_cast<const char*>(std::memchr(at, wanted, static_cast<size_t>(end - at)))) !=
+       nullptr;
+       ++at) {
+    found(static_cast<size_t>(at - bytes.data()));
   }
 }
 
