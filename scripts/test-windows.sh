@@ -32,6 +32,9 @@ run_wine() {
     WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine "$@"
 }
 run_wine wineboot --init >/dev/null 2>&1 || true
+# A new prefix goes on being made after wineboot returns; windows started meanwhile wait many
+# seconds for the focus. Wait until it is done.
+runuser -u "$user" -- env HOME="$home" WINEPREFIX="$home/wine" wineserver -w
 
 # The tests and the programs they run, where the user can read them whoever owns the clone.
 stage=$(mktemp -d /tmp/quorvella-windows-tests.XXXXXX)
