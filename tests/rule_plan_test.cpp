@@ -83,7 +83,7 @@ TEST(HeadingRulesTest, BlankLinesAndLineTexts) {
     EXPECT_TRUE(rules.IsBlankLine(In(encoding, "")));
     EXPECT_TRUE(rules.IsBlankLine(In(encoding, " \t　\r")));
     EXPECT_FALSE(rules.IsBlankLine(In(encoding, "　　他")));
-    EXPECT_EQ(rules.LineText(In(encoding, "　　第一章 初入江湖 \r")), "第一章 初入江湖");
+    EXPECT_EQ(LineText(In(encoding, "　　第一章 初入江湖 \r"), encoding), "第一章 初入江湖");
   }
 }
 

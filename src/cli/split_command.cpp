@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/system.h"
 #include "cli/terminal.h"
@@ -182,15 +184,21 @@ class CommandLineWindow final : public SplitWindow {
   bool output_failed_ = false;
 };
 
+// The whole number above 0 that `text` begins with, and what follows it; nothing when it
+// begins with none (a sign, a point or a letter) or one too large.
+std::optional<std::pair<uint64_t, std::string_view>> LeadingNumber(std::string_view text) {
+  uint64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || number == 0) return std::nullopt;
+  return std::pair{number, text.substr(static_cast<size_t>(end - text.data()))};
+}
+
 // A --size value: a whole number of bytes above 0, with a unit of 1024 (K, M, G, KiB, MiB,
 // GiB) or 1000 (KB, MB, GB), letters in any case; nothing for anything else.
 std::optional<int64_t> SizeNamed(std::string_view text) {
-  size_t digits = 0;
-  while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
-  if (digits == 0 || digits > 15) return std::nullopt;
-  int64_t number = 0;
-  for (char c : text.substr(0, digits)) number = number * 10 + (c - '0');
-  std::string unit(text.substr(digits));
+  const auto number = LeadingNumber(text);
+  if (!number) return std::nullopt;
+  std::string unit(number->second);
   for (char& c : unit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   const struct {
     std::string_view unit;
@@ -206,20 +214,19 @@ std::optional<int64_t> SizeNamed(std::string_view text) {
                 {"GIB", 1024 * 1024 * 1024},
                 {"GB", 1000 * 1000 * 1000}};
   for (const auto& known : kUnits) {
-    if (unit == known.unit && number > 0) return number * known.bytes;
+    if (unit == known.unit && number->first <= static_cast<uint64_t>(INT64_MAX / known.bytes)) {
+      return static_cast<int64_t>(number->first) * known.bytes;
+    }
   }
   return std::nullopt;
 }
 
 // A --chapters value: a whole number above 0.
 std::optional<int64_t> ChaptersNamed(std::string_view text) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  int64_t number = 0;
-  for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    number = number * 10 + (c - '0');
-  }
-  return number > 0 ? std::optional<int64_t>(number) : std::nullopt;
+  constexpr uint64_t kMostChapters = 999999999;
+  const auto number = LeadingNumber(text);
+  if (!number || !number->second.empty() || number->first > kMostChapters) return std::nullopt;
+  return static_cast<int64_t>(number->first);
 }
 
 // The encodings --encoding names, by name; auto is none.

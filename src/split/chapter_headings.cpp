@@ -200,9 +200,31 @@ std::u32string_view Trimmed(std::u32string_view text) {
   return text;
 }
 
+// The line's characters; nothing when its bytes are not text in the encoding.
+std::optional<std::u32string> Characters(std::string_view line, Encoding encoding) {
+  switch (encoding) {
+    case Encoding::kGbk:
+      if (std::optional<std::string> utf8 = ToUtf8(Text::Copy(line))) return DecodeUtf8(*utf8);
+      return std::nullopt;
+    case Encoding::kUtf8:
+      return DecodeUtf8(line);
+    case Encoding::kUtf16Le:
+    case Encoding::kUtf16Be:
+      break;
+  }
+  const size_t units = line.size() / 2;
+  return DecodeUtf16(line.substr(0, units * 2), encoding == Encoding::kUtf16Be);
+}
+
 }  // namespace
 
-HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding), unit_(UnitSize(encoding)) {
+std::optional<std::string> LineText(std::string_view line, Encoding encoding) {
+  const std::optional<std::u32string> characters = Characters(line, encoding);
+  if (!characters) return std::nullopt;
+  return EncodeUtf8(Trimmed(*characters));
+}
+
+HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
   for (std::string_view blank : {"\u3000", " ", "\t"}) blanks_.push_back(Encoded(blank, encoding));
   carriage_return_ = Encoded("\r", encoding);
   // What every heading begins with, as whole as it is known: 第, a whole word, an English word.
@@ -309,31 +331,11 @@ bool HeadingRules::IsBlankLine(std::string_view line) const {
   return true;
 }
 
-std::optional<std::string> HeadingRules::LineText(std::string_view line) const {
-  const std::optional<std::u32string> characters = Characters(line);
-  if (!characters) return std::nullopt;
-  return EncodeUtf8(Trimmed(*characters));
-}
-
-std::optional<std::u32string> HeadingRules::Characters(std::string_view line) const {
-  switch (encoding_) {
-    case Encoding::kGbk:
-      if (std::optional<std::string> utf8 = ToUtf8(Text::Copy(line))) return DecodeUtf8(*utf8);
-      return std::nullopt;
-    case Encoding::kUtf8:
-      return DecodeUtf8(line);
-    case Encoding::kUtf16Le:
-    case Encoding::kUtf16Be:
-      break;
-  }
-  return DecodeUtf16(line.substr(0, line.size() / unit_ * unit_), encoding_ == Encoding::kUtf16Be);
-}
-
 std::optional<std::u32string> HeadingRules::RuleCharacters(std::string_view line,
                                                            size_t most) const {
   if (encoding_ != Encoding::kGbk) {
     if (CountCharacters(line, most) > most) return std::u32string(most + 1, kOtherCharacter);
-    return Characters(line);
+    return Characters(line, encoding_);
   }
   std::u32string characters;
   for (size_t at = 0; at < line.size() && characters.size() <= most;) {

@@ -12,6 +12,10 @@
 
 namespace quorvella {
 
+// A line of a book (its bytes in `encoding`, without its line break) as UTF-8, its leading
+// blanks and trailing blanks or CR left out; nothing when its bytes are not text there.
+std::optional<std::string> LineText(std::string_view line, Encoding encoding);
+
 // What a line of a book is, as its chapter rule sees it.
 enum class HeadingKind {
   kNone,
@@ -44,10 +48,6 @@ class HeadingRules {
   // Whether the line holds nothing but blanks (and a CR).
   bool IsBlankLine(std::string_view line) const;
 
-  // The line as UTF-8, its leading blanks and trailing blanks or CR left out; nothing when its
-  // bytes are not text in the book's encoding.
-  std::optional<std::string> LineText(std::string_view line) const;
-
  private:
   // Whether the line's first character after its blanks may begin a heading: a quick look at
   // the bytes that passes few lines but headings on.
@@ -56,14 +56,12 @@ class HeadingRules {
   size_t BlankAt(std::string_view line) const;
   // How many characters the line holds, counted up to `most` + 1.
   size_t CountCharacters(std::string_view line, size_t most) const;
-  // The line's characters; nothing when its bytes are not text in the encoding.
-  std::optional<std::u32string> Characters(std::string_view line) const;
-  // The same as far as the rules need them: a GBK character the rules do not name is U+FFFD;
+  // The line's characters as far as the rules need them: a GBK character the rules do not name
+  // is U+FFFD;
   // past `most` characters, only that there are more.
   std::optional<std::u32string> RuleCharacters(std::string_view line, size_t most) const;
 
   Encoding encoding_;
-  int unit_;
   std::vector<std::string> blanks_;  // "　", " " and "\t" in the encoding
   std::string carriage_return_;
   std::array<bool, 256> begins_start_{};                         // the first bytes of starts_

@@ -83,24 +83,12 @@ RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
   return cuts;
 }
 
-// Calls `found` with the place of every byte of `bytes` equal to `wanted`, in order.
-template <typename Found>
-void ForEachByte(std::string_view bytes, char wanted, Found&& found) {
-  const char* const end = bytes.data() + bytes.size();
-  for (const char* at = bytes.data();
-       (at = static_cast<const char*>(std::memchr(at, wanted, static_cast<size_t>(end - at)))) !=
-       nullptr;
-       ++at) {
-    found(static_cast<size_t>(at - bytes.data()));
-  }
-}
-
 // Follows the lines of a book for its chapter headings, and gives a part every `per_part`
 // chapters.
 class ChapterCollector {
  public:
   ChapterCollector(Encoding encoding, int64_t per_part, const RulePartFound& found)
-      : rules_(encoding), per_part_(per_part), found_(found) {}
+      : rules_(encoding), encoding_(encoding), per_part_(per_part), found_(found) {}
 
   // A line that starts at `start` and is `length` bytes long, without its line break;
   // `first_bytes` holds all of it, or its first kKeptLineBytes bytes when it is longer.
@@ -122,7 +110,7 @@ class ChapterCollector {
         return;
       case HeadingKind::kChapter:
         Chapter(volume_start_ >= 0 ? volume_start_ : start,
-                rules_.LineText(first_bytes).value_or(""));
+                LineText(first_bytes, encoding_).value_or(""));
         break;
       case HeadingKind::kNone:
         break;
@@ -154,6 +142,7 @@ class ChapterCollector {
   }
 
   HeadingRules rules_;
+  Encoding encoding_;
   int64_t per_part_;
   const RulePartFound& found_;
   int32_t volume_start_ = -1;
@@ -173,10 +162,9 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
     const auto size = static_cast<int32_t>(std::min<int64_t>(kBlock, text.size() - block_start));
     if (!text.Read(static_cast<int32_t>(block_start), size, block.data())) return {0, false, true};
     const std::string_view bytes(block.data(), static_cast<size_t>(size));
-    ForEachByte(bytes, '\n', [&](size_t at) {
-      if (!IsFeedAt(bytes, at, block_start, encoding)) return;
-      const int64_t feed =
-          block_start + static_cast<int64_t>(at) - (encoding == Encoding::kUtf16Be ? 1 : 0);
+    for (int64_t feed = FeedIn(bytes, 0, block_start, encoding); feed >= 0;
+         feed =
+             FeedIn(bytes, static_cast<size_t>(feed + unit - block_start), block_start, encoding)) {
       std::string_view line;
       if (line_start >= block_start) {
         line =
@@ -190,7 +178,7 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
       collector.Line(static_cast<int32_t>(line_start), line, feed - line_start);
       carried.clear();
       line_start = feed + unit;
-    });
+    }
     // The line still open at the block's end.
     if (line_start < block_start + size && carried.size() < kKeptLineBytes) {
       const int64_t from = std::max(line_start, block_start);
@@ -231,7 +219,7 @@ std::string FirstLine(const SharedBytes& text, Encoding encoding, int32_t from, 
   bytes.erase(0, start);
   const size_t feed = FindInUnits(bytes, lf, 0, UnitSize(encoding));
   if (feed != std::string::npos) bytes.resize(feed);
-  return HeadingRules(encoding).LineText(bytes).value_or("");
+  return LineText(bytes, encoding).value_or("");
 }
 
 }  // namespace quorvella

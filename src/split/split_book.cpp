@@ -164,7 +164,7 @@ class BookSplitter {
 
   // What Run would write, with every check it makes, but found by looking at the whole book
   // first: its form, where its text ends, its line breaks; then the plan.
-  Outcome Preview(SplitPreview* preview) {
+  Outcome Preview(SplitPreview* preview) const {
     std::string start;
     FormGuess guess;
     if (std::optional<Outcome> refused = ReadStart(&start, &guess)) return *refused;
@@ -188,8 +188,9 @@ class BookSplitter {
               {}};
     }
     Outcome problem;
+    std::vector<RulePart> rule_parts;
     const std::optional<SplitPlan> plan =
-        rule_ ? PlanByRule(text, guess.form.encoding, &problem)
+        rule_ ? PlanByRule(text, guess.form.encoding, &problem, &rule_parts)
               : PlanParts(text, SeparatorFor(text, guess.form), guess.form.encoding, count_,
                           count_as_typed_, stem_);
     if (!plan) return problem;
@@ -214,9 +215,9 @@ class BookSplitter {
       shown.size = static_cast<int64_t>(PartPrefix(guess.form, part.with_header).size()) +
                    part.content.size();
       shown.first_line = FirstLine(part.content, guess.form.encoding, 0, part.content.size());
-      if (i < rule_cuts_.size()) {
-        shown.first_heading = rule_cuts_[i].first_heading;
-        shown.last_heading = rule_cuts_[i].last_heading;
+      if (i < rule_parts.size()) {
+        shown.first_heading = rule_parts[i].first_heading;
+        shown.last_heading = rule_parts[i].last_heading;
       }
       preview->parts.push_back(std::move(shown));
       from += part.content.size();
@@ -225,13 +226,12 @@ class BookSplitter {
   }
 
  private:
-  // The parts the user's rule cuts `text` into, all of them, named: for a preview. Nothing,
-  // with `*problem` set, when the rule refuses the book.
-  std::optional<SplitPlan> PlanByRule(const SharedBytes& text, Encoding encoding,
-                                      Outcome* problem) {
-    std::vector<RulePart> parts;
-    const RuleCuts cuts = CutByRule(text, encoding, *rule_, [&parts](const RulePart& part) {
-      if (parts.size() <= static_cast<size_t>(kMostParts)) parts.push_back(part);
+  // The parts the user's rule cuts `text` into, all of them, named, and as the rule found
+  // them (`*parts`): for a preview. Nothing, with `*problem` set, when the rule refuses the book.
+  std::optional<SplitPlan> PlanByRule(const SharedBytes& text, Encoding encoding, Outcome* problem,
+                                      std::vector<RulePart>* parts) const {
+    const RuleCuts cuts = CutByRule(text, encoding, *rule_, [parts](const RulePart& part) {
+      if (parts->size() <= static_cast<size_t>(kMostParts)) parts->push_back(part);
     });
     std::vector<Text> names;
     if (std::optional<Outcome> refused = RefusalOfRule(cuts, &names)) {
@@ -239,11 +239,11 @@ class BookSplitter {
       return std::nullopt;
     }
     SplitPlan plan;
-    for (size_t i = 0; i < parts.size(); ++i) {
+    for (size_t i = 0; i < parts->size(); ++i) {
+      const RulePart& part = (*parts)[i];
       plan.parts.push_back(
-          {names[i], i + 1 < parts.size(), text.Slice(parts[i].from, parts[i].to - parts[i].from)});
+          {names[i], i + 1 < parts->size(), text.Slice(part.from, part.to - part.from)});
     }
-    rule_cuts_ = std::move(parts);
     return plan;
   }
 
@@ -467,12 +467,7 @@ class BookSplitter {
     }
     // Looked at a piece at a time, as the parts are copied: a search through the mapping would
     // hold the whole book in memory.
-    SharedScan shared(FormGuess{form, FormTrust::kSettled});
-    ChunkScan look(shared, 0, {});
-    text.Stream(0, text.size(),
-                [&look](const char* data, size_t size) { return look.Look(data, size); });
-    look.Finish({});
-    const BookScan seen = shared.Result();
+    const BookScan seen = ScanWhole(text, FormGuess{form, FormTrust::kSettled});
     return !seen.has_crlf && seen.has_lf ? breaks.lf : breaks.box;
   }
 
@@ -536,7 +531,6 @@ class BookSplitter {
   Text stem_;
   std::optional<CutRule> rule_;
   Text folder_;
-  std::vector<RulePart> rule_cuts_;  // of the last plan by the rule
 };
 
 // 以下文件写入失败： and the names with their reasons, each on a line of its own; past `most`
