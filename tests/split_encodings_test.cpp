@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,52 @@ TEST_F(SplitEncodingsTest, TheWholeBookDecidesNotItsStart) {
   ASSERT_EQ(gbk_parts.size(), 2u);
   EXPECT_TRUE(gbk_parts[0].starts_with(kHeader));
   EXPECT_TRUE(gbk_parts == Split(utf8 + "\xE4\r\n", 2, Encoding::kGbk));
+}
+
+// Cut by chapters, the book is looked at while its headings are looked for, and the parts are
+// copied without another look: what that look finds must decide as the writers' look does.
+TEST_F(SplitEncodingsTest, ByChaptersTheLookAtTheBookDecidesAsWhenCutIntoACount) {
+  std::string ascii;
+  while (ascii.size() < (65u << 10)) ascii += "Chapter one, in which nothing happens.\r\n";
+  const std::string gbk_chapters =
+      "\xb5\xda\x31\xd5\xc2\r\nA\r\n\xb5\xda\x32\xd5\xc2\r\nB\r\n";  // 第1章 A 第2章 B
+  struct Case {
+    std::string bytes;
+    std::optional<Encoding> chosen;
+    Files parts;     // when it is split
+    Text refusal{};  // when it is not
+  } cases[] = {
+      // Plain ASCII for longer than the start looked at, then UTF-8: a UTF-8 book.
+      {ascii + "第1章\r\n一二三\r\n第2章\r\n四五六\r\n",
+       std::nullopt,
+       {{"novel1.txt", kUtf8Header + ascii + "第1章\r\n一二三\r\n"},
+        {"novel2.txt", "第2章\r\n四五六\r\n"}}},
+      // Padding after the text is left out.
+      {gbk_chapters + B("\x1a\x1a\0\0", 4),
+       std::nullopt,
+       {{"novel1.txt", kHeader + "\xb5\xda\x31\xd5\xc2\r\nA\r\n"},
+        {"novel2.txt", "\xb5\xda\x32\xd5\xc2\r\nB\r\n"}}},
+      {"\xb5\xda\x31\xd5\xc2\r\nA\x1a" + gbk_chapters, std::nullopt, {}, kNotPlainTextMessage},
+      {"第1章\r\n一\xff\r\n第2章\r\n",
+       Encoding::kUtf8,
+       {},
+       G("文件不是有效的 UTF-8 文本，无法按 UTF-8 分割！")},
+  };
+  for (const Case& c : cases) {
+    RemoveParts();
+    FakeWindow window(dir_.Write("novel.txt", c.bytes), T(""));
+    window.chosen_encoding = c.chosen;
+    window.chosen_rule = CutRule{CutRule::Kind::kChapters, 1};
+    SplitBook(window);
+    CloseAllFiles();
+    if (c.refusal.empty()) {
+      EXPECT_TRUE(window.messages.empty()) << window.messages[0].first.str();
+    } else {
+      ASSERT_EQ(window.messages.size(), 1u);
+      EXPECT_EQ(window.messages[0].first, c.refusal);
+    }
+    EXPECT_EQ(Parts(), c.parts);
+  }
 }
 
 // An encoding the user chose must be the book's: a mark that says otherwise, or a book that is

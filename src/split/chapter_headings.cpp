@@ -51,9 +51,11 @@ bool IsAsciiLetterOrDigit(char32_t c) {
   return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
 
-std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
-  std::u32string out;
-  for (size_t i = 0; i < bytes.size();) {
+// Decodes `bytes` into `out`, at most `room` characters: as many as it holds, or `room` when
+// there are more; nothing when the bytes decoded are not UTF-8.
+std::optional<size_t> DecodeUtf8(std::string_view bytes, char32_t* out, size_t room) {
+  size_t count = 0;
+  for (size_t i = 0; i < bytes.size() && count < room; ++count) {
     const auto lead = static_cast<unsigned char>(bytes[i]);
     const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
     if (lead >= 0x80 && lead < 0xC2) return std::nullopt;
@@ -64,30 +66,39 @@ std::optional<std::u32string> DecodeUtf8(std::string_view bytes) {
       if ((next & 0xC0) != 0x80) return std::nullopt;
       c = (c << 6) | (next & 0x3F);
     }
-    out.push_back(c);
+    out[count] = c;
     i += length;
   }
-  return out;
+  return count;
 }
 
-std::optional<std::u32string> DecodeUtf16(std::string_view bytes, bool big_endian) {
-  std::u32string out;
-  for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+// As DecodeUtf8, for UTF-16 units; an odd last byte is left out.
+std::optional<size_t> DecodeUtf16(std::string_view bytes, bool big_endian, char32_t* out,
+                                  size_t room) {
+  size_t count = 0;
+  for (size_t i = 0; i + 1 < bytes.size() && count < room; i += 2, ++count) {
     const uint16_t unit = Utf16Unit(static_cast<unsigned char>(bytes[i]),
                                     static_cast<unsigned char>(bytes[i + 1]), big_endian);
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
       const uint16_t low = Utf16Unit(static_cast<unsigned char>(bytes[i + 2]),
                                      static_cast<unsigned char>(bytes[i + 3]), big_endian);
       if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-      out.push_back(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+      out[count] = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
       i += 2;
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
       return std::nullopt;
     } else {
-      out.push_back(unit);
+      out[count] = unit;
     }
   }
-  return out;
+  return count;
+}
+
+// Up to `room` of the characters of a line of UTF-8 or UTF-16 bytes; see DecodeUtf8.
+std::optional<size_t> DecodeUnicode(std::string_view line, Encoding encoding, char32_t* out,
+                                    size_t room) {
+  if (encoding == Encoding::kUtf8) return DecodeUtf8(line, out, room);
+  return DecodeUtf16(line, encoding == Encoding::kUtf16Be, out, room);
 }
 
 std::string EncodeUtf8(std::u32string_view text) {
@@ -202,18 +213,19 @@ std::u32string_view Trimmed(std::u32string_view text) {
 
 // The line's characters; nothing when its bytes are not text in the encoding.
 std::optional<std::u32string> Characters(std::string_view line, Encoding encoding) {
-  switch (encoding) {
-    case Encoding::kGbk:
-      if (std::optional<std::string> utf8 = ToUtf8(Text::Copy(line))) return DecodeUtf8(*utf8);
-      return std::nullopt;
-    case Encoding::kUtf8:
-      return DecodeUtf8(line);
-    case Encoding::kUtf16Le:
-    case Encoding::kUtf16Be:
-      break;
+  std::optional<std::string> utf8;
+  if (encoding == Encoding::kGbk) {
+    utf8 = ToUtf8(Text::Copy(line));
+    if (!utf8) return std::nullopt;
+    line = *utf8;
+    encoding = Encoding::kUtf8;
   }
-  const size_t units = line.size() / 2;
-  return DecodeUtf16(line.substr(0, units * 2), encoding == Encoding::kUtf16Be);
+  std::u32string characters(line.size(), U'\0');  // never fewer bytes than characters
+  const std::optional<size_t> count =
+      DecodeUnicode(line, encoding, characters.data(), characters.size());
+  if (!count) return std::nullopt;
+  characters.resize(*count);
+  return characters;
 }
 
 }  // namespace
@@ -231,16 +243,21 @@ HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
   const auto add_start = [&](std::u32string_view start) {
     std::string bytes = Encoded(EncodeUtf8(start), encoding);
     if (bytes.empty()) return;
-    begins_start_[static_cast<unsigned char>(bytes.front())] = true;
+    ForEachKey(bytes, [this](uint16_t key) { begins_start_.set(key); });
+    if (bytes.size() == 2) whole_start_.set(KeyOf(bytes));
     starts_.push_back(std::move(bytes));
   };
   add_start(U"第");
   for (std::u32string_view word : kWords) add_start(word);
   for (std::u32string_view word : kEnglishWords) add_start(word);
+  blank_size_by_key_.assign(size_t{1} << 16, 0);
   for (const std::string& blank : blanks_) {
-    if (!blank.empty()) begins_blank_[static_cast<unsigned char>(blank.front())] = true;
+    if (blank.empty()) continue;
+    ForEachKey(blank,
+               [&](uint16_t key) { blank_size_by_key_[key] = static_cast<uint8_t>(blank.size()); });
   }
   if (encoding == Encoding::kGbk) {
+    code_page_characters_.assign(size_t{1} << 16, u'\0');
     // The code page's codes of every character the rules name: only these need be known to
     // tell a heading, without converting each line that may be one.
     std::u32string named = U"第\u3000：";
@@ -251,8 +268,9 @@ HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
     for (char32_t c : named) {
       const std::string bytes = Encoded(EncodeUtf8(std::u32string_view(&c, 1)), encoding);
       if (bytes.size() == 2) {
-        code_page_characters_[static_cast<uint16_t>(static_cast<unsigned char>(bytes[0]) << 8 |
-                                                    static_cast<unsigned char>(bytes[1]))] = c;
+        code_page_characters_[static_cast<size_t>(static_cast<unsigned char>(bytes[0]) << 8 |
+                                                  static_cast<unsigned char>(bytes[1]))] =
+            static_cast<char16_t>(c);
       }
     }
   }
@@ -272,53 +290,45 @@ bool BeginsWith(std::string_view line, std::string_view prefix) {
 
 }  // namespace
 
+void HeadingRules::ForEachKey(std::string_view item,
+                              const std::function<void(uint16_t key)>& mark) {
+  const uint16_t key = KeyOf(item);
+  if (item.size() >= 2) {
+    mark(key);
+    return;
+  }
+  for (uint16_t second = 0; second <= 0xFF; ++second) mark(key | second);
+}
+
 size_t HeadingRules::BlankAt(std::string_view line) const {
-  if (line.empty() || !begins_blank_[static_cast<unsigned char>(line.front())]) return 0;
+  const uint8_t size = line.empty() ? 0 : blank_size_by_key_[KeyOf(line)];
+  if (size <= 2) return size;  // told by the key alone
   for (const std::string& blank : blanks_) {
-    if (BeginsWith(line, blank)) return blank.size();
+    if (blank.size() == size && BeginsWith(line, blank)) return size;
   }
   return 0;
 }
 
 bool HeadingRules::MayBegin(std::string_view line) const {
+  // Most lines are told by a table of their first two bytes after each blank; only a start
+  // or blank longer than its two bytes is compared further. The table is read through a local
+  // pointer: the loop is short, and a load of the member each time round would be most of it.
+  const uint8_t* const blank_sizes = blank_size_by_key_.data();
   for (size_t blanks = 0; !line.empty(); ++blanks) {
-    if (begins_start_[static_cast<unsigned char>(line.front())]) {
+    const uint16_t key = KeyOf(line);
+    if (begins_start_[key]) {
+      if (whole_start_[key]) return true;
       for (const std::string& start : starts_) {
         if (BeginsWith(line, start)) return true;
       }
     }
-    const size_t blank = blanks < kMostLeadingBlanks ? BlankAt(line) : 0;
+    size_t blank = blank_sizes[key];
+    if (blank == 0 || blanks == kMostLeadingBlanks) return false;
+    if (blank > 2) blank = BlankAt(line);
     if (blank == 0) return false;
     line.remove_prefix(blank);
   }
   return false;
-}
-
-size_t HeadingRules::CountCharacters(std::string_view line, size_t most) const {
-  size_t count = 0;
-  for (size_t at = 0; at < line.size() && count <= most; ++count) {
-    const auto byte = static_cast<unsigned char>(line[at]);
-    switch (encoding_) {
-      case Encoding::kGbk:
-        // GB18030 has characters of four bytes, their second a digit.
-        at += byte < 0x81                                                          ? 1
-              : at + 1 < line.size() && line[at + 1] >= '0' && line[at + 1] <= '9' ? 4
-                                                                                   : 2;
-        break;
-      case Encoding::kUtf8:
-        ++at;
-        while (at < line.size() && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) ++at;
-        break;
-      case Encoding::kUtf16Le:
-      case Encoding::kUtf16Be: {
-        const auto high = static_cast<unsigned char>(
-            encoding_ == Encoding::kUtf16Le && at + 1 < line.size() ? line[at + 1] : byte);
-        at += high >= 0xD8 && high <= 0xDB ? 4 : 2;
-        break;
-      }
-    }
-  }
-  return count;
 }
 
 bool HeadingRules::IsBlankLine(std::string_view line) const {
@@ -331,45 +341,49 @@ bool HeadingRules::IsBlankLine(std::string_view line) const {
   return true;
 }
 
-std::optional<std::u32string> HeadingRules::RuleCharacters(std::string_view line,
-                                                           size_t most) const {
+std::optional<std::u32string_view> HeadingRules::RuleCharacters(std::string_view line, size_t most,
+                                                                char32_t* out) const {
   if (encoding_ != Encoding::kGbk) {
-    if (CountCharacters(line, most) > most) return std::u32string(most + 1, kOtherCharacter);
-    return Characters(line, encoding_);
+    const std::optional<size_t> count = DecodeUnicode(line, encoding_, out, most + 1);
+    if (!count) return std::nullopt;
+    return std::u32string_view(out, *count);
   }
-  std::u32string characters;
-  for (size_t at = 0; at < line.size() && characters.size() <= most;) {
+  size_t count = 0;
+  for (size_t at = 0; at < line.size() && count <= most; ++count) {
     const auto lead = static_cast<unsigned char>(line[at]);
     if (lead < 0x80) {
-      characters.push_back(lead);
+      out[count] = lead;
       ++at;
       continue;
     }
     if (at + 1 >= line.size()) return std::nullopt;
     const auto trail = static_cast<unsigned char>(line[at + 1]);
     if (trail >= '0' && trail <= '9') {  // one of GB18030's four-byte characters
-      characters.push_back(kOtherCharacter);
+      out[count] = kOtherCharacter;
       at += 4;
       continue;
     }
-    const auto known = code_page_characters_.find(static_cast<uint16_t>(lead << 8 | trail));
-    characters.push_back(known != code_page_characters_.end() ? known->second : kOtherCharacter);
+    const char16_t known = code_page_characters_[static_cast<size_t>(lead << 8 | trail)];
+    out[count] = known != 0 ? known : kOtherCharacter;
     at += 2;
   }
-  return characters;
+  return std::u32string_view(out, count);
 }
 
 HeadingKind HeadingRules::Classify(std::string_view line) const {
   // Most lines are told apart by their first bytes and their length, without decoding them.
   constexpr size_t kMostCharacters = kMostLeadingBlanks + kMostLineCharacters + 1;  // and a CR
   if (line.size() > kMostLineBytes || !MayBegin(line)) return HeadingKind::kNone;
+  std::array<char32_t, kMostCharacters + 1> characters;
   // Most lines that begin with 第 are told apart by the few characters after it (第二天).
-  const std::optional<std::u32string> start = RuleCharacters(line, kLookedFirst);
+  const std::optional<std::u32string_view> start =
+      RuleCharacters(line, kLookedFirst, characters.data());
   if (!start || !MayStartHeading(Trimmed(*start))) return HeadingKind::kNone;
-  std::optional<std::u32string> characters = RuleCharacters(line, kMostCharacters);
-  if (!characters || characters->size() > kMostCharacters) return HeadingKind::kNone;
+  const std::optional<std::u32string_view> all =
+      RuleCharacters(line, kMostCharacters, characters.data());
+  if (!all || all->size() > kMostCharacters) return HeadingKind::kNone;
   // At most 4 blanks before it: MayBegin counted them.
-  std::u32string_view text = Trimmed(*characters);
+  const std::u32string_view text = Trimmed(*all);
   if (text.empty() || text.size() > kMostLineCharacters) return HeadingKind::kNone;
   return ClassifyCharacters(text);
 }

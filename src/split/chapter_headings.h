@@ -1,11 +1,11 @@
 #pragma once
 
-#include <array>
+#include <bitset>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "split/book_encoding.h"
@@ -42,31 +42,41 @@ class HeadingRules {
   // The kind of the line `line` (its bytes in the book's encoding, without its line break).
   HeadingKind Classify(std::string_view line) const;
 
-  // Whether a line that begins with `byte` may be a heading or blank: false for most lines.
-  bool MayBeginWith(unsigned char byte) const { return begins_start_[byte] || begins_blank_[byte]; }
+  // Whether the line's first character after its blanks may begin a heading: a quick look at
+  // its first bytes, two at a time, that passes few lines but headings on.
+  bool MayBegin(std::string_view line) const;
 
   // Whether the line holds nothing but blanks (and a CR).
   bool IsBlankLine(std::string_view line) const;
 
  private:
-  // Whether the line's first character after its blanks may begin a heading: a quick look at
-  // the bytes that passes few lines but headings on.
-  bool MayBegin(std::string_view line) const;
   // The bytes of the blank the line begins with; 0 when it begins with none.
   size_t BlankAt(std::string_view line) const;
-  // How many characters the line holds, counted up to `most` + 1.
-  size_t CountCharacters(std::string_view line, size_t most) const;
-  // The line's characters as far as the rules need them: a GBK character the rules do not name
-  // is U+FFFD;
-  // past `most` characters, only that there are more.
-  std::optional<std::u32string> RuleCharacters(std::string_view line, size_t most) const;
+  // The line's characters as far as the rules need them, put in `out` (room for `most` + 1):
+  // at most `most`, or `most` + 1 when there are more. A GBK character the rules do not name
+  // is U+FFFD. Nothing when the characters decoded are not text in the encoding.
+  std::optional<std::u32string_view> RuleCharacters(std::string_view line, size_t most,
+                                                    char32_t* out) const;
+
+  // A line's first two bytes as one number; a byte alone has 0 after it.
+  static uint16_t KeyOf(std::string_view line) {
+    if (line.empty()) return 0;
+    const auto first = static_cast<uint16_t>(static_cast<unsigned char>(line[0]) << 8);
+    return line.size() < 2 ? first : first | static_cast<unsigned char>(line[1]);
+  }
+  // Calls `mark` with every key of a line that begins with `item` (all 256 after an item of
+  // one byte).
+  static void ForEachKey(std::string_view item, const std::function<void(uint16_t key)>& mark);
 
   Encoding encoding_;
   std::vector<std::string> blanks_;  // "　", " " and "\t" in the encoding
   std::string carriage_return_;
-  std::array<bool, 256> begins_start_{};                         // the first bytes of starts_
-  std::array<bool, 256> begins_blank_{};                         // and of blanks_
-  std::unordered_map<uint16_t, char32_t> code_page_characters_;  // GBK: the rules' characters
+  std::bitset<1 << 16> begins_start_;  // the keys (KeyOf) starts_ begin with,
+  std::bitset<1 << 16> whole_start_;   // and those that are a whole start (第 in GBK)
+  // By key: the size of the blank a line that begins with it may begin with, or 0.
+  std::vector<uint8_t> blank_size_by_key_;
+  // GBK: the rules' characters by their two bytes (lead << 8 | trail), 0 for the others.
+  std::vector<char16_t> code_page_characters_;
   std::vector<std::string> starts_;  // what every heading begins with, in the encoding
 };
 

@@ -12,7 +12,8 @@ namespace quorvella {
 
 // One piece of the copying: bytes [offset, offset + count) of one part's content. The first
 // piece of a part also makes its file and writes its header. A piece that the plan found to
-// hold only bytes of 0x80 and above need not be looked at: the system may copy it itself.
+// hold only bytes of 0x80 and above, or looked at itself, need not be looked at: the system may
+// copy it itself.
 struct Chunk {
   size_t part;
   int32_t offset;

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -61,6 +62,8 @@ struct StagedPart {
   // Its chunks not written yet, and one more while its end is still being looked for.
   std::atomic<int32_t> chunks_left{0};
   std::atomic<bool> failed{false};
+  // Every byte of it was looked at by the plan: it is copied without a look.
+  bool looked_by_plan = false;
   // The temporary file beside its name, and whether all its bytes are in it: set by the thread
   // that closes the file, read once the writers are done.
   StagedFile file;
@@ -84,12 +87,19 @@ class PartWriters final : public PlanSink {
     planned_ = index + 1;
     if (index != growing_) {
       Place(index, part);
-      pending_.push_back({index, high});
+      const int64_t end = part.content.data() - book_.data() + part.content.size();
+      if (end <= looked_to_ && part.content.size() > 0) {
+        // Looked at already: the system may copy all of it.
+        parts_[index].looked_by_plan = true;
+        pending_.push_back({index, {{0, part.content.size()}}});
+      } else {
+        pending_.push_back({index, high});
+      }
       if (pending_.size() >= kPartsQueuedAtOnce) QueuePending();
       return;
     }
     std::vector<Chunk> chunks;
-    AddChunks(index, queued_, part.content.size(), high, chunks);
+    AddChunks(index, queued_, part.content.size(), high, chunks, Tuning().least_system_copy);
     Queue({}, std::move(chunks));
     growing_ = kNoPart;
     ChunkDone(index);  // its end is found
@@ -106,8 +116,19 @@ class PartWriters final : public PlanSink {
     // Queued a chunk at a time, not a report at a time.
     if (part.content.size() - queued_ < Tuning().chunk_bytes) return;
     std::vector<Chunk> chunks;
-    AddChunks(index, queued_, part.content.size(), {high}, chunks);
+    AddChunks(index, queued_, part.content.size(), {high}, chunks, Tuning().least_system_copy);
     Queue({}, std::move(chunks));
+  }
+
+  bool LookedAt(std::string_view bytes) override {
+    if (!plan_look_) plan_look_.emplace(scan_, 0, std::string_view());
+    const bool goes_on = plan_look_->Look(bytes.data(), bytes.size());
+    if (goes_on) looked_to_ += static_cast<int64_t>(bytes.size());
+    return goes_on;
+  }
+
+  void LookedAtAll() override {
+    if (plan_look_) plan_look_->Finish({});
   }
 
   // The plan is complete: every part is queued.
@@ -148,7 +169,8 @@ class PartWriters final : public PlanSink {
     for (const auto& [index, high] : pending_) {
       by_part.emplace_back();
       int32_t at = 0;
-      AddChunks(index, at, parts_[index].planned.size(), high, by_part.back());
+      AddChunks(index, at, parts_[index].planned.size(), high, by_part.back(),
+                parts_[index].looked_by_plan ? 1 : Tuning().least_system_copy);
     }
     pending_.clear();
     std::vector<Chunk> shorts;
@@ -168,16 +190,16 @@ class PartWriters final : public PlanSink {
   }
 
   // Cuts the part's bytes [at, to) into chunks of at most the tuning's, also where the bytes
-  // known to be of 0x80 and above (`high`, in order) begin and end; `at` moves to `to`. A part
-  // without bytes still gets one chunk, which makes its file.
+  // that need no look (`high`, in order) begin and end, those of at least `least_copy` bytes
+  // to be copied by the system; `at` moves to `to`. A part without bytes still gets one chunk,
+  // which makes its file.
   static void AddChunks(size_t index, int32_t& at, int32_t to, const std::vector<HighBytes>& high,
-                        std::vector<Chunk>& chunks) {
+                        std::vector<Chunk>& chunks, int32_t least_copy) {
     if (at == 0 && to == 0) chunks.push_back({index, 0, 0});
     const SplitTuning& tuning = Tuning();
     auto range = high.begin();
     while (at < to) {
-      while (range != high.end() &&
-             (range->to <= at || range->to - range->from < tuning.least_system_copy)) {
+      while (range != high.end() && (range->to <= at || range->to - range->from < least_copy)) {
         ++range;
       }
       const bool all_high = range != high.end() && at >= range->from;
@@ -234,7 +256,7 @@ class PartWriters final : public PlanSink {
       prefix = 0;
       const SharedBytes bytes = book_.Slice(static_cast<int32_t>(chunk_in_book), chunk.count);
       if (ok && file.CopyAt(file_offset(chunk.offset), bytes)) {
-        ChunkScan(scan_, chunk_in_book, {}).Unlooked();
+        if (!state.looked_by_plan) ChunkScan(scan_, chunk_in_book, {}).Unlooked();
         return;
       }
     }
@@ -304,6 +326,9 @@ class PartWriters final : public PlanSink {
   ChunkQueues queues_;
   SharedScan scan_;
   std::vector<std::pair<size_t, std::vector<HighBytes>>> pending_;  // planned, not queued yet
+  // The plan's look at the text, when it reads all of it, and how far it has come.
+  std::optional<ChunkScan> plan_look_;
+  int64_t looked_to_ = 0;
   size_t growing_ = kNoPart;  // the part queued while its end is looked for,
   int32_t queued_ = 0;        // and how many of its bytes are queued
 };

@@ -14,7 +14,7 @@ namespace {
 // A line longer than this is no heading and no blank line: only its start is kept.
 constexpr size_t kKeptLineBytes = 256;
 constexpr int64_t kFirstLook = 4096;  // bytes looked at first for a line break near a size's end
-constexpr int64_t kBlock = 1 << 20;   // bytes read at a time; even, so no unit spans two
+constexpr int64_t kBlock = 1 << 16;   // bytes read at a time; even, so no unit spans two
 
 // Where a line ends: the unit after `at`, a line feed, when `at` is its first byte in `block`.
 bool IsFeedAt(std::string_view block, size_t at, int64_t block_start, Encoding encoding) {
@@ -97,11 +97,6 @@ class ChapterCollector {
       volume_start_ = -1;
       return;
     }
-    // Most lines begin with no byte a heading or a blank begins with: nothing to look at.
-    if (volume_start_ < 0 &&
-        (first_bytes.empty() || !rules_.MayBeginWith(static_cast<unsigned char>(first_bytes[0])))) {
-      return;
-    }
     // A volume line keeps its chapter across blank lines.
     if (volume_start_ >= 0 && rules_.IsBlankLine(first_bytes)) return;
     switch (rules_.Classify(first_bytes)) {
@@ -152,7 +147,7 @@ class ChapterCollector {
 };
 
 RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_part,
-                       const RulePartFound& found) {
+                       const RulePartFound& found, const ChunkSink& seen) {
   const int unit = UnitSize(encoding);
   ChapterCollector collector(encoding, per_part, found);
   std::string block(static_cast<size_t>(std::min<int64_t>(kBlock, text.size())), '\0');
@@ -161,6 +156,7 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
   for (int64_t block_start = 0; block_start < text.size(); block_start += kBlock) {
     const auto size = static_cast<int32_t>(std::min<int64_t>(kBlock, text.size() - block_start));
     if (!text.Read(static_cast<int32_t>(block_start), size, block.data())) return {0, false, true};
+    if (seen && !seen(block.data(), static_cast<size_t>(size))) return {0, false, false, true};
     const std::string_view bytes(block.data(), static_cast<size_t>(size));
     for (int64_t feed = FeedIn(bytes, 0, block_start, encoding); feed >= 0;
          feed =
@@ -200,9 +196,9 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
 }  // namespace
 
 RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& rule,
-                   const RulePartFound& found) {
+                   const RulePartFound& found, const ChunkSink& seen) {
   if (rule.kind == CutRule::Kind::kSize) return CutBySize(text, encoding, rule.amount, found);
-  return CutByChapters(text, encoding, rule.amount, found);
+  return CutByChapters(text, encoding, rule.amount, found, seen);
 }
 
 std::string FirstLine(const SharedBytes& text, Encoding encoding, int32_t from, int32_t to) {

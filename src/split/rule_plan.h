@@ -36,6 +36,7 @@ struct RuleCuts {
   size_t parts = 0;
   bool no_heading = false;
   bool unreadable = false;
+  bool stopped = false;  // `seen` stopped it
 };
 
 // Cuts `text` (in `encoding`) by `rule`. By size, a part ends at the first line break (the line
@@ -44,9 +45,11 @@ struct RuleCuts {
 // part begins at every amount-th chapter heading after the first (a volume line directly
 // before such a heading, blank lines between allowed, goes with it); whatever comes before
 // the first heading goes with the first part. The parts join to the whole text. The book is
-// read once, a piece at a time, and only the part being looked for is held.
+// read once, a piece at a time, and only the part being looked for is held. Cutting by chapters
+// reads the whole text: each piece read is shown to `seen`, when given, before any part found
+// in it; it stops when `seen` returns false.
 RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& rule,
-                   const RulePartFound& found);
+                   const RulePartFound& found, const ChunkSink& seen = {});
 
 // The first line of bytes [from, to) of `text` after any line breaks it begins with, as UTF-8
 // with its blanks trimmed; empty when it is not text.

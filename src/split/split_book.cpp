@@ -280,22 +280,33 @@ class BookSplitter {
       }
       ++index;
     };
-    const RuleCuts cuts = CutByRule(text, encoding, *rule_, [&](const RulePart& part) {
-      if (pending) hand_over(true);
-      pending = part;
-    });
-    if (pending && !cuts.unreadable) hand_over(false);
+    // A rule that reads the whole text shows it to the writers' look as it goes.
+    const auto seen = [&sink](const char* data, size_t size) {
+      return sink.LookedAt(std::string_view(data, size));
+    };
+    const RuleCuts cuts = CutByRule(
+        text, encoding, *rule_,
+        [&](const RulePart& part) {
+          if (pending) hand_over(true);
+          pending = part;
+        },
+        seen);
+    if (cuts.unreadable || cuts.stopped) return cuts;
+    if (rule_->kind == CutRule::Kind::kChapters) sink.LookedAtAll();
+    if (pending) hand_over(false);
     return cuts;
   }
 
-  // What is known of the whole text: what writing it saw, unless a rule left some of it
-  // unwritten (it found no heading, or more parts than are made), which is then looked at
-  // here, so that the book's form is checked before the rule's refusal, as a preview does.
+  // What is known of the whole text: what writing it saw, which a rule by chapters looked at
+  // whole while cutting it; unless a rule by size left some of it unwritten (more parts than
+  // are made), which is then looked at here, so that the book's form is checked before the
+  // rule's refusal, as a preview does.
   BookScan SeenWhole(const SharedBytes& text, const FormGuess& guess, const RuleCuts& cuts,
                      const BookScan& written) const {
-    const bool all_written =
-        !rule_ || (!cuts.no_heading && cuts.parts <= static_cast<size_t>(kMostParts));
-    return all_written ? written : ScanWhole(text, guess);
+    const bool all_seen = !rule_ || (rule_->kind == CutRule::Kind::kChapters
+                                         ? !cuts.unreadable
+                                         : cuts.parts <= static_cast<size_t>(kMostParts));
+    return all_seen ? written : ScanWhole(text, guess);
   }
 
   // Names the parts a rule wrote, or says why they are not to be put in place.

@@ -42,6 +42,13 @@ class PlanSink {
   virtual void Planned(size_t index, const PartFile& part, const std::vector<HighBytes>& high) = 0;
   // Part `index` holds at least `part.content`; its end is still being looked for.
   virtual void Growing(size_t index, const PartFile& part, HighBytes high) = 0;
+  // A plan that reads the whole text shows it here, piece after piece from its start, before
+  // it hands over any part of those bytes: they are looked at as the writers look at what they
+  // copy, so that the writers copy those parts without reading them. False when the copying
+  // should stop (see SharedScan::Stopped).
+  virtual bool LookedAt(std::string_view bytes) = 0;
+  // The plan has shown the whole text.
+  virtual void LookedAtAll() = 0;
 
  protected:
   ~PlanSink() = default;
