@@ -263,8 +263,8 @@ class PartWriters final : public PlanSink {
     // The bytes around the chunk are read as the chunk is, never looked at through the mapping:
     // a look maps in the whole block of the book around it, and a large book has many chunks.
     char around[kContextBytes];
-    std::optional<ChunkScan> scan;
-    if (ok && chunk.count > 0) {
+    std::optional<ChunkScan> scan;  // none for a part the plan looked at
+    if (ok && chunk.count > 0 && !state.looked_by_plan) {
       const std::optional<std::string_view> before =
           ReadAround(chunk_in_book - kContextBytes, chunk_in_book, around);
       ok = before.has_value();
@@ -273,7 +273,7 @@ class PartWriters final : public PlanSink {
     for (int32_t at = chunk.offset; ok && at < end;) {
       const int32_t piece = std::min<int32_t>(Tuning().buffer_bytes, end - at);
       ok = book_.Read(static_cast<int32_t>(state.start + at), piece, buffer + prefix) &&
-           scan->Look(buffer + prefix, static_cast<size_t>(piece));
+           (!scan || scan->Look(buffer + prefix, static_cast<size_t>(piece)));
       if (ok) {
         std::lock_guard lock(state.writing);
         ok = file.WriteAt(file_offset(at), std::string_view(buffer, prefix + piece));
