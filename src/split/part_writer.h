@@ -41,8 +41,6 @@ class StagedParts {
   // Gives part `index`, once written, the name it is put in place of: a plan that numbers its
   // parts by their count learns their names only at its end.
   void Rename(size_t index, const Text& name);
-  // How many parts the plan gave.
-  size_t planned() const { return planned_; }
   // Puts every written part in place once its bytes are on the disk (on several threads when
   // there are many; no two parts share a name), then makes their names durable. Gives the parts
   // that could not be written or put in place, in order, with the reason; what was at those

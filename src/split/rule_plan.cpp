@@ -190,6 +190,7 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
   RuleCuts cuts;
   cuts.parts = collector.Finish(text.size());
   cuts.no_heading = cuts.parts == 0;
+  cuts.read_whole = true;
   return cuts;
 }
 

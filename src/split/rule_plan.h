@@ -36,7 +36,8 @@ struct RuleCuts {
   size_t parts = 0;
   bool no_heading = false;
   bool unreadable = false;
-  bool stopped = false;  // `seen` stopped it
+  bool stopped = false;     // `seen` stopped it
+  bool read_whole = false;  // the whole text was read (and shown to `seen`, when given)
 };
 
 // Cuts `text` (in `encoding`) by `rule`. By size, a part ends at the first line break (the line

@@ -292,20 +292,37 @@ class BookSplitter {
         },
         seen);
     if (cuts.unreadable || cuts.stopped) return cuts;
-    if (rule_->kind == CutRule::Kind::kChapters) sink.LookedAtAll();
+    if (cuts.read_whole) sink.LookedAtAll();
     if (pending) hand_over(false);
     return cuts;
   }
 
-  // What is known of the whole text: what writing it saw, which a rule by chapters looked at
-  // whole while cutting it; unless a rule by size left some of it unwritten (more parts than
-  // are made), which is then looked at here, so that the book's form is checked before the
-  // rule's refusal, as a preview does.
+  // The most parts the split may give: the count, or as many as a rule may make.
+  int32_t MostParts() const { return rule_ ? kMostParts : count_; }
+
+  // Writes `text` into `staged`, cut by the user's rule (`*cuts`) or into the count at
+  // `separator` (`*plan`); gives what is known of the whole text (see SeenWhole).
+  BookScan WriteParts(StagedParts& staged, const SharedBytes& text, const FormGuess& guess,
+                      const std::string& separator, RuleCuts* cuts, SplitPlan* plan) const {
+    const BookScan& written = staged.Write(text, guess, [&](PlanSink& sink) {
+      if (rule_) {
+        *cuts = HandOverByRule(text, guess.form.encoding, sink);
+      } else {
+        *plan =
+            PlanParts(text, separator, guess.form.encoding, count_, count_as_typed_, stem_, &sink);
+      }
+    });
+    return SeenWhole(text, guess, *cuts, written);
+  }
+
+  // What is known of the whole text: what writing it saw, and a rule that read the whole text
+  // showed it as well; unless a rule left some of it unwritten and unseen (no heading, or more
+  // parts than are made), which is then looked at here, so that the book's form is checked
+  // before the rule's refusal, as a preview does.
   BookScan SeenWhole(const SharedBytes& text, const FormGuess& guess, const RuleCuts& cuts,
                      const BookScan& written) const {
-    const bool all_seen = !rule_ || (rule_->kind == CutRule::Kind::kChapters
-                                         ? !cuts.unreadable
-                                         : cuts.parts <= static_cast<size_t>(kMostParts));
+    const bool all_seen = !rule_ || cuts.read_whole ||
+                          (!cuts.no_heading && cuts.parts <= static_cast<size_t>(kMostParts));
     return all_seen ? written : ScanWhole(text, guess);
   }
 
@@ -334,22 +351,14 @@ class BookSplitter {
     bool ends_early = false;
   };
 
-  Attempt SplitAsGuessed(std::string_view start, const FormGuess& guess) {
+  Attempt SplitAsGuessed(std::string_view start, const FormGuess& guess) const {
     const BookForm form = guess.form;
     const SharedBytes text = TextAfterMark(form);
     const std::string separator_guess = GuessSeparator(start, form);
     SplitPlan plan;
     RuleCuts cuts;
-    StagedParts staged(rule_ ? kMostParts : count_);
-    const BookScan& written = staged.Write(text, guess, [&](PlanSink& sink) {
-      if (rule_) {
-        cuts = HandOverByRule(text, form.encoding, sink);
-      } else {
-        plan =
-            PlanParts(text, separator_guess, form.encoding, count_, count_as_typed_, stem_, &sink);
-      }
-    });
-    const BookScan scan = SeenWhole(text, guess, cuts, written);
+    StagedParts staged(MostParts());
+    const BookScan scan = WriteParts(staged, text, guess, separator_guess, &cuts, &plan);
     if (!Unchanged()) return {Outcome{kBookChangedMessage, {}}};
     if (scan.may_end_early) return {std::nullopt, true};
     if (!scan.form_holds) {
@@ -433,17 +442,11 @@ class BookSplitter {
   }
 
   Outcome WriteAndCommit(const SharedBytes& text, const FormGuess& guess,
-                         const std::string& separator) {
+                         const std::string& separator) const {
+    SplitPlan plan;
     RuleCuts cuts;
-    StagedParts staged(rule_ ? kMostParts : count_);
-    const BookScan& written = staged.Write(text, guess, [&](PlanSink& sink) {
-      if (rule_) {
-        cuts = HandOverByRule(text, guess.form.encoding, sink);
-      } else {
-        PlanParts(text, separator, guess.form.encoding, count_, count_as_typed_, stem_, &sink);
-      }
-    });
-    const BookScan scan = SeenWhole(text, guess, cuts, written);
+    StagedParts staged(MostParts());
+    const BookScan scan = WriteParts(staged, text, guess, separator, &cuts, &plan);
     if (!Unchanged()) return {kBookChangedMessage, {}};
     if (!scan.form_holds) {
       // The whole book was looked at already: only a book the user chose the encoding of can
