@@ -23,6 +23,7 @@ add_library(quorvella_win32 STATIC
   src/win32/win32_text.cpp
   src/win32/win32_toolkit.cpp
 )
+quorvella_layer(quorvella_win32 win32)
 target_link_libraries(quorvella_win32 PUBLIC quorvella_app user32 gdi32 comdlg32 shell32 ole32 oleaut32 uuid advapi32)
 # The W calls and their constants (IDC_ARROW and the like) by their plain names.
 target_compile_definitions(quorvella_win32 PUBLIC UNICODE _UNICODE)
@@ -51,4 +52,4 @@ add_executable(quorvella WIN32 src/win32/main.cpp src/values/global_new.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/resources/quorvella.rc)
 target_link_libraries(quorvella PRIVATE quorvella_win32)
 target_link_options(quorvella PRIVATE -municode -static)
-target_include_directories(quorvella PRIVATE src ${CMAKE_CURRENT_BINARY_DIR}/resources)
+target_include_directories(quorvella PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/resources)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "split/split_tuning.h"
 #include "split_book_fixture.h"
 
 namespace quorvella {
@@ -22,9 +23,11 @@ TEST_F(SplitBookTest, ABookWithoutReadPermissionIsReported) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   const Text book = dir_.Write("novel.txt", kNovel);
   ASSERT_EQ(chmod((dir_.path() / "novel.txt").c_str(), 0200), 0);
-  FakeWindow window(book, T("3"));
-  SplitBook(window);
-  ExpectRefused(window, book, kUnreadableBookMessage);
+  SplitRun run(book, T("3"));
+  RunSplit(run);
+  ExpectRefused(run, book,
+                TextJoin({kUnreadableBookMessage, T("\r\n"), book, kReasonOpen, G("没有读取权限"),
+                          kReasonClose}));
 }
 
 TEST_F(SplitBookTest, ReadOnlyBooksSplitAndAreClosedAfterwards) {
@@ -34,10 +37,10 @@ TEST_F(SplitBookTest, ReadOnlyBooksSplitAndAreClosedAfterwards) {
     return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {});
   };
   const auto before = open_files();
-  for (int run = 0; run < 3; ++run) {
-    FakeWindow window(book, T("2"));
-    SplitBook(window);
-    ExpectSplitDone(window);
+  for (int again = 0; again < 3; ++again) {
+    SplitRun run(book, T("2"));
+    RunSplit(run);
+    ExpectSplitDone(run);
   }
   EXPECT_EQ(open_files(), before);
   EXPECT_EQ(Parts().size(), 2u);
@@ -51,9 +54,9 @@ TEST_F(SplitBookTest, LinksAtPartNamesAreReplacedNotWrittenThrough) {
   const std::filesystem::path victim = d.parent_path() / (d.filename().string() + "-victim");
   std::filesystem::create_symlink(victim, d / "novel1.txt");
   std::filesystem::create_symlink("novel1.txt", d / "novel2.txt");
-  FakeWindow window(dir_.Write("novel.txt", kNovel), T("3"));
-  SplitBook(window);
-  ExpectSplitDone(window);
+  SplitRun run(dir_.Write("novel.txt", kNovel), T("3"));
+  RunSplit(run);
+  ExpectSplitDone(run);
   EXPECT_EQ(ReadFileBytes(victim), "victim");
   std::filesystem::remove(victim);
   EXPECT_EQ(Parts(), (Files{{"novel1.txt", kHeader + "AAAA\r\nBBBBBBBB"},
@@ -66,9 +69,9 @@ TEST_F(SplitBookTest, ReadOnlyPartsAreKeptAndListed) {
   const Text book = dir_.Write("novel.txt", kNovel);
   testing::WriteFileBytes(dir_.path() / "novel2.txt", "kept");
   ASSERT_EQ(chmod((dir_.path() / "novel2.txt").c_str(), 0444), 0);
-  FakeWindow window(book, T("3"));
-  SplitBook(window);
-  ExpectRefused(window, book, FailedList({{"novel2.txt", FileErrorText(kMarkedReadOnly)}}));
+  SplitRun run(book, T("3"));
+  RunSplit(run);
+  ExpectRefused(run, book, FailedList({{"novel2.txt", FileErrorText(kMarkedReadOnly)}}));
   EXPECT_EQ(Parts(), (Files{{"novel1.txt", kHeader + "AAAA\r\nBBBBBBBB"},
                             {"novel2.txt", "kept"},
                             {"novel3.txt", "DDDDDD\r\n"}}));
@@ -99,9 +102,9 @@ TEST_F(SplitBookTest, PartNamesTheSystemWouldRefuseStopTheSplitBeforeAnythingIsW
     const Text book = dir_.Write(c.book, kNovel);
     testing::WriteFileBytes(dir_.path() / "novel1.txt", "earlier part 1");
     const std::vector<std::string> before = dir_.Names();
-    FakeWindow window(book, T(c.count.c_str()));
-    SplitBook(window);
-    ExpectRefused(window, book, NameRefused(c.refused_name, c.reason));
+    SplitRun run(book, T(c.count.c_str()));
+    RunSplit(run);
+    ExpectRefused(run, book, NameRefused(c.refused_name, c.reason));
     EXPECT_EQ(dir_.Names(), before);
     EXPECT_EQ(ReadFileBytes(dir_.path() / "novel1.txt"), "earlier part 1");
     std::filesystem::remove(dir_.path() / c.book);
@@ -119,9 +122,9 @@ TEST_F(SplitBookTest, PartNamesTheSystemWouldRefuseStopTheSplitBeforeAnythingIsW
   for (const auto& c : taken) {
     SCOPED_TRACE(c.last_name);
     const Text book = dir_.Write(c.book, kNovel);
-    FakeWindow window(book, T(c.count.c_str()));
-    SplitBook(window);
-    ExpectSplitDone(window);
+    SplitRun run(book, T(c.count.c_str()));
+    RunSplit(run);
+    ExpectSplitDone(run);
     EXPECT_TRUE(std::filesystem::exists(dir_.path() / c.last_name));
     std::filesystem::remove(dir_.path() / c.book);
     RemoveParts();
@@ -132,38 +135,15 @@ TEST_F(SplitBookTest, ShortFileNamesKeepTheirPartsInTheirFolder) {
   std::filesystem::create_directory(dir_.path() / "books");
   for (const char* name : {"abc", "abcd"}) {
     const Text book = dir_.Write(std::string("books/") + name, kNovel);
-    FakeWindow window(book, T("3"));
-    SplitBook(window);
-    EXPECT_TRUE(window.messages.empty());
-    EXPECT_EQ(window.book_box(), dir_.TextPath("books/"));
+    SplitRun run(book, T("3"));
+    RunSplit(run);
+    EXPECT_TRUE(run.message().empty());
+    EXPECT_EQ(run.book_box(), dir_.TextPath("books/"));
     EXPECT_EQ(ReadFileBytes(dir_.path() / "books" / "3.txt"), "DDDDDD\r\n");
     std::filesystem::remove(dir_.path() / "books" / name);
   }
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"books"});  // nothing in the folder above
 }
-
-// A window that changes the book while the job runs: the job reads the separator box once
-// the book has been read.
-class ChangingWindow final : public SplitWindow {
- public:
-  ChangingWindow(FakeWindow& window, std::function<void()> change)
-      : window_(window), change_(std::move(change)) {}
-  Text Read(Box box) override {
-    if (box == Box::编辑框3) change_();
-    return window_.Read(box);
-  }
-  void WriteBookPath(const Text& text) override { window_.WriteBookPath(text); }
-  int32_t InfoBox(const Text& message, int32_t flags, const Text& title) override {
-    return window_.InfoBox(message, flags, title);
-  }
-  void ShellOpen(int32_t operation, const Text& target) override {
-    window_.ShellOpen(operation, target);
-  }
-
- private:
-  FakeWindow& window_;
-  std::function<void()> change_;
-};
 
 TEST_F(SplitBookTest, ABookChangedDuringTheSplitReplacesNoPart) {
   // A book of long lines, so that the searches for the cuts read the mapped book after the
@@ -197,10 +177,11 @@ TEST_F(SplitBookTest, ABookChangedDuringTheSplitReplacesNoPart) {
   for (const auto& change : changes) {
     const Text book = dir_.Write("novel.txt", novel);
     testing::WriteFileBytes(dir_.path() / "novel2.txt", "earlier part 2");
-    FakeWindow window(book, T("7"));
-    ChangingWindow changing(window, change);
-    SplitBook(changing);
-    ExpectRefused(window, book, kBookChangedMessage);
+    SplitRun run(book, T("7"));
+    SetBookReadHook(change);  // the book changes once the split has read it
+    RunSplit(run);
+    SetBookReadHook({});
+    ExpectRefused(run, book, kBookChangedMessage);
     EXPECT_EQ(Parts(), (Files{{"novel2.txt", "earlier part 2"}}));
   }
 }
@@ -216,11 +197,11 @@ TEST_F(SplitBookTest, AFullDiskKeepsTheEarlierPartsAsTheyWere) {
   const std::string novel = std::string(100 << 10, 'a') + "\r\n" + std::string(100 << 10, 'b');
   testing::WriteFileBytes(mount_point / "novel.txt", novel);
   testing::WriteFileBytes(mount_point / "novel1.txt", "earlier part 1");
-  FakeWindow window(G((mount_point / "novel.txt").string()), T("2"));
-  SplitBook(window);
-  ASSERT_EQ(window.messages.size(), 1u);
+  SplitRun run(G((mount_point / "novel.txt").string()), T("2"));
+  RunSplit(run);
+  ASSERT_FALSE(run.message().empty());
   // Which parts the disk still takes depends on the file system; each one listed says why.
-  const std::string message(window.messages[0].first.view());
+  const std::string message(run.message().view());
   const std::string reason = std::string(kReasonOpen.view()) +
                              std::string(FileErrorText(ENOSPC).view()) +
                              std::string(kReasonClose.view());

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "fake_window.h"
 #include "split/messages.h"
-#include "split/split_book.h"
+#include "split/split_job.h"
+#include "split_run.h"
 #include "test_support.h"
 #include "values/file_error.h"
 #include "values/file_names.h"
@@ -22,9 +22,9 @@
 
 namespace quorvella {
 
-using testing::FakeWindow;
 using testing::G;
 using testing::ReadFileBytes;
+using testing::SplitRun;
 using testing::T;
 using testing::TempDir;
 
@@ -55,22 +55,17 @@ class SplitBookTest : public ::testing::Test {
 
   Text Folder() const { return TextJoin({G(testing::Utf8Of(dir_.path())), FolderSeparator()}); }
 
-  void ExpectSplitDone(const FakeWindow& window) const {
-    EXPECT_TRUE(window.messages.empty());
-    ASSERT_EQ(window.opened.size(), 1u);
-    EXPECT_EQ(window.opened[0].first, 4);
-    EXPECT_EQ(window.opened[0].second, Folder());
-    EXPECT_EQ(window.book_box(), Folder());
+  void ExpectSplitDone(const SplitRun& run) const {
+    EXPECT_TRUE(run.message().empty()) << run.message().str();
+    EXPECT_EQ(run.result.kind, SplitResult::Kind::kWritten);
+    EXPECT_EQ(run.result.folder, Folder());
   }
 
-  void ExpectRefused(const FakeWindow& window, const Text& path, const Text& message) const {
-    ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_EQ(window.messages[0].first, message);
-    EXPECT_EQ(window.messages[0].second, kErrorTitle);
-    EXPECT_EQ(window.last_flags, 0);
-    EXPECT_TRUE(window.opened.empty());
-    EXPECT_EQ(window.path_writes, 0);
-    EXPECT_EQ(window.book_box(), path);
+  // Nothing put in place, and `message` to show why.
+  void ExpectRefused(const SplitRun& run, const Text& path, const Text& message) const {
+    EXPECT_NE(run.result.kind, SplitResult::Kind::kWritten);
+    EXPECT_EQ(run.message(), message);
+    EXPECT_EQ(run.book_box(), path);
   }
 
   // The message of a split refused before anything is written: the part's name and why.

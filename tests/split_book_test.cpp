@@ -48,41 +48,41 @@ TEST_F(SplitBookTest, CutsTheExampleBookAtLineBreaksForEachCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.count);
     RemoveParts();
-    FakeWindow window(dir_.Write("novel.txt", kNovel), G(c.count));
-    SplitBook(window);
-    ExpectSplitDone(window);
+    SplitRun run(dir_.Write("novel.txt", kNovel), G(c.count));
+    RunSplit(run);
+    ExpectSplitDone(run);
     EXPECT_EQ(Parts(), c.parts);
   }
 }
 
 TEST_F(SplitBookTest, NamesPartsFromThePathLessItsLastFourBytes) {
-  FakeWindow dotted(dir_.Write("a.text", kNovel), T("2"));
-  SplitBook(dotted);
+  SplitRun dotted(dir_.Write("a.text", kNovel), T("2"));
+  RunSplit(dotted);
   EXPECT_EQ(Parts("a.text"),
             (Files{{"a.1.txt", kHeader + "AAAA\r\nBBBBBBBB"}, {"a.2.txt", "CCCC\r\nDDDDDD\r\n"}}));
 }
 
 TEST_F(SplitBookTest, TwoByteFileNamesKeepTheirFolder) {
   // 淺 is 9C 5C: its second byte is a backslash, which must not be taken for a separator.
-  FakeWindow window(dir_.Write("淺.txt", kNovel), T("2"));
-  SplitBook(window);
-  ExpectSplitDone(window);
+  SplitRun run(dir_.Write("淺.txt", kNovel), T("2"));
+  RunSplit(run);
+  ExpectSplitDone(run);
   EXPECT_EQ(Parts("淺.txt"),
             (Files{{"淺1.txt", kHeader + "AAAA\r\nBBBBBBBB"}, {"淺2.txt", "CCCC\r\nDDDDDD\r\n"}}));
 }
 
 TEST_F(SplitBookTest, OverwritesExistingPartsAndLeavesTheBookAlone) {
   testing::WriteFileBytes(dir_.path() / "novel1.txt", std::string(500, 'x'));
-  FakeWindow window(dir_.Write("novel.txt", kNovel), T("2"));
-  SplitBook(window);
+  SplitRun run(dir_.Write("novel.txt", kNovel), T("2"));
+  RunSplit(run);
   EXPECT_EQ(ReadFileBytes(dir_.path() / "novel1.txt"), kHeader + "AAAA\r\nBBBBBBBB");
   EXPECT_EQ(ReadFileBytes(dir_.path() / "novel.txt"), kNovel);
 }
 
 TEST_F(SplitBookTest, AnEmptyPathIsReported) {
-  FakeWindow window(Text(), T("3"));
-  SplitBook(window);
-  ExpectRefused(window, Text(), kNoBookMessage);
+  SplitRun run(Text(), T("3"));
+  RunSplit(run);
+  ExpectRefused(run, Text(), kNoBookMessage);
   EXPECT_TRUE(dir_.Names().empty());
 }
 
@@ -90,13 +90,13 @@ TEST_F(SplitBookTest, CountsOutsideOneTo10000AreReported) {
   const Text book = dir_.Write("novel.txt", kNovel);
   for (const char* count : {"0", "", "abc", "-3", "10001", "2147483648"}) {
     SCOPED_TRACE(count);
-    FakeWindow window(book, G(count));
-    SplitBook(window);
-    ExpectRefused(window, book, kBadCountMessage);
+    SplitRun run(book, G(count));
+    RunSplit(run);
+    ExpectRefused(run, book, kBadCountMessage);
     EXPECT_TRUE(Parts().empty());
   }
-  FakeWindow most(book, T("10000"));
-  SplitBook(most);
+  SplitRun most(book, T("10000"));
+  RunSplit(most);
   ExpectSplitDone(most);
   EXPECT_EQ(Parts().size(), 10000u);
 }
@@ -107,11 +107,34 @@ TEST_F(SplitBookTest, BooksThatCannotBeReadAreReported) {
   testing::WriteFileBytes(big, "");
   std::filesystem::resize_file(big, std::uintmax_t{1} << 31);
   const Text books = TextJoin({dir_.TextPath("books"), FolderSeparator()});
-  for (const Text& path : {dir_.TextPath("missing.txt"), books, dir_.TextPath("big.txt")}) {
-    SCOPED_TRACE(path.str());
-    FakeWindow window(path, T("3"));
-    SplitBook(window);
-    ExpectRefused(window, path, kUnreadableBookMessage);
+  // Each says why after the book's name, as a list of failed parts does: in our words where we
+  // have them, in the system's own (which depend on the system) otherwise.
+  const Text missing = dir_.TextPath("missing.txt");
+  struct Case {
+    Text path;
+    Text reason;  // empty: the system's message
+  } cases[] = {{missing, Text()},
+               {books, ReadErrorText(kIsFolder)},
+               {dir_.TextPath("big.txt"), ReadErrorText(kFileTooLarge)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.str());
+    SplitRun run(c.path, T("3"));
+    RunSplit(run);
+    EXPECT_EQ(run.result.kind, SplitResult::Kind::kRefused);
+    EXPECT_EQ(run.result.refused.reason, Refusal::kUnreadableBook);
+    const std::string start = std::string(kUnreadableBookMessage.view()) + "\r\n" + c.path.str() +
+                              std::string(kReasonOpen.view());
+    const std::string message = run.message().str();
+    ASSERT_EQ(message.substr(0, start.size()), start);
+    const std::string reason =
+        message.substr(start.size(), message.size() - start.size() - kReasonClose.size());
+    if (c.reason.empty()) {
+      EXPECT_GT(reason.size(), 0u);
+      EXPECT_NE(reason, ReadErrorText(kIsFolder).str());
+    } else {
+      EXPECT_EQ(reason, c.reason.str());
+    }
+    EXPECT_EQ(message.substr(message.size() - kReasonClose.size()), kReasonClose.view());
   }
   EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"big.txt", "books"}));
 }
@@ -134,9 +157,9 @@ TEST_F(SplitBookTest, BooksThatAreNotPlainTextAreReported) {
   };
   for (const std::string& bytes : refused) {
     const Text book = dir_.Write("novel.txt", bytes);
-    FakeWindow window(book, T("2"));
-    SplitBook(window);
-    ExpectRefused(window, book, kNotPlainTextMessage);
+    SplitRun run(book, T("2"));
+    RunSplit(run);
+    ExpectRefused(run, book, kNotPlainTextMessage);
     EXPECT_TRUE(Parts().empty());
   }
 }
@@ -152,9 +175,9 @@ TEST_F(SplitBookTest, PaddingAfterTheTextIsLeftOutAndAFinalFirstByteKept) {
   };
   for (const Case& c : cases) {
     RemoveParts();
-    FakeWindow window(dir_.Write("novel.txt", c.bytes), T("2"));
-    SplitBook(window);
-    ExpectSplitDone(window);
+    SplitRun run(dir_.Write("novel.txt", c.bytes), T("2"));
+    RunSplit(run);
+    ExpectSplitDone(run);
     EXPECT_EQ(Parts(), c.parts);
   }
 }
@@ -178,9 +201,9 @@ TEST_F(SplitBookTest, APassThatFindsNoLineBreakTakesTheRestOfTheBook) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.book + " / " + c.count);
     RemoveParts();
-    FakeWindow window(dir_.Write("novel.txt", c.book), T(c.count));
-    SplitBook(window);
-    ExpectSplitDone(window);
+    SplitRun run(dir_.Write("novel.txt", c.book), T(c.count));
+    RunSplit(run);
+    ExpectSplitDone(run);
     EXPECT_EQ(Parts(), c.parts);
   }
 }
@@ -200,9 +223,9 @@ TEST_F(SplitBookTest, PartsWrittenWhileTheirEndIsLookedForAreWhole) {
   };
   const std::string first_line = high_bytes(20 << 20);
   const std::string last_line = high_bytes(9 << 20);
-  FakeWindow window(dir_.Write("novel.txt", first_line + "\r\nAB\r\n" + last_line), T("4"));
-  SplitBook(window);
-  ExpectSplitDone(window);
+  SplitRun run(dir_.Write("novel.txt", first_line + "\r\nAB\r\n" + last_line), T("4"));
+  RunSplit(run);
+  ExpectSplitDone(run);
   // Pass 1 runs to the end of the first line; pass 2 starts in it on a character's second
   // byte, so steps over its line break to the next; pass 3 finds no line break and takes the
   // rest of the book.
@@ -220,34 +243,34 @@ TEST_F(SplitBookTest, PartsWrittenWhileTheirEndIsLookedForAreWhole) {
 
 TEST_F(SplitBookTest, BooksWithBareLineFeedsAreCutAtThem) {
   const std::string h = kHeader;
-  FakeWindow window(dir_.Write("novel.txt", "AAAA\nBBBBBBBB\nCCCC\nDDDDDD\n"), T("3"));
-  SplitBook(window);
-  ExpectSplitDone(window);
+  SplitRun run(dir_.Write("novel.txt", "AAAA\nBBBBBBBB\nCCCC\nDDDDDD\n"), T("3"));
+  RunSplit(run);
+  ExpectSplitDone(run);
   EXPECT_EQ(Parts(), (Files{{"novel1.txt", h + "AAAA\nBBBBBBBB"},
                             {"novel2.txt", h + "\nCCCC"},
                             {"novel3.txt", "DDDDDD\n"}}));
 
   RemoveParts();
   // A single "\r\n" means the book has them: no cut at a bare "\n".
-  FakeWindow mixed(dir_.Write("novel.txt", "AAAA\nBBBB\nCCCC\r\nDD"), T("2"));
-  SplitBook(mixed);
+  SplitRun mixed(dir_.Write("novel.txt", "AAAA\nBBBB\nCCCC\r\nDD"), T("2"));
+  RunSplit(mixed);
   EXPECT_EQ(Parts(), (Files{{"novel1.txt", h + "AAAA\nBBBB\nCCCC"}, {"novel2.txt", "DD"}}));
 
   // Counting 1 keeps the final line feed.
   RemoveParts();
-  FakeWindow one(dir_.Write("novel.txt", "AAAA\nBB\n"), T("1"));
-  SplitBook(one);
+  SplitRun one(dir_.Write("novel.txt", "AAAA\nBB\n"), T("1"));
+  RunSplit(one);
   EXPECT_EQ(Parts(), (Files{{"novel1.txt", h + "AAAA\nBB\n"}}));
 }
 
 TEST_F(SplitBookTest, PartsThatCannotBeWrittenAreListedAndTheRestWritten) {
   const Text book = dir_.Write("novel.txt", kNovel);
   std::filesystem::create_directory(dir_.path() / "novel2.txt");
-  FakeWindow window(book, T("3"));
-  SplitBook(window);
-  ASSERT_EQ(window.messages.size(), 1u);
-  ExpectRefused(window, book, window.messages[0].first);
-  ExpectListedWithReasons(window.messages[0].first, {"novel2.txt"});
+  SplitRun run(book, T("3"));
+  RunSplit(run);
+  ASSERT_FALSE(run.message().empty());
+  ExpectRefused(run, book, run.message());
+  ExpectListedWithReasons(run.message(), {"novel2.txt"});
   EXPECT_EQ(ReadFileBytes(dir_.path() / "novel1.txt"), kHeader + "AAAA\r\nBBBBBBBB");
   EXPECT_EQ(ReadFileBytes(dir_.path() / "novel3.txt"), "DDDDDD\r\n");
 }
@@ -256,12 +279,11 @@ TEST_F(SplitBookTest, APathWithoutAFolderOpensAndWritesTheEmptyFolder) {
   dir_.Write("novel.txt", kNovel);
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(dir_.path());
-  FakeWindow window(T("novel.txt"), T("2"));
-  SplitBook(window);
+  SplitRun run(T("novel.txt"), T("2"));
+  RunSplit(run);
   std::filesystem::current_path(previous);
-  ASSERT_EQ(window.opened.size(), 1u);
-  EXPECT_EQ(window.opened[0].second, Text());
-  EXPECT_EQ(window.book_box(), Text());
+  EXPECT_EQ(run.result.kind, SplitResult::Kind::kWritten);
+  EXPECT_EQ(run.result.folder, Text());
   EXPECT_EQ(Parts().size(), 2u);
 }
 
@@ -270,12 +292,12 @@ TEST_F(SplitBookTest, LongListsOfFailedPartsEndWithTheirTotal) {
   for (int i = 1; i <= 25; ++i) {
     std::filesystem::create_directory(dir_.path() / ("novel" + std::to_string(i) + ".txt"));
   }
-  FakeWindow window(book, T("25"));
-  SplitBook(window);
-  ASSERT_EQ(window.messages.size(), 1u);
+  SplitRun run(book, T("25"));
+  RunSplit(run);
+  ASSERT_FALSE(run.message().empty());
   std::vector<std::string> listed;
   for (int i = 1; i <= 20; ++i) listed.push_back("novel" + std::to_string(i) + ".txt");
-  ExpectListedWithReasons(window.messages[0].first, listed, G("……共 25 个文件").str());
+  ExpectListedWithReasons(run.message(), listed, G("……共 25 个文件").str());
 }
 
 }  // namespace

@@ -92,7 +92,9 @@ TEST(SplitCommandTest, ReportsProblemsOnStderrWithStatusOne) {
   } cases[] = {
       {"novel.txt", "0", "错误！ 请输入 1 到 10000 之间的分割份数！"},
       {"novel.txt", "-3", "错误！ 请输入 1 到 10000 之间的分割份数！"},
-      {"missing.txt", "3", "错误！ 无法读取要分割的文件！"},
+      {"missing.txt", "3",
+       "错误！ 无法读取要分割的文件！\n" + (dir.path() / "missing.txt").string() + "（" +
+           std::strerror(ENOENT) + "）"},
       {"wide.txt", "3", "错误！ 文件不是纯文本，无法分割！"},
       {"", "3", "错误！ 请选择要分割的文件！"},
   };

@@ -37,12 +37,12 @@ class SplitEncodingsTest : public SplitBookTest {
   std::vector<std::string> Split(const std::string& book, int count,
                                  std::optional<Encoding> chosen = std::nullopt) {
     RemoveParts();
-    FakeWindow window(dir_.Write("novel.txt", book), T(std::to_string(count)));
-    window.chosen_encoding = chosen;
-    SplitBook(window);
+    SplitRun run(dir_.Write("novel.txt", book), T(std::to_string(count)));
+    run.request.encoding = chosen;
+    RunSplit(run);
     CloseAllFiles();
-    if (!window.messages.empty()) {
-      ADD_FAILURE() << "refused: " << window.messages[0].first.str();
+    if (!run.message().empty()) {
+      ADD_FAILURE() << "refused: " << run.message().str();
       return {};
     }
     std::vector<std::string> parts;
@@ -56,17 +56,17 @@ class SplitEncodingsTest : public SplitBookTest {
   Text Refusal(const std::string& book, int count, std::optional<Encoding> chosen) {
     RemoveParts();
     const Text path = dir_.Write("novel.txt", book);
-    FakeWindow window(path, T(std::to_string(count)));
-    window.chosen_encoding = chosen;
-    SplitBook(window);
+    SplitRun run(path, T(std::to_string(count)));
+    run.request.encoding = chosen;
+    RunSplit(run);
     CloseAllFiles();
     EXPECT_TRUE(Parts().empty());
-    if (window.messages.size() != 1) {
+    if (run.message().empty()) {
       ADD_FAILURE() << "not refused";
       return {};
     }
-    EXPECT_EQ(window.book_box(), path);
-    return window.messages[0].first;
+    EXPECT_EQ(run.book_box(), path);
+    return run.message();
   }
 };
 
@@ -206,16 +206,16 @@ TEST_F(SplitEncodingsTest, ByChaptersTheLookAtTheBookDecidesAsWhenCutIntoACount)
   };
   for (const Case& c : cases) {
     RemoveParts();
-    FakeWindow window(dir_.Write("novel.txt", c.bytes), T(""));
-    window.chosen_encoding = c.chosen;
-    window.chosen_rule = CutRule{CutRule::Kind::kChapters, 1};
-    SplitBook(window);
+    SplitRun run(dir_.Write("novel.txt", c.bytes), T(""));
+    run.request.encoding = c.chosen;
+    run.request.cut = CutRule{CutRule::Kind::kChapters, 1};
+    RunSplit(run);
     CloseAllFiles();
     if (c.refusal.empty()) {
-      EXPECT_TRUE(window.messages.empty()) << window.messages[0].first.str();
+      EXPECT_TRUE(run.message().empty()) << run.message().str();
     } else {
-      ASSERT_EQ(window.messages.size(), 1u);
-      EXPECT_EQ(window.messages[0].first, c.refusal);
+      ASSERT_FALSE(run.message().empty());
+      EXPECT_EQ(run.message(), c.refusal);
     }
     EXPECT_EQ(Parts(), c.parts);
   }

@@ -6,11 +6,11 @@
 #include <string>
 #include <tuple>
 
-#include "fake_window.h"
 #include "split/messages.h"
 #include "split/rule_plan.h"
-#include "split/split_book.h"
+#include "split/split_job.h"
 #include "split/split_tuning.h"
+#include "split_run.h"
 #include "test_support.h"
 #include "values/code_page.h"
 #include "values/files.h"
@@ -18,8 +18,8 @@
 namespace quorvella {
 namespace {
 
-using testing::FakeWindow;
 using testing::ReadFileBytes;
+using testing::SplitRun;
 using testing::T;
 using testing::TempDir;
 
@@ -192,9 +192,9 @@ TEST_P(SplitPropertyTest, PartsGiveBackTheBookByteForByte) {
     const int count = round % 5 == 0 ? std::uniform_int_distribution<int>(1, 400)(random)
                                      : std::uniform_int_distribution<int>(1, 40)(random);
     SCOPED_TRACE("round " + std::to_string(round) + ", count " + std::to_string(count));
-    FakeWindow window(dir.Write("book.txt", book), T(std::to_string(count)));
-    SplitBook(window);
-    ASSERT_TRUE(window.messages.empty());
+    SplitRun run(dir.Write("book.txt", book), T(std::to_string(count)));
+    RunSplit(run);
+    ASSERT_TRUE(run.message().empty());
 
     std::string joined;
     for (int i = 1; i < count; ++i) {
@@ -289,16 +289,16 @@ TEST_P(SplitPropertyTest, PartsByARuleJoinToTheBookByteForByte) {
                                : std::uniform_int_distribution<int64_t>(1, 5)(random)};
     SCOPED_TRACE("round " + std::to_string(round) + (by_size ? ", size " : ", chapters ") +
                  std::to_string(rule.amount));
-    FakeWindow window(dir.Write("book.txt", mark + text), T(""));
-    window.chosen_rule = rule;
-    SplitBook(window);
+    SplitRun run(dir.Write("book.txt", mark + text), T(""));
+    run.request.cut = rule;
+    RunSplit(run);
     const bool has_heading = characters.find(U"章 标题") != std::u32string::npos;
     if (!by_size && !has_heading) {
-      ASSERT_EQ(window.messages.size(), 1u);  // refused: no chapter
+      ASSERT_FALSE(run.message().empty());  // refused: no chapter
       ASSERT_EQ(dir.Names().size(), 1u);
       continue;
     }
-    ASSERT_TRUE(window.messages.empty()) << window.messages[0].first.str();
+    ASSERT_TRUE(run.message().empty()) << run.message().str();
     const size_t count = dir.Names().size() - 1;
     const size_t width = std::to_string(count).size();
     std::string joined;

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "fake_window.h"
 #include "split/messages.h"
-#include "split/split_book.h"
+#include "split/split_job.h"
+#include "split_run.h"
 #include "test_support.h"
 #include "values/file_error.h"
 #include "values/file_names.h"
@@ -24,9 +24,9 @@
 namespace quorvella {
 namespace {
 
-using testing::FakeWindow;
 using testing::G;
 using testing::ReadFileBytes;
+using testing::SplitRun;
 using testing::T;
 using testing::TempDir;
 using testing::U8Path;
@@ -51,10 +51,10 @@ TEST(WindowsSplitTest, SplitsABookWithAChineseNameBesideIt) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / U8Path("书"));
   const Text book = dir.Write("书/淺.txt", kNovel);
-  FakeWindow window(book, T("3"));
-  SplitBook(window);
-  ASSERT_TRUE(window.messages.empty()) << window.messages[0].first.str();
-  EXPECT_EQ(window.book_box(), TextJoin({dir.TextPath("书"), T("\\")}));
+  SplitRun run(book, T("3"));
+  RunSplit(run);
+  ASSERT_TRUE(run.message().empty()) << run.message().str();
+  EXPECT_EQ(run.book_box(), TextJoin({dir.TextPath("书"), T("\\")}));
   EXPECT_EQ(ReadFileBytes(dir.path() / U8Path("书/淺1.txt")), kHeader + "AAAA\r\nBBBBBBBB");
   EXPECT_EQ(ReadFileBytes(dir.path() / U8Path("书/淺2.txt")), kHeader + "\r\nCCCC");
   EXPECT_EQ(ReadFileBytes(dir.path() / U8Path("书/淺3.txt")), "DDDDDD\r\n");
@@ -91,13 +91,12 @@ TEST(WindowsSplitTest, PartNamesWindowsWouldRefuseStopTheSplitBeforeAnythingIsWr
     SCOPED_TRACE(c.refused);
     const Text book = dir.Write(c.book, kNovel);
     const std::vector<std::string> before = dir.Names();
-    FakeWindow window(book, T(c.count));
-    SplitBook(window);
-    ASSERT_EQ(window.messages.size(), 1u);
-    EXPECT_EQ(window.messages[0].first,
-              TextJoin({kNameRefusedMessage, T("\r\n"), folder, T(c.refused), kReasonOpen, c.reason,
-                        kReasonClose}));
-    EXPECT_TRUE(window.opened.empty());
+    SplitRun run(book, T(c.count));
+    RunSplit(run);
+    ASSERT_FALSE(run.message().empty());
+    EXPECT_EQ(run.message(), TextJoin({kNameRefusedMessage, T("\r\n"), folder, T(c.refused),
+                                       kReasonOpen, c.reason, kReasonClose}));
+    EXPECT_EQ(run.result.kind, SplitResult::Kind::kRefused);
     EXPECT_EQ(dir.Names(), before);
     std::filesystem::remove(dir.path() / c.book);
   }
@@ -139,9 +138,9 @@ TEST(WindowsSplitTest, ABookInADeepFolderSplitsAsInAShallowOne) {
   CloseHandle(file);
   const std::optional<Text> path = FromWide(book.substr(4));  // as the user names it
   ASSERT_TRUE(path);
-  FakeWindow window(*path, T("3"));
-  SplitBook(window);
-  ASSERT_TRUE(window.messages.empty()) << window.messages[0].first.str();
+  SplitRun run(*path, T("3"));
+  RunSplit(run);
+  ASSERT_TRUE(run.message().empty()) << run.message().str();
   for (const auto& [name, bytes] : {std::pair{L"novel1.txt", kHeader + "AAAA\r\nBBBBBBBB"},
                                     std::pair{L"novel3.txt", std::string("DDDDDD\r\n")}}) {
     HANDLE part = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_READ, FILE_SHARE_READ,
@@ -170,12 +169,11 @@ TEST(WindowsSplitTest, ReadOnlyFilesAreNotWritten) {
   testing::WriteFileBytes(dir.path() / "novel2.txt", "kept");
   const std::wstring part = (dir.path() / "novel2.txt").wstring();
   ASSERT_TRUE(SetFileAttributesW(part.c_str(), FILE_ATTRIBUTE_READONLY));
-  FakeWindow window(book, T("3"));
-  SplitBook(window);
-  ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].first,
-            TextJoin({kWriteFailedMessage, T("\r\n"), dir.TextPath("novel2.txt"), kReasonOpen,
-                      FileErrorText(kMarkedReadOnly), kReasonClose}));
+  SplitRun run(book, T("3"));
+  RunSplit(run);
+  ASSERT_FALSE(run.message().empty());
+  EXPECT_EQ(run.message(), TextJoin({kWriteFailedMessage, T("\r\n"), dir.TextPath("novel2.txt"),
+                                     kReasonOpen, FileErrorText(kMarkedReadOnly), kReasonClose}));
   EXPECT_EQ(ReadFileBytes(dir.path() / "novel2.txt"), "kept");
   EXPECT_EQ(ReadFileBytes(dir.path() / "novel3.txt"), "DDDDDD\r\n");
   EXPECT_FALSE(FileWrite(dir.TextPath("novel2.txt"), {ByteSet::Copy("x")}));

@@ -3,9 +3,9 @@
 #include "app/common_dlg.h"
 #include "app/loaded_windows.h"
 #include "app/property_numbers.h"
+#include "app/split_book.h"
 #include "app/start_notice.h"
 #include "app/toolkit.h"
-#include "split/split_book.h"
 
 namespace quorvella {
 namespace {
@@ -22,24 +22,7 @@ struct EventBinding {
 constexpr EventBinding kEventTable[] = {
     {"MainWindow", "Created", &StartNotice},
     {"按钮1", "Clicked", &ChooseBook},
-    {"按钮2", "Clicked", &SplitBookFromWindow},
-};
-
-class WindowSplitOperations final : public SplitWindow {
- public:
-  Text Read(Box box) override {
-    constexpr std::string_view kBoxes[] = {"编辑框1", "编辑框2", "编辑框3"};
-    return AsText(ReadProperty(kWindow, kBoxes[static_cast<int>(box)], EditBox::kContent));
-  }
-  void WriteBookPath(const Text& text) override {
-    WriteProperty(kWindow, "编辑框1", EditBox::kContent, text);
-  }
-  int32_t InfoBox(const Text& message, int32_t flags, const Text& title) override {
-    return CurrentToolkit()->InfoBox(message, flags, title);
-  }
-  void ShellOpen(int32_t operation, const Text& target) override {
-    CurrentToolkit()->ShellOpen(operation, target);
-  }
+    {"按钮2", "Clicked", &SplitBook},
 };
 
 }  // namespace
@@ -61,11 +44,6 @@ void ChooseBook() {
 void TakeDroppedBook(const Text& path) {
   WriteProperty(kWindow, "通用对话框1", CommonDlg::kFileName, path);
   WriteProperty(kWindow, "编辑框1", EditBox::kContent, path);
-}
-
-void SplitBookFromWindow() {
-  WindowSplitOperations operations;
-  SplitBook(operations);
 }
 
 }  // namespace quorvella

@@ -17,8 +17,4 @@ void ChooseBook();
 // and given to the dialog as the name it starts from.
 void TakeDroppedBook(const Text& path);
 
-// The handler of 按钮2 ("确定"): the split job, bound to MainWindow's boxes, the message box
-// and the file manager.
-void SplitBookFromWindow();
-
 }  // namespace quorvella

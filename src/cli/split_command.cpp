@@ -19,7 +19,8 @@
 #include "cli/system.h"
 #include "cli/terminal.h"
 #include "split/messages.h"
-#include "split/split_book.h"
+#include "split/result_messages.h"
+#include "split/split_job.h"
 #include "values/code_page.h"
 #include "values/fatal_messages.h"
 #include "values/text_operations.h"
@@ -91,52 +92,49 @@ std::string Shown(const std::string& utf8) {
   return ascii;
 }
 
-// The command line in the role of the window: the boxes hold the arguments, messages go to
-// stderr and the folder to stdout.
-class CommandLineWindow final : public SplitWindow {
+// Output that cannot be written (a full disk, a closed pipe) must not pass for success.
+int OutputFailed() {
+  const int error = errno;
+  PrintLine(stderr, {kProgram, ": cannot write to standard output: ", std::strerror(error)});
+  return 1;
+}
+
+// What the command line asked for, and where its answers go: messages to stderr, the folder
+// and the preview to stdout.
+class CommandLineSplit {
  public:
   // `shown_folder_before` comes before the folder printed: the current folder, for a book kept
   // relative to it.
-  CommandLineWindow(Text book, Text count, bool open_folder, std::optional<Encoding> encoding,
-                    std::optional<CutRule> rule, bool preview, Text shown_folder_before)
-      : book_(std::move(book)),
-        count_(std::move(count)),
-        open_folder_(open_folder),
-        encoding_(encoding),
-        rule_(rule),
-        preview_(preview),
-        shown_folder_before_(std::move(shown_folder_before)) {}
+  CommandLineSplit(bool open_folder, Text shown_folder_before)
+      : open_folder_(open_folder), shown_folder_before_(std::move(shown_folder_before)) {}
 
-  Text Read(Box box) override {
-    switch (box) {
-      case Box::编辑框1:
-        return book_;
-      case Box::编辑框2:
-        return count_;
-      case Box::编辑框3:
+  // The exit status for `result`, once it is shown.
+  int Show(const SplitResult& result) {
+    switch (result.kind) {
+      case SplitResult::Kind::kWritten:
+        if (open_folder_) OpenFolderOf(result);
+        if (!PrintLine(stdout, {ForTerminal(TextJoin({shown_folder_before_, result.folder}))})) {
+          return OutputFailed();
+        }
+        return 0;
+      case SplitResult::Kind::kPreviewed:
+        return ShowPreview(result) ? 0 : OutputFailed();
+      case SplitResult::Kind::kRefused:
+      case SplitResult::Kind::kPartsFailed:
         break;
     }
-    return "\r\n"_text;
+    // A terminal takes every name of the parts that could not be written.
+    ShowProblem(ResultMessage(result, SIZE_MAX));
+    return 1;
   }
 
-  void WriteBookPath(const Text& text) override {
-    book_ = text;
-    if (!PrintLine(stdout, {ForTerminal(TextJoin({shown_folder_before_, text}))})) {
-      output_failed_ = true;
-    }
+  static void ShowProblem(const Text& message) {
+    PrintLine(stderr, {kProgram, ": ", ForTerminal(kErrorTitle), " ", ForTerminal(message)});
   }
 
-  int32_t InfoBox(const Text& message, int32_t, const Text& title) override {
-    reported_ = true;
-    PrintLine(stderr, {kProgram, ": ", ForTerminal(title), " ", ForTerminal(message)});
-    return 1;  // OK, the only button
-  }
-
-  std::optional<Encoding> ChosenEncoding() const override { return encoding_; }
-  std::optional<CutRule> ChosenRule() const override { return rule_; }
-  bool PreviewOnly() const override { return preview_; }
-
-  void ShowPreview(const SplitPreview& preview) override {
+ private:
+  bool ShowPreview(const SplitResult& result) const {
+    const SplitPreview& preview = result.preview;
     const char* source = preview.source == FormSource::kChosen ? "as chosen with --encoding"
                          : preview.source == FormSource::kMark ? "from its byte-order mark"
                                                                : "from its bytes";
@@ -146,10 +144,9 @@ class CommandLineWindow final : public SplitWindow {
                                       source, ")"}) &&
                    PrintLine(stdout, {"line breaks: ", breaks}) &&
                    PrintLine(stdout, {"parts: ", std::to_string(preview.parts.size())});
-    const Text folder = BookFolder(book_);
     for (const PreviewPart& part : preview.parts) {
       if (!printed) break;
-      const Text name = TextRight(part.name, TextLen(part.name) - TextLen(folder));
+      const Text name = TextRight(part.name, TextLen(part.name) - TextLen(result.folder));
       const std::string shown = preview.by_chapters
                                     ? Shown(part.first_heading) + " ... " + Shown(part.last_heading)
                                     : Shown(part.first_line);
@@ -157,31 +154,16 @@ class CommandLineWindow final : public SplitWindow {
           stdout, {ForTerminal(name), "  bytes ", std::to_string(part.from), "-",
                    std::to_string(part.to), "  ", std::to_string(part.size), " bytes  ", shown});
     }
-    if (!printed) output_failed_ = true;
+    return printed;
   }
 
-  // A terminal takes every name of the parts that could not be written.
-  size_t MostListedNames() const override { return SIZE_MAX; }
-
-  void ShellOpen(int32_t operation, const Text& target) override {
-    if (!open_folder_ || operation != 4) return;
-    const std::string problem = OpenFolder(TextJoin({shown_folder_before_, target}));
+  void OpenFolderOf(const SplitResult& result) const {
+    const std::string problem = OpenFolder(TextJoin({shown_folder_before_, result.folder}));
     if (!problem.empty()) PrintLine(stderr, {kProgram, ": ", problem});
   }
 
-  bool reported() const { return reported_; }
-  bool output_failed() const { return output_failed_; }
-
- private:
-  Text book_;
-  Text count_;
   bool open_folder_;
-  std::optional<Encoding> encoding_;
-  std::optional<CutRule> rule_;
-  bool preview_;
   Text shown_folder_before_;
-  bool reported_ = false;
-  bool output_failed_ = false;
 };
 
 // The whole number above 0 that `text` begins with, and what follows it; nothing when it
@@ -249,13 +231,6 @@ int Usage(const std::string& problem) {
   PrintLine(stderr, {kProgram, ": ", problem});
   PrintLine(stderr, {"Try 'quorvella-split --help' for more information."});
   return 2;
-}
-
-// Output that cannot be written (a full disk, a closed pipe) must not pass for success.
-int OutputFailed() {
-  const int error = errno;
-  PrintLine(stderr, {kProgram, ": cannot write to standard output: ", std::strerror(error)});
-  return 1;
 }
 
 // The text before the number and after it of the out-of-memory report, made while there is
@@ -333,20 +308,25 @@ int RunSplitCommand(int argc, char** argv) {
 
   const std::optional<Text> typed = ArgumentText(argv[optind]);
   const std::optional<Text> book = typed ? AbsolutePath(*typed) : std::nullopt;
-  // A book kept relative (its folder nested too deep to be named whole) has its folder printed
-  // in full all the same.
-  const bool kept_relative = book && !book->empty() && !IsAbsolutePath(*book);
-  const Text count = rule ? Text() : ArgumentText(argv[optind + 1]).value_or(Text());
-  CommandLineWindow window(book.value_or(Text()), count, open_folder && !preview, encoding, rule,
-                           preview, kept_relative ? CurrentFolder().value_or(Text()) : Text());
   if (!book) {
     // A name that cannot be written in the book's code page names no file the job can read.
-    window.InfoBox(kUnreadableBookMessage, 0, kErrorTitle);
+    CommandLineSplit::ShowProblem(kUnreadableBookMessage);
     return 1;
   }
-  SplitBook(window);
-  if (window.output_failed()) return OutputFailed();
-  return window.reported() ? 1 : 0;
+  // A book kept relative (its folder nested too deep to be named whole) has its folder printed
+  // in full all the same.
+  const bool kept_relative = !book->empty() && !IsAbsolutePath(*book);
+  SplitRequest request;
+  request.book = *book;
+  if (rule) {
+    request.cut = *rule;
+  } else {
+    request.cut = CountCut{ArgumentText(argv[optind + 1]).value_or(Text())};
+  }
+  request.encoding = encoding;
+  CommandLineSplit command(open_folder && !preview,
+                           kept_relative ? CurrentFolder().value_or(Text()) : Text());
+  return command.Show(preview ? Preview(request) : Split(request));
 }
 
 void PrepareOutOfMemoryReport() {

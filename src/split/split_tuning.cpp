@@ -4,6 +4,7 @@ namespace quorvella {
 namespace {
 
 SplitTuning tuning;
+std::function<void()> book_read_hook;
 
 }  // namespace
 
@@ -13,6 +14,14 @@ const SplitTuning& Tuning() {
 
 void SetTuning(const SplitTuning& sizes) {
   tuning = sizes;
+}
+
+void SetBookReadHook(std::function<void()> hook) {
+  book_read_hook = std::move(hook);
+}
+
+void RunBookReadHook() {
+  if (book_read_hook) book_read_hook();
 }
 
 }  // namespace quorvella

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace quorvella {
 
@@ -32,5 +33,10 @@ struct SplitTuning {
 const SplitTuning& Tuning();
 // For tests: the sizes used from the next split on.
 void SetTuning(const SplitTuning& tuning);
+
+// For tests: `hook` runs in every split once the book is read, before the book is looked at,
+// so that a test can change the book under the split; an empty one runs nothing.
+void SetBookReadHook(std::function<void()> hook);
+void RunBookReadHook();
 
 }  // namespace quorvella

@@ -15,6 +15,16 @@ const Text kNameTooLongText = "\xce\xc4\xbc\xfe\xc3\xfb\xcc\xab\xb3\xa4"_text;
 const Text kQuotaText = "\xb3\xac\xb3\xf6\xb4\xc5\xc5\xcc\xc5\xe4\xb6\xee"_text;
 // 读写出错
 const Text kReadWriteText = "\xb6\xc1\xd0\xb4\xb3\xf6\xb4\xed"_text;
+// 没有读取权限
+const Text kNoReadPermissionText = "\xc3\xbb\xd3\xd0\xb6\xc1\xc8\xa1\xc8\xa8\xcf\xde"_text;
+// 是文件夹
+const Text kIsFolderText = "\xca\xc7\xce\xc4\xbc\xfe\xbc\xd0"_text;
+// 不是普通文件
+const Text kNotAFileText = "\xb2\xbb\xca\xc7\xc6\xd5\xcd\xa8\xce\xc4\xbc\xfe"_text;
+// 文件太大（2 GiB 以上）
+const Text kTooLargeText =
+    "\xce\xc4\xbc\xfe\xcc\xab\xb4\xf3\xa3\xa8"
+    "2 GiB \xd2\xd4\xc9\xcf\xa3\xa9"_text;
 
 }  // namespace
 
@@ -36,6 +46,21 @@ Text FileErrorText(FileError error) {
       break;
   }
   return SystemErrorText(error);
+}
+
+Text ReadErrorText(FileError error) {
+  switch (error) {
+    case kIsFolder:
+      return kIsFolderText;
+    case kNotAFile:
+      return kNotAFileText;
+    case kFileTooLarge:
+      return kTooLargeText;
+    default:
+      break;
+  }
+  if (error > 0 && FailureOf(error) == FileFailure::kNoPermission) return kNoReadPermissionText;
+  return FileErrorText(error);
 }
 
 }  // namespace quorvella

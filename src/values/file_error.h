@@ -12,6 +12,12 @@ constexpr FileError kNoFileError = 0;
 constexpr FileError kMarkedReadOnly = -1;
 // What was to be written could not be read.
 constexpr FileError kReadFailed = -2;
+// A folder was named where a file is read.
+constexpr FileError kIsFolder = -3;
+// Something other than a file or a folder (a device, a pipe) was named.
+constexpr FileError kNotAFile = -4;
+// The file holds 2 GiB or more, more than is read whole.
+constexpr FileError kFileTooLarge = -5;
 
 // The causes that people meet most, which get a few words of our own.
 enum class FileFailure {
@@ -33,5 +39,8 @@ Text SystemErrorText(FileError error);
 // A few words on why, in the system's code page: 磁盘空间不足, 没有写入权限, 文件为只读,
 // 文件名太长, 超出磁盘配额, 读写出错, or the system's own message.
 Text FileErrorText(FileError error);
+// The same for a file that was to be read: 没有读取权限, 是文件夹, 不是普通文件, 文件太大（2 GiB
+// 以上）, 读写出错, or the system's own message.
+Text ReadErrorText(FileError error);
 
 }  // namespace quorvella

@@ -106,6 +106,15 @@ std::optional<ByteSet> FileReadAll(FileNumber file, bool* cut_at_zero) {
   return ByteSet(std::move(*bytes));
 }
 
+std::optional<SharedBytes> ReadWholeFile(const Text& name, FileError* error, bool* cut_at_zero) {
+  const native::FileHandle file =
+      native::OpenRegularFile(name, native::OpenMode::kRead, native::Existing::kMustExist, error);
+  if (file == native::kNoFile) return std::nullopt;
+  std::optional<SharedBytes> bytes = native::ReadFromOffset(file, 0, cut_at_zero, error);
+  native::CloseFile(file);
+  return bytes;
+}
+
 bool StillAt(const SharedBytes& bytes, const Text& name) {
   return native::StillAt(bytes, name);
 }

@@ -33,6 +33,11 @@ Text FileReadText(FileNumber file, std::optional<int32_t> max_bytes = {});
 // first 0x00 byte, and then `*cut_at_zero` is set.
 std::optional<ByteSet> FileReadAll(FileNumber file, bool* cut_at_zero = nullptr);
 
+// The bytes of the file `name`, read whole (mapped where the system can) to split it; nothing,
+// with `*error` saying why, when it cannot be opened or read or holds 2 GiB or more. A file that
+// reports no size is read as FileReadAll reads it, setting `*cut_at_zero`.
+std::optional<SharedBytes> ReadWholeFile(const Text& name, FileError* error, bool* cut_at_zero);
+
 // Whether `bytes`, read from a file, are still those of the file at `name`: false once another
 // file has taken that name. Bytes read into memory have nothing to compare and give true.
 bool StillAt(const SharedBytes& bytes, const Text& name);

@@ -22,8 +22,10 @@ enum class OpenMode { kRead, kWrite, kReadWrite };
 enum class Existing { kMustExist, kCreate, kCreateEmpty };
 
 // Opens a regular file, or gives kNoFile. A file marked read-only (on POSIX systems: one that
-// grants write permission to no one) is not opened for writing, whoever asks.
-FileHandle OpenRegularFile(const Text& name, OpenMode mode, Existing existing);
+// grants write permission to no one) is not opened for writing, whoever asks. `*error`, when
+// given, says why no file was opened (kIsFolder, kNotAFile, or the system's code).
+FileHandle OpenRegularFile(const Text& name, OpenMode mode, Existing existing,
+                           FileError* error = nullptr);
 void CloseFile(FileHandle file);
 
 std::optional<int64_t> FileSize(FileHandle file);
@@ -36,9 +38,10 @@ void SetFilePosition(FileHandle file, int64_t position);
 // A file that reports no size is read in pieces and only up to its first 0x00 byte, which no
 // text holds: the bytes then end with it, and `*holds_zero` is set. A mapping lives as long as the
 // bytes are shared; a file cut short under it reads as zeros from there on instead of ending
-// the process, and its bytes are no longer Intact().
+// the process, and its bytes are no longer Intact(). `*error`, when given, says why nothing was
+// read (kFileTooLarge, or the system's code).
 std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset,
-                                          bool* holds_zero = nullptr);
+                                          bool* holds_zero = nullptr, FileError* error = nullptr);
 
 // Whether the mapped `bytes` are still those of the file at `name` (the same device and file
 // number); true for bytes read into memory.

@@ -131,7 +131,8 @@ bool MarkedReadOnly(const struct stat& status) {
 
 // The bytes of the file from `offset` to its end, read into memory; for a file that reports
 // no size, only up to its first 0x00 byte (see ReadFromOffset).
-std::optional<SharedBytes> ReadToEnd(int fd, int64_t offset, bool stop_at_zero, bool* holds_zero) {
+std::optional<SharedBytes> ReadToEnd(int fd, int64_t offset, bool stop_at_zero, bool* holds_zero,
+                                     FileError* error) {
   constexpr int64_t kFirstBlock = 64 << 10;
   std::string bytes;
   for (int64_t capacity = kFirstBlock;; capacity = std::min(capacity * 2, kMostBytes + 1)) {
@@ -153,26 +154,44 @@ std::optional<SharedBytes> ReadToEnd(int fd, int64_t offset, bool stop_at_zero, 
         return SharedBytes::Copy(std::string_view(bytes.data(), zero + 1 - bytes.data()));
       }
     }
-    if (got < 0) return std::nullopt;
+    if (got < 0) {
+      *error = errno;
+      return std::nullopt;
+    }
     bytes.resize(filled);
     if (got == 0) return SharedBytes::Copy(bytes);
-    if (static_cast<int64_t>(filled) > kMostBytes) return std::nullopt;  // 2 GiB or more
+    if (static_cast<int64_t>(filled) > kMostBytes) {
+      *error = kFileTooLarge;
+      return std::nullopt;
+    }
   }
 }
 
 }  // namespace
 
-FileHandle OpenRegularFile(const Text& text_name, OpenMode mode, Existing existing) {
+FileHandle OpenRegularFile(const Text& text_name, OpenMode mode, Existing existing,
+                           FileError* error) {
+  FileError ignored = kNoFileError;
+  if (!error) error = &ignored;
   const std::optional<std::string> name = ToLocale(text_name);
-  if (!name) return kNoFile;
+  if (!name) {
+    *error = EILSEQ;  // no name of the system's can stand for it
+    return kNoFile;
+  }
   int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // never wait on a FIFO or device
   flags |= mode == OpenMode::kRead ? O_RDONLY : mode == OpenMode::kWrite ? O_WRONLY : O_RDWR;
   if (existing != Existing::kMustExist) flags |= O_CREAT;
   const int fd = open(name->c_str(), flags, 0666);
-  if (fd < 0) return kNoFile;
+  if (fd < 0) {
+    *error = errno;
+    return kNoFile;
+  }
   struct stat status {};
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
       (mode != OpenMode::kRead && MarkedReadOnly(status))) {
+    *error = S_ISDIR(status.st_mode)    ? kIsFolder
+             : !S_ISREG(status.st_mode) ? kNotAFile
+                                        : kMarkedReadOnly;
     close(fd);
     return kNoFile;
   }
@@ -204,13 +223,22 @@ void SetFilePosition(FileHandle file, int64_t position) {
   lseek(static_cast<int>(file), static_cast<off_t>(position), SEEK_SET);
 }
 
-std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset, bool* holds_zero) {
+std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset, bool* holds_zero,
+                                          FileError* error) {
+  FileError ignored = kNoFileError;
+  if (!error) error = &ignored;
   const int fd = static_cast<int>(file);
   struct stat status {};
-  if (fstat(fd, &status) != 0) return std::nullopt;
-  if (status.st_size <= 0) return ReadToEnd(fd, offset, true, holds_zero);
+  if (fstat(fd, &status) != 0) {
+    *error = errno;
+    return std::nullopt;
+  }
+  if (status.st_size <= 0) return ReadToEnd(fd, offset, true, holds_zero, error);
   const int64_t size = std::max<int64_t>(status.st_size - offset, 0);
-  if (size > kMostBytes) return std::nullopt;
+  if (size > kMostBytes) {
+    *error = kFileTooLarge;
+    return std::nullopt;
+  }
   if (size == 0) return SharedBytes();
   const auto page = static_cast<int64_t>(sysconf(_SC_PAGESIZE));
   const int64_t map_offset = offset / page * page;
@@ -218,10 +246,11 @@ std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset, bool*
   void* base = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(map_offset));
   if (base == MAP_FAILED) {
     if (errno == ENOMEM) ReportOutOfMemory(static_cast<int64_t>(length));
-    return ReadToEnd(fd, offset, false, nullptr);  // a file that cannot be mapped is read
+    return ReadToEnd(fd, offset, false, nullptr, error);  // a file that cannot be mapped is read
   }
   const int own_fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (own_fd < 0) {
+    *error = errno;
     munmap(base, length);
     return std::nullopt;
   }
@@ -234,7 +263,7 @@ std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset, bool*
   SharedBytes bytes(storage, static_cast<const char*>(base) + (offset - map_offset),
                     static_cast<int32_t>(size));
   // A mapping that cannot be guarded is not used: its file cut short would end the process.
-  if (!storage->Watch()) return ReadToEnd(fd, offset, false, nullptr);
+  if (!storage->Watch()) return ReadToEnd(fd, offset, false, nullptr, error);
   return bytes;
 }
 

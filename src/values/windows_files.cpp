@@ -123,7 +123,8 @@ class MappedStorage final : public Storage {
 
 // The bytes of the file from `offset` to its end; for a file that reports no size, only up to
 // its first 0x00 byte (see ReadFromOffset).
-std::optional<SharedBytes> ReadToEnd(HANDLE file, int64_t offset, bool* holds_zero) {
+std::optional<SharedBytes> ReadToEnd(HANDLE file, int64_t offset, bool* holds_zero,
+                                     FileError* error) {
   std::string bytes;
   char buffer[64 << 10];
   for (;;) {
@@ -133,6 +134,7 @@ std::optional<SharedBytes> ReadToEnd(HANDLE file, int64_t offset, bool* holds_ze
     DWORD got = 0;
     if (!ReadFile(file, buffer, sizeof buffer, &got, &at)) {
       if (GetLastError() == ERROR_HANDLE_EOF) break;
+      *error = static_cast<FileError>(GetLastError());
       return std::nullopt;
     }
     if (got == 0) break;
@@ -143,7 +145,10 @@ std::optional<SharedBytes> ReadToEnd(HANDLE file, int64_t offset, bool* holds_ze
     }
     bytes.append(buffer, got);
     offset += got;
-    if (static_cast<int64_t>(bytes.size()) > kMostBytes) return std::nullopt;
+    if (static_cast<int64_t>(bytes.size()) > kMostBytes) {
+      *error = kFileTooLarge;
+      return std::nullopt;
+    }
   }
   return SharedBytes::Copy(bytes);
 }
@@ -222,9 +227,14 @@ std::optional<std::wstring> LongName(const Text& name) {
 
 }  // namespace
 
-FileHandle OpenRegularFile(const Text& name, OpenMode mode, Existing existing) {
+FileHandle OpenRegularFile(const Text& name, OpenMode mode, Existing existing, FileError* error) {
+  FileError ignored = kNoFileError;
+  if (!error) error = &ignored;
   const std::optional<std::wstring> wide = LongName(name);
-  if (!wide) return kNoFile;
+  if (!wide) {
+    *error = ERROR_INVALID_NAME;
+    return kNoFile;
+  }
   const DWORD access = mode == OpenMode::kRead    ? GENERIC_READ
                        : mode == OpenMode::kWrite ? GENERIC_WRITE
                                                   : GENERIC_READ | GENERIC_WRITE;
@@ -234,9 +244,18 @@ FileHandle OpenRegularFile(const Text& name, OpenMode mode, Existing existing) {
   // Others may read and write meanwhile, as the system itself only ever asks.
   HANDLE file = CreateFileW(wide->c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                             creation, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return kNoFile;
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = static_cast<FileError>(GetLastError());
+    // A folder cannot be opened as a file: the system only says that access was denied.
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      *error = kIsFolder;
+    }
+    return kNoFile;
+  }
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);
+    *error = kNotAFile;
     return kNoFile;
   }
   return AsFile(file);
@@ -264,24 +283,30 @@ void SetFilePosition(FileHandle file, int64_t position) {
   SetFilePointerEx(AsHandle(file), to, nullptr, FILE_BEGIN);
 }
 
-std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset, bool* holds_zero) {
+std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset, bool* holds_zero,
+                                          FileError* error) {
+  FileError ignored = kNoFileError;
+  if (!error) error = &ignored;
   HANDLE own = INVALID_HANDLE_VALUE;
   if (!DuplicateHandle(GetCurrentProcess(), AsHandle(file), GetCurrentProcess(), &own, 0, FALSE,
                        DUPLICATE_SAME_ACCESS)) {
+    *error = static_cast<FileError>(GetLastError());
     return std::nullopt;
   }
   const std::optional<FileStamp> stamp = StampOf(own);
   if (!stamp) {
+    *error = static_cast<FileError>(GetLastError());
     CloseHandle(own);
     return std::nullopt;
   }
   const int64_t size = std::max<int64_t>(stamp->size - offset, 0);
   if (size > kMostBytes) {
+    *error = kFileTooLarge;
     CloseHandle(own);
     return std::nullopt;
   }
   if (size == 0) {  // a file that reports no size may still hold bytes
-    std::optional<SharedBytes> bytes = ReadToEnd(own, offset, holds_zero);
+    std::optional<SharedBytes> bytes = ReadToEnd(own, offset, holds_zero, error);
     CloseHandle(own);
     return bytes;
   }
@@ -299,7 +324,7 @@ std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset, bool*
     if (mapping) CloseHandle(mapping);
     const bool out_of_memory = GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
     std::optional<SharedBytes> bytes =
-        out_of_memory ? std::nullopt : ReadToEnd(own, offset, nullptr);
+        out_of_memory ? std::nullopt : ReadToEnd(own, offset, nullptr, error);
     CloseHandle(own);
     if (out_of_memory) ReportOutOfMemory(offset - map_offset + size);
     return bytes;

@@ -1,4 +1,4 @@
-#include "split/split_book.h"
+#include "split/split_job.h"
 
 #include <algorithm>
 #include <functional>
@@ -6,12 +6,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "split/book_encoding.h"
 #include "split/book_form_guess.h"
 #include "split/book_scan.h"
-#include "split/messages.h"
 #include "split/part_names.h"
 #include "split/part_writer.h"
 #include "split/rule_plan.h"
@@ -36,77 +37,25 @@ constexpr int32_t kMostParts = 10000;
 const Text kCrLf = "\r\n"_text;
 const Text kLf = "\n"_text;
 
-// The raw bytes of the book file, read to its end; `*not_text` is set for a file of the
-// system's own that holds a 0x00 byte.
-std::optional<SharedBytes> ReadBookFile(const Text& path, bool* not_text) {
-  const FileNumber number = FileOpen(path, 1);
-  if (number == 0) return std::nullopt;
-  std::optional<ByteSet> bytes = FileReadAll(number, not_text);
-  FileClose(number);
-  if (!bytes) return std::nullopt;
-  return bytes->bytes();
-}
-
-// 文件开头的字节顺序标记表明它是 X 文本，与指定的 Y 不符，无法分割！
-Text MarkContradictsMessage(Encoding marked, Encoding chosen) {
-  std::string message = "文件开头的字节顺序标记表明它是 ";
-  message.append(EncodingName(marked)).append(" 文本，与指定的 ");
-  message.append(EncodingName(chosen)).append(" 不符，无法分割！");
-  return Utf8Text(message);
-}
-
-// 文件不是有效的 X 文本，无法按 X 分割！
-Text NotValidMessage(Encoding chosen) {
-  std::string message = "文件不是有效的 ";
-  message.append(EncodingName(chosen)).append(" 文本，无法按 ");
-  message.append(EncodingName(chosen)).append(" 分割！");
-  return Utf8Text(message);
-}
-
-// 书中没有找到章节标题，无法按章节分割！请改用 --size 或份数分割。
-const Text kNoChapterMessage =
-    Utf8Text("书中没有找到章节标题，无法按章节分割！请改用 --size 或份数分割。");
-
-// 按此方式分割会得到 N 份，超过 10000 份，无法分割！
-Text TooManyPartsMessage(size_t parts) {
-  return Utf8Text("按此方式分割会得到 " + std::to_string(parts) + " 份，超过 " +
-                  std::to_string(kMostParts) + " 份，无法分割！");
-}
-
-// A file's name and, in brackets after it, why it could not be made.
-std::string WithReason(const Text& name, const Text& reason) {
-  std::string line(name.view());
-  line.append(kReasonOpen.view()).append(reason.view()).append(kReasonClose.view());
-  return line;
-}
-
-const Text& ReasonFor(NameProblem problem) {
-  switch (problem) {
-    case NameProblem::kDeviceName:
-      return kDeviceNameReason;
-    case NameProblem::kNameTooLong:
-      return kNameTooLongReason;
-    case NameProblem::kPathTooLong:
-      return kPathTooLongReason;
-    case NameProblem::kNone:
-    case NameProblem::kForbiddenCharacter:
-      break;
-  }
-  return kForbiddenCharacterReason;
-}
-
-// 以下文件无法创建，没有写入任何文件： and the refused name with why.
-Text NameRefusedMessage(const RefusedName& refused) {
-  return Text::Copy(std::string(kNameRefusedMessage.view()) + std::string(kCrLf.view()) +
-                    WithReason(refused.name, ReasonFor(refused.problem)));
-}
-
 // How one split ended: with the parts that could not be written, or with a problem that left
 // every part name as it was.
 struct Outcome {
-  Text problem;
+  std::optional<Refused> refused;
   std::vector<FailedPart> failed;
 };
+
+Outcome Refuse(Refusal reason) {
+  Refused refused;
+  refused.reason = reason;
+  return {refused, {}};
+}
+
+Outcome NotValid(Encoding chosen) {
+  Refused refused;
+  refused.reason = Refusal::kNotValid;
+  refused.chosen = chosen;
+  return {refused, {}};
+}
 
 // The line breaks a book can be cut at, in its encoding.
 struct LineBreaks {
@@ -156,8 +105,8 @@ class BookSplitter {
     const SharedBytes after_mark = TextAfterMark(guess.form);
     const std::optional<int32_t> end = FindTextEnd(after_mark, guess.form.encoding);
     if (!end) return Unreadable();
-    const std::optional<Text> problem = CheckPadding(file_.size() - after_mark.size() + *end);
-    if (problem) return {*problem, {}};
+    const std::optional<Outcome> problem = CheckPadding(file_.size() - after_mark.size() + *end);
+    if (problem) return *problem;
     const SharedBytes text = after_mark.Slice(0, *end);
     return WriteAndCommit(text, guess, SeparatorFor(text, guess.form));
   }
@@ -172,20 +121,19 @@ class BookSplitter {
       const std::optional<FormGuess> decided = DecideForm(file_);
       if (!decided) return Unreadable();
       guess = *decided;
-      if (guess.refused) return {kNotPlainTextMessage, {}};
+      if (guess.refused) return Refuse(Refusal::kNotPlainText);
     }
     const SharedBytes after_mark = TextAfterMark(guess.form);
     const std::optional<int32_t> end = FindTextEnd(after_mark, guess.form.encoding);
     if (!end) return Unreadable();
-    if (std::optional<Text> problem = CheckPadding(file_.size() - after_mark.size() + *end)) {
-      return {*problem, {}};
+    if (std::optional<Outcome> problem = CheckPadding(file_.size() - after_mark.size() + *end)) {
+      return *problem;
     }
     const SharedBytes text = after_mark.Slice(0, *end);
     const BookScan seen = ScanWhole(text, guess);
     if (!seen.form_holds) {
-      return {guess.trust == FormTrust::kMustBeValid ? NotValidMessage(guess.form.encoding)
-                                                     : kBookChangedMessage,
-              {}};
+      return guess.trust == FormTrust::kMustBeValid ? NotValid(guess.form.encoding)
+                                                    : Refuse(Refusal::kBookChanged);
     }
     Outcome problem;
     std::vector<RulePart> rule_parts;
@@ -194,7 +142,7 @@ class BookSplitter {
               : PlanParts(text, SeparatorFor(text, guess.form), guess.form.encoding, count_,
                           count_as_typed_, stem_);
     if (!plan) return problem;
-    if (!Unchanged()) return {kBookChangedMessage, {}};
+    if (!Unchanged()) return Refuse(Refusal::kBookChanged);
 
     preview->form = guess.form;
     preview->source = chosen_             ? FormSource::kChosen
@@ -251,16 +199,20 @@ class BookSplitter {
   // with zeros to one width so that they sort.
   std::optional<Outcome> RefusalOfRule(const RuleCuts& cuts, std::vector<Text>* names) const {
     if (cuts.unreadable) return Unreadable();
-    if (cuts.no_heading) return Outcome{kNoChapterMessage, {}};
+    if (cuts.no_heading) return Refuse(Refusal::kNoChapter);
     if (cuts.parts > static_cast<size_t>(kMostParts)) {
-      return Outcome{TooManyPartsMessage(cuts.parts), {}};
+      Outcome too_many = Refuse(Refusal::kTooManyParts);
+      too_many.refused->parts = cuts.parts;
+      return too_many;
     }
     const auto count = static_cast<int32_t>(cuts.parts);
     for (int32_t number = 1; number <= count; ++number) {
       names->push_back(PaddedPartName(stem_, number, count));
     }
     if (const std::optional<RefusedName> refused = FirstRefusedName(folder_, *names)) {
-      return Outcome{NameRefusedMessage(*refused), {}};
+      Outcome name_refused = Refuse(Refusal::kNameRefused);
+      name_refused.refused->name = *refused;
+      return name_refused;
     }
     return std::nullopt;
   }
@@ -359,22 +311,22 @@ class BookSplitter {
     RuleCuts cuts;
     StagedParts staged(MostParts());
     const BookScan scan = WriteParts(staged, text, guess, separator_guess, &cuts, &plan);
-    if (!Unchanged()) return {Outcome{kBookChangedMessage, {}}};
+    if (!Unchanged()) return {Refuse(Refusal::kBookChanged)};
     if (scan.may_end_early) return {std::nullopt, true};
     if (!scan.form_holds) {
       if (guess.trust == FormTrust::kMustBeValid) {
-        return {Outcome{NotValidMessage(form.encoding), {}}};
+        return {NotValid(form.encoding)};
       }
       // Only a guess can be wrong: the whole book has decided every other form.
-      if (guess.trust != FormTrust::kGuessed) return {Outcome{kBookChangedMessage, {}}};
+      if (guess.trust != FormTrust::kGuessed) return {Refuse(Refusal::kBookChanged)};
       return {};
     }
     if (rule_) {
       if (std::optional<Outcome> refused = NameRuledParts(cuts, staged)) return {refused};
-      return {Outcome{{}, staged.Commit()}};
+      return {Outcome{std::nullopt, staged.Commit()}};
     }
     const std::string separator = SeparatorSeen(text, form, plan, scan);
-    if (separator == separator_guess) return {Outcome{{}, staged.Commit()}};
+    if (separator == separator_guess) return {Outcome{std::nullopt, staged.Commit()}};
     staged.Discard();
     return {WriteAndCommit(text, guess, separator)};
   }
@@ -384,18 +336,18 @@ class BookSplitter {
   std::optional<Outcome> ReadStart(std::string* start, FormGuess* guess) const {
     start->assign(static_cast<size_t>(std::min(file_.size(), Tuning().start_peek)), '\0');
     if (!file_.Read(0, static_cast<int32_t>(start->size()), start->data())) return Unreadable();
-    if (std::optional<Text> problem = FirstForm(*start, guess)) return Outcome{*problem, {}};
-    if (guess->refused) return Outcome{kNotPlainTextMessage, {}};
+    if (std::optional<Outcome> problem = FirstForm(*start, guess)) return problem;
+    if (guess->refused) return Refuse(Refusal::kNotPlainText);
     return std::nullopt;
   }
 
   Outcome Unreadable() const {
-    return {file_.Intact() ? kUnreadableBookMessage : kBookChangedMessage, {}};
+    return Refuse(file_.Intact() ? Refusal::kUnreadableBook : Refusal::kBookChanged);
   }
 
   // The form the book is first cut in: the one its start suggests, or the user's, which a mark
   // must not contradict. A problem when it does.
-  std::optional<Text> FirstForm(std::string_view start, FormGuess* guess) const {
+  std::optional<Outcome> FirstForm(std::string_view start, FormGuess* guess) const {
     if (!chosen_) {
       *guess = GuessForm(start, file_.size());
       return std::nullopt;
@@ -406,11 +358,16 @@ class BookSplitter {
       *guess = {{}, FormTrust::kSettled, true};
       return std::nullopt;
     }
-    if (marked && *marked != *chosen_) return MarkContradictsMessage(*marked, *chosen_);
+    if (marked && *marked != *chosen_) {
+      Outcome contradicted = Refuse(Refusal::kMarkContradicts);
+      contradicted.refused->marked = *marked;
+      contradicted.refused->chosen = *chosen_;
+      return contradicted;
+    }
     const BookForm form{*chosen_, marked.has_value()};
     *guess = {form, FormTrust::kMustBeValid};
     if (UnitSize(form.encoding) == 2 && file_.size() % 2 != 0) {
-      return NotValidMessage(form.encoding);
+      return NotValid(form.encoding);
     }
     return std::nullopt;
   }
@@ -447,18 +404,17 @@ class BookSplitter {
     RuleCuts cuts;
     StagedParts staged(MostParts());
     const BookScan scan = WriteParts(staged, text, guess, separator, &cuts, &plan);
-    if (!Unchanged()) return {kBookChangedMessage, {}};
+    if (!Unchanged()) return Refuse(Refusal::kBookChanged);
     if (!scan.form_holds) {
       // The whole book was looked at already: only a book the user chose the encoding of can
       // fail it now.
-      return {guess.trust == FormTrust::kMustBeValid ? NotValidMessage(guess.form.encoding)
-                                                     : kBookChangedMessage,
-              {}};
+      return guess.trust == FormTrust::kMustBeValid ? NotValid(guess.form.encoding)
+                                                    : Refuse(Refusal::kBookChanged);
     }
     if (rule_) {
       if (std::optional<Outcome> refused = NameRuledParts(cuts, staged)) return *refused;
     }
-    return {{}, staged.Commit()};
+    return {std::nullopt, staged.Commit()};
   }
 
   // Books saved with bare "\n" line ends have no "\r\n" to cut at: they are cut at "\n".
@@ -522,7 +478,7 @@ class BookSplitter {
   }
 
   // Only Ctrl-Z and NUL may follow the text: anything else would be lost.
-  std::optional<Text> CheckPadding(int32_t text_size) const {
+  std::optional<Outcome> CheckPadding(int32_t text_size) const {
     bool padding = true;
     const bool read = file_.Stream(text_size, file_.size() - text_size,
                                    [&padding](const char* data, size_t size) {
@@ -531,8 +487,8 @@ class BookSplitter {
                                      }
                                      return padding;
                                    });
-    if (!padding) return kNotPlainTextMessage;
-    if (!read || !file_.Intact()) return kBookChangedMessage;
+    if (!padding) return Refuse(Refusal::kNotPlainText);
+    if (!read || !file_.Intact()) return Refuse(Refusal::kBookChanged);
     return std::nullopt;
   }
 
@@ -547,18 +503,71 @@ class BookSplitter {
   Text folder_;
 };
 
-// 以下文件写入失败： and the names with their reasons, each on a line of its own; past `most`
-// names, only their total.
-Text FailedPartsMessage(const std::vector<FailedPart>& failed, size_t most) {
-  std::string message(kWriteFailedMessage.view());
-  for (size_t i = 0; i < failed.size() && i < most; ++i) {
-    message.append(kCrLf.view()).append(WithReason(failed[i].name, FileErrorText(failed[i].error)));
+SplitResult Refusing(SplitResult result, Refused refused) {
+  result.kind = SplitResult::Kind::kRefused;
+  result.refused = std::move(refused);
+  return result;
+}
+
+// Checks what can be checked of `request` before the book is read, then reads it: the job's
+// splitter, or nothing with `*result` saying why not.
+std::optional<BookSplitter> Prepare(const SplitRequest& request, SplitResult* result) {
+  const Text& path = request.book;
+  result->book = path;
+  result->folder = BookFolder(path);
+  Refused refused;
+  if (TextCompare(path, Text()) == 0) {
+    refused.reason = Refusal::kNoBook;
+    *result = Refusing(*result, refused);
+    return std::nullopt;
   }
-  if (failed.size() > most) {
-    message.append(kCrLf.view()).append(kMoreFilesBefore.view());
-    message.append(std::to_string(failed.size())).append(kMoreFilesAfter.view());
+  // A rule cuts instead of the count, which the rule's plan names the parts by.
+  const CutRule* rule = std::get_if<CutRule>(&request.cut);
+  const Text count_as_typed = rule ? Text() : std::get<CountCut>(request.cut).as_typed;
+  const int32_t count = rule ? 0 : TextToInt(count_as_typed);
+  if (!rule && (count < 1 || count > kMostParts)) {
+    refused.reason = Refusal::kBadCount;
+    *result = Refusing(*result, refused);
+    return std::nullopt;
   }
-  return Text::Copy(message);
+  // The parts are named from the path less its last 4 bytes, but never from less than the
+  // book's folder: a short file name gives parts named by their numbers in that folder.
+  const int32_t slash = TextFindLast(path, FolderSeparator());
+  const Text stem =
+      TextLeft(path, std::max(TruncToInt(static_cast<double>(TextLen(path)) - 4), slash));
+  // Every part or none: a name the system would refuse stops the split before anything is
+  // written. The count as typed is in the last part's name, so it must keep that name in the
+  // book's folder too. A rule's names are known once its plan is.
+  if (!rule) {
+    if (std::optional<RefusedName> name =
+            FirstRefusedPartName(result->folder, stem, count, count_as_typed)) {
+      refused.reason = Refusal::kNameRefused;
+      refused.name = *name;
+      *result = Refusing(*result, refused);
+      return std::nullopt;
+    }
+  }
+  FileError cause = kNoFileError;
+  bool not_text = false;
+  std::optional<SharedBytes> file = ReadWholeFile(path, &cause, &not_text);
+  if (!file || not_text) {
+    refused.reason = not_text ? Refusal::kNotPlainText : Refusal::kUnreadableBook;
+    refused.cause = cause;
+    *result = Refusing(*result, refused);
+    return std::nullopt;
+  }
+  RunBookReadHook();
+  return BookSplitter(path, std::move(*file), request.encoding, request.separator, count,
+                      count_as_typed, stem, rule ? std::optional<CutRule>(*rule) : std::nullopt,
+                      result->folder);
+}
+
+SplitResult Ended(SplitResult result, Outcome outcome) {
+  if (outcome.refused) return Refusing(std::move(result), *outcome.refused);
+  result.failed = std::move(outcome.failed);
+  result.kind =
+      result.failed.empty() ? SplitResult::Kind::kWritten : SplitResult::Kind::kPartsFailed;
+  return result;
 }
 
 }  // namespace
@@ -567,69 +576,22 @@ Text BookFolder(const Text& path) {
   return TextLeft(path, TextFindLast(path, FolderSeparator()));
 }
 
-void SplitBook(SplitWindow& window) {
-  const Text path = window.Read(Box::编辑框1);
-  if (TextCompare(path, Text()) == 0) {
-    window.InfoBox(kNoBookMessage, 0, kErrorTitle);
-    return;
-  }
-  // A rule of the command line cuts instead of the count, which the rule's plan names the
-  // parts by.
-  const std::optional<CutRule> rule = window.ChosenRule();
-  const Text count_as_typed = rule ? Text() : window.Read(Box::编辑框2);
-  const int32_t count = rule ? 0 : TextToInt(count_as_typed);
-  if (!rule && (count < 1 || count > kMostParts)) {
-    window.InfoBox(kBadCountMessage, 0, kErrorTitle);
-    return;
-  }
-  // The parts are named from the path less its last 4 bytes, but never from less than the
-  // book's folder: a short file name gives parts named by their numbers in that folder.
-  const int32_t slash = TextFindLast(path, FolderSeparator());
-  const Text stem =
-      TextLeft(path, std::max(TruncToInt(static_cast<double>(TextLen(path)) - 4), slash));
-  const Text folder = BookFolder(path);
-  // Every part or none: a name the system would refuse stops the split before anything is
-  // written. The count as typed is in the last part's name, so it must keep that name in the
-  // book's folder too. A rule's names are known once its plan is.
-  if (!rule) {
-    if (const std::optional<RefusedName> refused =
-            FirstRefusedPartName(folder, stem, count, count_as_typed)) {
-      window.InfoBox(NameRefusedMessage(*refused), 0, kErrorTitle);
-      return;
-    }
-  }
-  bool not_text = false;
-  std::optional<SharedBytes> file = ReadBookFile(path, &not_text);
-  if (!file || not_text) {
-    window.InfoBox(not_text ? kNotPlainTextMessage : kUnreadableBookMessage, 0, kErrorTitle);
-    return;
-  }
-  BookSplitter splitter(path, std::move(*file), window.ChosenEncoding(), window.Read(Box::编辑框3),
-                        count, count_as_typed, stem, rule, folder);
-  if (window.PreviewOnly()) {
-    SplitPreview preview;
-    const Outcome outcome = splitter.Preview(&preview);
-    if (!outcome.problem.empty()) {
-      window.InfoBox(outcome.problem, 0, kErrorTitle);
-      return;
-    }
-    window.ShowPreview(preview);
-    return;
-  }
-  RemoveLeftTemporaries(path);
+SplitResult Split(const SplitRequest& request) {
+  SplitResult result;
+  std::optional<BookSplitter> splitter = Prepare(request, &result);
+  if (!splitter) return result;
+  RemoveLeftTemporaries(request.book);
+  return Ended(std::move(result), splitter->Run());
+}
 
-  const Outcome outcome = splitter.Run();
-  if (!outcome.problem.empty()) {
-    window.InfoBox(outcome.problem, 0, kErrorTitle);
-    return;
-  }
-  if (!outcome.failed.empty()) {
-    window.InfoBox(FailedPartsMessage(outcome.failed, window.MostListedNames()), 0, kErrorTitle);
-    return;
-  }
-
-  window.ShellOpen(4, folder);
-  window.WriteBookPath(folder);
+SplitResult Preview(const SplitRequest& request) {
+  SplitResult result;
+  std::optional<BookSplitter> splitter = Prepare(request, &result);
+  if (!splitter) return result;
+  Outcome outcome = splitter->Preview(&result.preview);
+  if (outcome.refused) return Refusing(std::move(result), *outcome.refused);
+  result.kind = SplitResult::Kind::kPreviewed;
+  return result;
 }
 
 }  // namespace quorvella

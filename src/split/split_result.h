@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "split/book_encoding.h"
+#include "split/part_names.h"
+#include "split/part_writer.h"
+#include "split/split_preview.h"
+#include "values/file_error.h"
+#include "values/text.h"
+
+namespace quorvella {
+
+// Why a split wrote nothing.
+enum class Refusal {
+  kNoBook,           // no path was given
+  kBadCount,         // the count is not a whole number from 1 to 10000
+  kNameRefused,      // the system would refuse a part's name (`name`)
+  kUnreadableBook,   // the book cannot be read (`cause`)
+  kNotPlainText,     // the book holds what no text does
+  kBookChanged,      // the book changed while it was split
+  kMarkContradicts,  // the book's mark names `marked`, not the `chosen` encoding
+  kNotValid,         // the book is not valid in the `chosen` encoding
+  kNoChapter,        // cutting by chapters found no heading
+  kTooManyParts,     // the rule would make `parts` parts, more than 10000
+};
+
+struct Refused {
+  Refusal reason = Refusal::kNoBook;
+  RefusedName name;                  // kNameRefused
+  FileError cause = kNoFileError;    // kUnreadableBook: the system's reason, when one is known
+  Encoding marked = Encoding::kGbk;  // kMarkContradicts
+  Encoding chosen = Encoding::kGbk;  // kMarkContradicts, kNotValid
+  size_t parts = 0;                  // kTooManyParts
+};
+
+// How a split (or its preview) ended.
+struct SplitResult {
+  enum class Kind {
+    kWritten,      // every part is in place in `folder`
+    kPreviewed,    // nothing written; `preview` shows what would be
+    kRefused,      // nothing written, for the reason in `refused`
+    kPartsFailed,  // the parts in `failed` could not be written; the others are in place
+  };
+  Kind kind = Kind::kRefused;
+  Text book;    // the book's path, as asked
+  Text folder;  // the book's folder: its path up to and including the last separator
+  Refused refused;
+  std::vector<FailedPart> failed;
+  SplitPreview preview;
+};
+
+}  // namespace quorvella
