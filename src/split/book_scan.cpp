@@ -50,7 +50,8 @@ bool ChunkScan::Look(const char* data, size_t size) {
     if (!goes_on) shared_.may_end_early_.store(true, std::memory_order_relaxed);
     return goes_on;
   }
-  if (std::memchr(data, 0x00, size) || std::memchr(data, 0x1A, size)) {
+  if (!shared_.text_end_known_ &&
+      (std::memchr(data, 0x00, size) || std::memchr(data, 0x1A, size))) {
     shared_.may_end_early_.store(true, std::memory_order_relaxed);
     return false;
   }
@@ -106,6 +107,15 @@ void ChunkScan::Finish(std::string_view after) {
     const bool other_form = found.break_in_high && guess.trust == FormTrust::kGuessed;
     if (invalid || other_form) shared_.contradicted_.store(true, std::memory_order_relaxed);
   }
+}
+
+BookScan ScanWhole(const SharedBytes& text, const FormGuess& guess, bool text_end_known) {
+  SharedScan shared(guess, text_end_known);
+  ChunkScan look(shared, 0, {});
+  text.Stream(0, text.size(),
+              [&look](const char* data, size_t size) { return look.Look(data, size); });
+  look.Finish({});
+  return shared.Result();
 }
 
 }  // namespace quorvella

@@ -7,6 +7,7 @@
 
 #include "split/book_form_guess.h"
 #include "split/unicode.h"
+#include "values/storage.h"
 
 namespace quorvella {
 
@@ -21,7 +22,10 @@ struct BookScan {
 // The writers' findings, shared among them while they copy.
 class SharedScan {
  public:
-  explicit SharedScan(const FormGuess& guess) : guess_(guess) {}
+  // `text_end_known`: the text was cut where it ends, so a 0x00 or 0x1A in it is no end (a GBK
+  // character's second byte may be 0x1A).
+  SharedScan(const FormGuess& guess, bool text_end_known)
+      : guess_(guess), text_end_known_(text_end_known) {}
 
   const FormGuess& guess() const { return guess_; }
   // Whether copying is pointless: the text may end early, or the book is not in its form.
@@ -35,6 +39,7 @@ class SharedScan {
   friend class ChunkScan;
 
   const FormGuess guess_;
+  const bool text_end_known_;
   std::atomic<bool> may_end_early_{false};
   std::atomic<bool> has_crlf_{false};
   std::atomic<bool> has_lf_{false};
@@ -70,5 +75,8 @@ class ChunkScan {
   std::optional<Utf8Check> utf8_;
   std::optional<Utf16Check> utf16_;
 };
+
+// The whole text looked at as the writers look at it while they copy.
+BookScan ScanWhole(const SharedBytes& text, const FormGuess& guess, bool text_end_known);
 
 }  // namespace quorvella

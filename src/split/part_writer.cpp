@@ -79,8 +79,9 @@ namespace {
 // that copying goes on meanwhile.
 class PartWriters final : public PlanSink {
  public:
-  PartWriters(const SharedBytes& book, const FormGuess& guess, StagedPart* parts, size_t& planned)
-      : book_(book), parts_(parts), planned_(planned), scan_(guess) {}
+  PartWriters(const SharedBytes& book, const FormGuess& guess, bool text_end_known,
+              StagedPart* parts, size_t& planned)
+      : book_(book), parts_(parts), planned_(planned), scan_(guess, text_end_known) {}
 
   void Planned(size_t index, const PartFile& part, const std::vector<HighBytes>& high) override {
     parts_[index].planned = part.content;
@@ -344,9 +345,10 @@ StagedParts::~StagedParts() {
 }
 
 const BookScan& StagedParts::Write(const SharedBytes& book, const FormGuess& guess,
+                                   bool text_end_known,
                                    const std::function<void(PlanSink&)>& plan) {
   ReserveStagedFiles(static_cast<int32_t>(most_parts_));
-  PartWriters writers(book, guess, parts_.get(), planned_);
+  PartWriters writers(book, guess, text_end_known, parts_.get(), planned_);
   const size_t helpers = ThreadsFor(book.size(), most_parts_);
   std::vector<std::thread> threads;
   for (size_t i = 1; i < helpers; ++i) {

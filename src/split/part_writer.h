@@ -34,9 +34,10 @@ class StagedParts {
   // Runs `plan` on this thread, which hands the parts of `book` (the text of a book in the form
   // `guess` gives; their contents sharing the book's bytes) to the sink as it finds them, and
   // writes them meanwhile on as many threads as there are cores, up to four, each part
-  // beginning with the form's prefix. Stops copying once the text may end early or the book
-  // turns out to be in another form. Gives what the copying saw of the book. Called once.
-  const BookScan& Write(const SharedBytes& book, const FormGuess& guess,
+  // beginning with the form's prefix. Stops copying once the text may end early (unless
+  // `text_end_known`: `book` was cut where its text ends) or the book turns out to be in
+  // another form. Gives what the copying saw of the book. Called once.
+  const BookScan& Write(const SharedBytes& book, const FormGuess& guess, bool text_end_known,
                         const std::function<void(PlanSink&)>& plan);
   // Gives part `index`, once written, the name it is put in place of: a plan that numbers its
   // parts by their count learns their names only at its end.

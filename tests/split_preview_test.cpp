@@ -1,0 +1,110 @@
+// The preview is the split without writing: for the same request it makes the same decisions
+// (where the text ends, which line break, the form) and refuses with the same message.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "split_book_fixture.h"
+
+namespace quorvella {
+namespace {
+
+struct Book {
+  const char* name;
+  std::string bytes;
+  Cut cut;
+  std::optional<Encoding> encoding;
+};
+
+// A GBK novel of lines of two-byte characters, larger than the start the split looks at first.
+std::string GbkNovel(size_t lines) {
+  std::string novel;
+  for (size_t i = 0; i < lines; ++i) {
+    novel += "\xb5\xda" + std::to_string(i) + "\xd5\xc2\r\n";  // 第i章
+    novel += std::string(60, '\xb0') + "\xa1\xa3\r\n";
+  }
+  return novel;
+}
+
+class SplitPreviewTest : public SplitBookTest {
+ protected:
+  // Previews `book`, then splits it; checks that both came to the same.
+  void ExpectPreviewIsTheSplit(const Book& book) {
+    SCOPED_TRACE(book.name);
+    RemoveParts();
+    SplitRequest request;
+    request.book = dir_.Write("book.txt", book.bytes);
+    request.cut = book.cut;
+    request.encoding = book.encoding;
+    const SplitResult preview = Preview(request);
+    EXPECT_TRUE(Parts("book.txt").empty());
+    const SplitResult split = Split(request);
+    // On a healthy disk no part fails: a problem of the book's is the book's.
+    ASSERT_NE(split.kind, SplitResult::Kind::kPartsFailed) << ResultMessage(split, 20).str();
+    if (split.kind == SplitResult::Kind::kRefused) {
+      ASSERT_EQ(preview.kind, SplitResult::Kind::kRefused);
+      EXPECT_EQ(ResultMessage(preview, 20), ResultMessage(split, 20));
+      EXPECT_TRUE(Parts("book.txt").empty());
+      return;
+    }
+    ASSERT_EQ(preview.kind, SplitResult::Kind::kPreviewed) << ResultMessage(preview, 20).str();
+    const Files written = Parts("book.txt");
+    ASSERT_EQ(written.size(), preview.preview.parts.size());
+    for (const PreviewPart& part : preview.preview.parts) {
+      const std::string name = part.name.str().substr(Folder().size());
+      ASSERT_EQ(written.count(name), 1u) << name;
+      EXPECT_EQ(static_cast<int64_t>(written.at(name).size()), part.size) << name;
+    }
+  }
+};
+
+TEST_F(SplitPreviewTest, ThePreviewAndTheSplitDecideAlike) {
+  const CutRule one_chapter{CutRule::Kind::kChapters, 1};
+  const std::string two_chapters = "\xb5\xda\x31\xd5\xc2\r\nabc\r\n\xb5\xda\x32\xd5\xc2\r\n";
+  const Book books[] = {
+      // A lead byte before Ctrl-Z: the Ctrl-Z is that character's second byte, so text.
+      {"lead byte and Ctrl-Z", "abc\r\n\x81\x1a", CountCut{T("2")}, {}},
+      {"a novel ending in A1 1A", GbkNovel(3000) + "\xa1\x1a", CountCut{T("10")}, {}},
+      {"chapters ending in A1 1A", two_chapters + "\xa1\x1a", one_chapter, {}},
+      {"chapters, then Ctrl-Z padding", two_chapters + "\x1a\x1a", one_chapter, {}},
+      {"chapters, then text after Ctrl-Z", two_chapters + "\x1a" + "x", one_chapter, {}},
+      // Its only "\r\n" follows a lead byte: that CR is the character's second byte.
+      {"a CR after a lead byte", "ab\ncd\n\x81\r\nef\n", CountCut{T("2")}, {}},
+      {"invalid UTF-8, then text after NUL", std::string("\x81\n\0\n", 4), CountCut{T("2")},
+       Encoding::kUtf8},
+      {"invalid UTF-8 far in", GbkNovel(3000), CountCut{T("3")}, Encoding::kUtf8},
+      {"NUL, then text", std::string("abc\r\ndef\0gh", 11), CountCut{T("2")}, {}},
+      {"a novel", GbkNovel(3000), CountCut{T("7")}, {}},
+      {"a novel by chapters", GbkNovel(3000), CutRule{CutRule::Kind::kChapters, 100}, {}},
+  };
+  for (const Book& book : books) ExpectPreviewIsTheSplit(book);
+}
+
+TEST_F(SplitPreviewTest, ACarriageReturnInsideACharacterIsNoLineBreak) {
+  SplitRequest request;
+  request.book = dir_.Write("book.txt", "ab\ncd\n\x81\r\nef\n");
+  request.cut = CountCut{T("2")};
+  const SplitResult preview = Preview(request);
+  ASSERT_EQ(preview.kind, SplitResult::Kind::kPreviewed);
+  EXPECT_FALSE(preview.preview.has_crlf);
+  EXPECT_TRUE(preview.preview.has_lf);
+  ASSERT_EQ(Split(request).kind, SplitResult::Kind::kWritten);
+  EXPECT_EQ(Parts("book.txt"),
+            (Files{{"book1.txt", kHeader + "ab\ncd"}, {"book2.txt", "\x81\r\nef\n"}}));
+}
+
+TEST_F(SplitPreviewTest, ChaptersAheadOfATrailingCtrlZAreAllWritten) {
+  SplitRequest request;
+  request.book =
+      dir_.Write("book.txt", "\xb5\xda\x31\xd5\xc2\r\nabc\r\n\xb5\xda\x32\xd5\xc2\r\n\xa1\x1a");
+  request.cut = CutRule{CutRule::Kind::kChapters, 1};
+  ASSERT_EQ(Split(request).kind, SplitResult::Kind::kWritten);
+  EXPECT_EQ(Parts("book.txt"), (Files{{"book1.txt", kHeader + "\xb5\xda\x31\xd5\xc2\r\nabc\r\n"},
+                                      {"book2.txt", "\xb5\xda\x32\xd5\xc2\r\n\xa1\x1a"}}));
+}
+
+}  // namespace
+}  // namespace quorvella
