@@ -2,11 +2,15 @@
 // name, and a file replaced while its text is mapped (Windows refuses that).
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files_fixture.h"
@@ -101,6 +105,42 @@ TEST_P(StagedFilesTest, AFileDroppedUnfinishedLeavesNothing) {
     EXPECT_TRUE(file.Write(std::string_view("half a part")));
   }
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{});
+}
+
+// A process told to end while its threads put files in place over earlier ones, each through a
+// temporary name, leaves none of those names, wherever the signal falls: many processes, each
+// doing nothing else, are stopped after a little more time than the one before.
+TEST_P(StagedFilesTest, NoTemporaryFileOutlivesASignalWhileFilesArePutInPlace) {
+  constexpr int kNames = 8;
+  std::vector<Text> names;
+  for (int i = 0; i < kNames; ++i) names.push_back(dir_.Write(std::to_string(i) + ".txt", "old"));
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  for (int run = 0; run < 300; ++run) {
+    const pid_t child = fork();
+    if (child == 0) {
+      CleanUpOnExitSignals();
+      const auto put_in_place = [&names](int first) {
+        for (int i = first;; i = (i + 2) % kNames) {
+          StagedFile file;
+          if (file.Create(names[i]) && file.Write(std::string_view("new"))) file.Commit();
+        }
+      };
+      std::thread other(put_in_place, 1);
+      put_in_place(0);
+    }
+    ASSERT_GT(child, 0);
+    const timespec pause{0, 1'000'000 + (run % 50) * 100'000};
+    nanosleep(&pause, nullptr);
+    kill(child, signals[run % 3]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    std::vector<std::string> left;
+    for (const std::string& name : dir_.Names()) {
+      if (name.starts_with(".quorvella-")) left.push_back(name);
+    }
+    ASSERT_EQ(left, std::vector<std::string>{}) << "run " << run;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(UnnamedAndNamed, StagedFilesTest, ::testing::Bool());

@@ -544,6 +544,53 @@ TEST(SplitCommandTest, ResourceLimitsFailPartsWithTheirReasonOrNotAtAll) {
   EXPECT_EQ(dir.Names().size(), 22u);
 }
 
+// However low the limit of open files, every part is written, down to the least the program
+// needs (its three standard files, the book and one part); below that it refuses before
+// writing anything, naming the limit.
+TEST(SplitCommandTest, TheLeastLimitOfOpenFilesWritesEveryPart) {
+  TempDir dir;
+  std::string book;
+  while (book.size() < (1 << 20)) book += kNovel;
+  WriteFileBytes(dir.path() / "novel.txt", book);
+  // Started with its standard files alone open (a shell would hold more).
+  const std::filesystem::path err = dir.path() / ".stderr";
+  const auto run_with_limit = [&](rlim_t most) {
+    const pid_t child = fork();
+    if (child == 0) {
+      const int out = open("/dev/null", O_WRONLY | O_CLOEXEC);
+      const int error = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      dup2(out, STDOUT_FILENO);
+      dup2(error, STDERR_FILENO);
+      close_range(3, ~0U, 0);  // what the test runner left open
+      const rlimit limit{most, most};
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+      setenv("LC_ALL", "C.UTF-8", 1);
+      execl(QUORVELLA_SPLIT_PATH, "quorvella-split", (dir.path() / "novel.txt").c_str(), "3000",
+            nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    Outcome run{};
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = ReadFileBytes(err);
+    std::filesystem::remove(err);
+    return run;
+  };
+  const Outcome least = run_with_limit(5);
+  EXPECT_EQ(least.status, 0) << least.err.substr(0, 300);
+  EXPECT_EQ(dir.Names().size(), 3001u);
+  for (const std::string& name : dir.Names()) {
+    if (name != "novel.txt") std::filesystem::remove(dir.path() / name);
+  }
+  const Outcome below = run_with_limit(4);
+  EXPECT_EQ(below.status, 1);
+  EXPECT_EQ(
+      below.err,
+      "quorvella-split: 错误！ 系统允许同时打开的文件数（上限 4）已经用完，无法写入分割的文件！\n");
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"novel.txt"});
+}
+
 // Parts in a folder the user may not write to are each listed with the reason.
 TEST(SplitCommandTest, AFolderWithoutWritePermissionListsEveryPartWithItsReason) {
   TempDir dir;

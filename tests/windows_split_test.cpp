@@ -225,10 +225,59 @@ TEST(WindowsSplitTest, TheProgramSplitsARelativeBookAndPrintsItsFolderInUtf8) {
   EXPECT_EQ(printed, testing::Utf8Of(dir.path()) + "\\书\\\n");
   EXPECT_EQ(ReadFileBytes(dir.path() / U8Path("书/淺3.txt")), "DDDDDD\r\n");
 
+  // Why the book cannot be read follows its name, in the system's words.
   const auto [refused, message] = RunSplit(dir.path(), L"missing.txt 3");
   EXPECT_EQ(refused, 1u);
-  EXPECT_EQ(message, "quorvella-split: 错误！ 无法读取要分割的文件！\n");
+  const std::string start = "quorvella-split: 错误！ 无法读取要分割的文件！\n" +
+                            testing::Utf8Of(dir.path()) + "\\missing.txt（";
+  EXPECT_EQ(message.substr(0, start.size()), start);
+  EXPECT_GT(message.size(), start.size() + std::string("）\n").size());
+  EXPECT_TRUE(message.ends_with("）\n")) << message;
   EXPECT_EQ(RunSplit(dir.path(), L"only-one-argument").first, 2u);
+}
+
+// The temporary files beside `folder`'s parts.
+std::vector<std::string> TemporaryFiles(const std::filesystem::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = testing::Utf8Of(entry.path().filename());
+    if (name.starts_with(".quorvella-")) found.push_back(name);
+  }
+  return found;
+}
+
+// Ctrl+Break while the parts are written ends the program and leaves no temporary file, also
+// of parts still open. Sent to a process group of its own, as a console sends it.
+TEST(WindowsSplitTest, NoTemporaryFileOutlivesCtrlBreak) {
+  TempDir dir;
+  std::string book;
+  while (book.size() < (48u << 20)) book += kNovel;
+  testing::WriteFileBytes(dir.path() / "novel.txt", book);
+  std::string().swap(book);
+  std::wstring command = L"\"" + SplitProgram() + L"\" novel.txt 3000";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE,
+                             CREATE_NEW_PROCESS_GROUP, nullptr, dir.path().wstring().c_str(),
+                             &startup, &process));
+  bool appeared = false;
+  for (int wait = 0; wait < 2000 && !appeared; ++wait) {
+    appeared = !TemporaryFiles(dir.path()).empty();
+    if (!appeared) Sleep(5);
+  }
+  const bool sent = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId) != 0;
+  WaitForSingleObject(process.hProcess, 60000);
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  if (!sent || status == 0) {
+    GTEST_SKIP() << "the split ended by itself: "
+                 << (sent ? "the event came too late" : "no console to send it");
+  }
+  EXPECT_TRUE(appeared);
+  EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -32,12 +32,17 @@ constexpr size_t kNoPart = std::numeric_limits<size_t>::max();
 // Bytes read on each side of a chunk, for the characters and line breaks that cross its ends.
 constexpr int64_t kContextBytes = 3;
 
-// How many threads pay for themselves, as many as there are cores and up to four.
+// How many threads pay for themselves, as many as there are cores and up to four; no more than
+// the files the process may still open at once, one for each thread (at least one: a split is
+// refused before writing when none may be opened).
 size_t ThreadsFor(int64_t bytes, size_t files) {
   const SplitTuning& tuning = Tuning();
   const auto work = static_cast<size_t>(std::max<int64_t>(bytes / tuning.bytes_per_writer, 0));
+  int64_t limit = 0;
+  const auto openable =
+      static_cast<size_t>(std::max(FilesOpenableAtOnce(static_cast<int>(kMostWriters), &limit), 1));
   return std::min<size_t>({std::max(std::thread::hardware_concurrency(), 1u), kMostWriters,
-                           std::max(work, files / tuning.files_per_writer) + 1});
+                           openable, std::max(work, files / tuning.files_per_writer) + 1});
 }
 
 enum FileState : int { kPending, kOpen, kFailed };

@@ -88,6 +88,10 @@ Text RefusedMessage(const SplitResult& result) {
       return Utf8Text("书中没有找到章节标题，无法按章节分割！请改用 --size 或份数分割。");
     case Refusal::kTooManyParts:
       return TooManyPartsMessage(refused.parts);
+    case Refusal::kTooFewFiles:
+      // 系统允许同时打开的文件数（上限 N）已经用完，无法写入分割的文件！
+      return Utf8Text("系统允许同时打开的文件数（上限 " + std::to_string(refused.open_file_limit) +
+                      "）已经用完，无法写入分割的文件！");
   }
   return kUnreadableBookMessage;
 }

@@ -234,6 +234,18 @@ std::optional<SplitJob> Prepare(const SplitRequest& request, SplitResult* result
   if (!file || not_text) {
     Refused refused = RefusedFor(not_text ? Refusal::kNotPlainText : Refusal::kUnreadableBook);
     refused.cause = cause;
+    if (!file && FailureOf(cause) == FileFailure::kTooManyOpenFiles) {
+      refused = RefusedFor(Refusal::kTooFewFiles);
+      FilesOpenableAtOnce(0, &refused.open_file_limit);
+    }
+    *result = Refusing(*result, refused);
+    return std::nullopt;
+  }
+  // The parts need one file open at a time at least, besides the book.
+  int64_t limit = 0;
+  if (FilesOpenableAtOnce(1, &limit) == 0) {
+    Refused refused = RefusedFor(Refusal::kTooFewFiles);
+    refused.open_file_limit = limit;
     *result = Refusing(*result, refused);
     return std::nullopt;
   }

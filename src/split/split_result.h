@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "split/book_encoding.h"
@@ -24,6 +25,7 @@ enum class Refusal {
   kNotValid,         // the book is not valid in the `chosen` encoding
   kNoChapter,        // cutting by chapters found no heading
   kTooManyParts,     // the rule would make `parts` parts, more than 10000
+  kTooFewFiles,      // the process may open no more files: its limit is `open_file_limit`
 };
 
 struct Refused {
@@ -33,6 +35,7 @@ struct Refused {
   Encoding marked = Encoding::kGbk;  // kMarkContradicts
   Encoding chosen = Encoding::kGbk;  // kMarkContradicts, kNotValid
   size_t parts = 0;                  // kTooManyParts
+  int64_t open_file_limit = 0;       // kTooFewFiles
 };
 
 // How a split (or its preview) ended.

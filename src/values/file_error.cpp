@@ -42,6 +42,7 @@ Text FileErrorText(FileError error) {
       return kQuotaText;
     case FileFailure::kReadWriteFailed:
       return kReadWriteText;
+    case FileFailure::kTooManyOpenFiles:
     case FileFailure::kOther:
       break;
   }

@@ -26,6 +26,7 @@ enum class FileFailure {
   kNameTooLong,
   kQuotaExceeded,
   kReadWriteFailed,
+  kTooManyOpenFiles,  // the process's limit of open files is reached
   kOther,
 };
 

@@ -137,6 +137,10 @@ bool FileWrite(const Text& name, std::initializer_list<ByteSet> parts) {
   return true;
 }
 
+int FilesOpenableAtOnce(int most, int64_t* limit) {
+  return native::FilesOpenableAtOnce(most, limit);
+}
+
 void ReserveStagedFiles(int64_t count) {
   native::ReserveStagedFiles(count);
 }

@@ -52,6 +52,10 @@ void CloseAllFiles();
 // empty or the file cannot be written; `name` then holds what it held before.
 bool FileWrite(const Text& name, std::initializer_list<ByteSet> parts);
 
+// How many more files the process may open at once, up to `most`: those a split's threads may
+// write at once. 0 when the process's limit of open files (`*limit`, 0 for none) is reached.
+int FilesOpenableAtOnce(int most, int64_t* limit);
+
 // Makes room for `count` staged files held at once; called before the threads that make them
 // start.
 void ReserveStagedFiles(int64_t count);

@@ -52,6 +52,10 @@ bool StillAt(const SharedBytes& bytes, const Text& name);
 // default; the tests try both ways.
 void AllowUnnamedFiles(bool allowed);
 
+// How many more files the process may open at once, up to `most`; 0 when its limit of open
+// files is reached (`*limit` then gives that limit).
+int FilesOpenableAtOnce(int most, int64_t* limit);
+
 // Makes room for `count` staged files held open at once, before the threads that make them
 // start (nothing where there is no need).
 void ReserveStagedFiles(int64_t count);

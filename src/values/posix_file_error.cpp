@@ -20,6 +20,8 @@ FileFailure FailureOf(FileError error) {
       return FileFailure::kQuotaExceeded;
     case EIO:
       return FileFailure::kReadWriteFailed;
+    case EMFILE:
+      return FileFailure::kTooManyOpenFiles;
     default:
       return FileFailure::kOther;
   }

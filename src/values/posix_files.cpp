@@ -357,6 +357,22 @@ void AllowUnnamedFiles(bool allowed) {
   unnamed_files_allowed.store(allowed);
 }
 
+int FilesOpenableAtOnce(int most, int64_t* limit) {
+  rlimit current{};
+  *limit = getrlimit(RLIMIT_NOFILE, &current) == 0 && current.rlim_cur != RLIM_INFINITY
+               ? static_cast<int64_t>(current.rlim_cur)
+               : 0;
+  // Counted by taking them: the descriptors below the limit that are free.
+  std::vector<int> taken;
+  while (static_cast<int>(taken.size()) < most) {
+    const int fd = open("/", O_PATH | O_CLOEXEC);
+    if (fd < 0) break;
+    taken.push_back(fd);
+  }
+  for (const int fd : taken) close(fd);
+  return static_cast<int>(taken.size());
+}
+
 void ReserveStagedFiles(int64_t count) {
   if (!unnamed_files_allowed.load(std::memory_order_relaxed)) return;  // closed once written
   // The table of open files grows as it must, and while the process runs several threads each
@@ -409,7 +425,8 @@ bool StagedFile::Create(const Text& text_name) {
   }
   if (fd_ >= 0) return true;
   // File systems without unnamed files, and a process with all its files held, use a named one.
-  if (posix::Ending()) {
+  const posix::MakingTemporary making;
+  if (!making.allowed()) {
     Fail(EINTR);
     return false;
   }
@@ -565,6 +582,11 @@ bool StagedFile::CommitUnnamed() {
   if (kept != 0 && fchmod(fd_, kept) != 0) return false;  // the earlier file stays
   // Something is at the name: a name of its own first (a link never replaces anything), then
   // renamed over it in one step.
+  const posix::MakingTemporary making;
+  if (!making.allowed()) {
+    Fail(EINTR);
+    return false;
+  }
   for (int attempt = 0; attempt < 100; ++attempt) {
     temporary_ = posix::TemporaryName(FolderOf(name_));
     ticket_ = posix::RememberTemporary(temporary_);

@@ -59,6 +59,7 @@ std::atomic<const char*> folders[kFolders];
 std::atomic<int> next_slot{0};
 char own_prefix[kLeafBytes];
 std::atomic<bool> ending{false};  // told to end: no more files are made
+std::atomic<int> making{0};       // temporary files being made (see MakingTemporary)
 size_t own_prefix_size = 0;
 
 int FolderNumber(const std::string& folder) {
@@ -92,13 +93,21 @@ void RemoveRemembered() {
   }
 }
 
+// The exit signals, held back on a thread while it makes a temporary file.
+sigset_t ExitSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&set, number);
+  return set;
+}
+
 void OnExitSignal(int number) {
   ending.store(true);
-  RemoveRemembered();
-  // The other threads go on meanwhile: a file remembered as the first pass went by is made by
-  // now (and none is made once the process is told to end).
-  const timespec pause{0, 20'000'000};
-  nanosleep(&pause, nullptr);
+  // Files begun before are made (and remembered) within moments; none begins from now on. This
+  // thread makes none: the signal is held back while it does.
+  constexpr int kMostWaits = 1000;
+  const timespec pause{0, 1'000'000};
+  for (int wait = 0; wait < kMostWaits && making.load() > 0; ++wait) nanosleep(&pause, nullptr);
   RemoveRemembered();
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
@@ -111,6 +120,20 @@ void OnExitSignal(int number) {
 
 bool Ending() {
   return ending.load(std::memory_order_relaxed);
+}
+
+MakingTemporary::MakingTemporary() {
+  const sigset_t exit_signals = ExitSignals();
+  pthread_sigmask(SIG_BLOCK, &exit_signals, &before_);
+  making.fetch_add(1);
+  // After the count: a handler that has not seen it has set `ending` for this load to see.
+  allowed_ = !ending.load();
+  if (!allowed_) making.fetch_sub(1);
+}
+
+MakingTemporary::~MakingTemporary() {
+  if (allowed_) making.fetch_sub(1);
+  pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
 std::string TemporaryName(const std::string& folder) {

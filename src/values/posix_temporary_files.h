@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 namespace quorvella::posix {
@@ -22,6 +24,23 @@ void InstallExitSignalCleanup();
 
 // Whether the process has been told to end: no more temporary files are made.
 bool Ending();
+
+// Held while a temporary file is made, from before its name is remembered until it exists (or
+// failed to be made): the exit signals wait on this thread's others to be done, and are held
+// back on this one meanwhile, so that a file is never made after the remembered ones were
+// removed. None may be made (allowed() is false) once the process is told to end.
+class MakingTemporary {
+ public:
+  MakingTemporary();
+  ~MakingTemporary();
+  MakingTemporary(const MakingTemporary&) = delete;
+  MakingTemporary& operator=(const MakingTemporary&) = delete;
+  bool allowed() const { return allowed_; }
+
+ private:
+  sigset_t before_;
+  bool allowed_;
+};
 
 // Removes the temporary files in `folder` that runs of this program on this host left behind
 // and that are no longer running.

@@ -34,6 +34,8 @@ FileFailure FailureOf(FileError error) {
     case ERROR_WRITE_FAULT:
     case ERROR_GEN_FAILURE:
       return FileFailure::kReadWriteFailed;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return FileFailure::kTooManyOpenFiles;
     default:
       return FileFailure::kOther;
   }

@@ -187,6 +187,8 @@ std::wstring TemporaryName(const std::wstring& folder) {
 // The temporary files of this process, removed when the console tells it to end. The console's
 // handler runs on a thread of its own, so a lock serves.
 std::mutex remembered_lock;
+std::atomic<bool> ending{false};  // told to end: no more temporary files are made
+std::atomic<int> making{0};       // temporary files being made and not yet remembered
 std::set<std::wstring>& Remembered() {
   static auto* names = new std::set<std::wstring>;  // still there while the process ends
   return *names;
@@ -203,7 +205,12 @@ void Forget(const std::wstring& name) {
 }
 
 BOOL WINAPI OnConsoleEnd(DWORD) {
+  ending.store(true);
+  // Files begun before are made and remembered within moments; none begins from now on.
+  constexpr int kMostWaits = 1000;
+  for (int wait = 0; wait < kMostWaits && making.load() > 0; ++wait) Sleep(1);
   std::lock_guard lock(remembered_lock);
+  // Files still open are shared for deletion: they go once the process has closed them.
   for (const std::wstring& name : Remembered()) DeleteFileW(name.c_str());
   Remembered().clear();
   return FALSE;  // the process then ends as it would have
@@ -358,6 +365,11 @@ void AllowUnnamedFiles(bool) {}  // Windows has no files without a name
 
 void ReserveStagedFiles(int64_t) {}  // staged files are closed once written
 
+int FilesOpenableAtOnce(int most, int64_t* limit) {
+  *limit = 0;  // handles have no limit of the process's own
+  return most;
+}
+
 void CleanUpOnExitSignals() {
   SetConsoleCtrlHandler(&OnConsoleEnd, TRUE);
 }
@@ -394,20 +406,28 @@ void StagedFile::Fail(FileError error) {
 bool StagedFile::Create(const Text& text_name) {
   if (!Rename(text_name)) return false;
   const std::wstring folder = FolderOf(WideFromUtf8(name_));
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  // Counted while it is made and not yet remembered, so that the console's handler waits for it;
+  // none is made once the process is told to end.
+  making.fetch_add(1);
+  const bool allowed = !ending.load();
+  for (int attempt = 0; allowed && attempt < 100; ++attempt) {
     const std::wstring temporary = TemporaryName(folder);
-    // CREATE_NEW: a new file, never one that is there, nor a link's target.
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    // CREATE_NEW: a new file, never one that is there, nor a link's target. Others may only
+    // delete it meanwhile, as the console's handler does when the process is told to end.
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       temporary_ = Utf8FromWide(temporary);
       Remember(temporary);
+      making.fetch_sub(1);
       fd_ = AsFile(file);
       return true;
     }
     if (GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  Fail(GetLastError());
+  const DWORD error = allowed ? GetLastError() : ERROR_OPERATION_ABORTED;
+  making.fetch_sub(1);
+  Fail(error);
   return false;
 }
 
