@@ -2,7 +2,7 @@
 # Cross-builds the Windows side with MinGW-w64 and runs its tests under Wine: as an ordinary
 # user with a Wine prefix of its own (Wine run by root ignores read-only files), with a CJK
 # font and a Chinese locale for the names, on the display given (or a virtual one it starts).
-# The engine's and the application core's tests, then the window's driver, which works quorvella.exe from another
+# The engine's, the application core's and the command line's tests, then the window's driver, which works quorvella.exe from another
 # process; the parts the window wrote must be those the Linux build writes. A Wine that runs
 # nothing would pass silently, so the number of tests that ran must be the number built.
 set -euo pipefail
@@ -39,7 +39,8 @@ runuser -u "$user" -- env HOME="$home" WINEPREFIX="$home/wine" wineserver -w
 # The tests and the programs they run, where the user can read them whoever owns the clone.
 stage=$(mktemp -d /tmp/quorvella-windows-tests.XXXXXX)
 trap 'rm -rf "$stage"; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; true' EXIT
-cp build-windows/tests/engine_tests.exe build-windows/tests/app_tests.exe build-windows/quorvella-split.exe build-windows/quorvella.exe \
+cp build-windows/tests/engine_tests.exe build-windows/tests/app_tests.exe build-windows/tests/cli_tests.exe \
+  build-windows/quorvella-split.exe build-windows/quorvella.exe \
   build-windows/quorvella-*-setup.exe \
   build-windows/tests/win32_window_tests.exe build-windows/tests/win32_window_probe.exe "$stage/"
 mkdir "$stage/split"
@@ -65,6 +66,7 @@ run_tests() {
 }
 run_tests engine_tests
 run_tests app_tests
+run_tests cli_tests
 QUORVELLA_WINDOW_SPLIT_DIR="Z:${stage//\//\\}\\split" run_tests win32_window_tests
 run_wine wineserver -k >/dev/null 2>&1 || true
 

@@ -6,6 +6,7 @@
 #include "split/chapter_headings.h"
 #include "split/rule_plan.h"
 #include "split/unicode.h"
+#include "test_support.h"
 #include "values/code_page.h"
 
 namespace quorvella {
@@ -84,6 +85,47 @@ TEST(HeadingRulesTest, BlankLinesAndLineTexts) {
     EXPECT_TRUE(rules.IsBlankLine(In(encoding, " \t　\r")));
     EXPECT_FALSE(rules.IsBlankLine(In(encoding, "　　他")));
     EXPECT_EQ(LineText(In(encoding, "　　第一章 初入江湖 \r"), encoding), "第一章 初入江湖");
+  }
+}
+
+// GB18030's four-byte characters count as one character each, as in every other encoding: a
+// title of 29 of them after "第一章 " is short enough for a heading, one of 30 is not.
+TEST(HeadingRulesTest, FourByteCharactersCountAsOne) {
+  std::string title;
+  for (int i = 0; i < 29; ++i) title += "𠀀";
+  for (Encoding encoding : kEncodings) {
+    SCOPED_TRACE(EncodingName(encoding));
+    if (encoding == Encoding::kGbk && !testing::HasGb18030()) {
+      // Windows' code page 936 has no four-byte characters (54936 does, which Wine lacks).
+      continue;
+    }
+    const HeadingRules rules(encoding);
+    EXPECT_EQ(rules.Classify(In(encoding, "第一章 " + title)), HeadingKind::kChapter);
+    EXPECT_EQ(rules.Classify(In(encoding, "第一章 " + title + "𠀀")), HeadingKind::kNone);
+    EXPECT_EQ(rules.Classify(In(encoding, "𠀀第一章")), HeadingKind::kNone);
+  }
+}
+
+// The first line a preview shows of a part: after the line break a part cut into a count
+// begins with, blanks trimmed, up to its own line break.
+TEST(FirstLineTest, SkipsTheLineBreakAPartBeginsWith) {
+  const struct {
+    const char* utf8;
+    const char* first_line;
+  } cases[] = {
+      {"\r\n　　第二章 风起\r\n正文", "第二章 风起"},
+      {"\n他说\n", "他说"},
+      {"\r\n\r\n空行之后", "空行之后"},
+      {"开头就是正文\r\n第二行", "开头就是正文"},
+      {"\r\n", ""},
+  };
+  for (Encoding encoding : kEncodings) {
+    for (const auto& c : cases) {
+      const std::string text = In(encoding, c.utf8);
+      EXPECT_EQ(FirstLine(SharedBytes::Copy(text), encoding, 0, static_cast<int32_t>(text.size())),
+                c.first_line)
+          << EncodingName(encoding) << ": " << c.utf8;
+    }
   }
 }
 

@@ -282,16 +282,7 @@ TEST(SplitCommandTest, ThePreviewShowsWhatARunThenWrites) {
   for (int chapter = 1; chapter <= 7; ++chapter) {
     utf8 += "第" + std::to_string(chapter) + "章\n正文\n";
   }
-  std::string book = "\xFF\xFE";
-  for (size_t at = 0; at < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[at]);
-    const size_t length = lead < 0x80 ? 1 : 3;
-    unsigned code = length == 1 ? lead : lead & 0x0F;
-    for (size_t i = 1; i < length; ++i) code = (code << 6) | (utf8[at + i] & 0x3F);
-    at += length;
-    book += static_cast<char>(code & 0xFF);
-    book += static_cast<char>(code >> 8);
-  }
+  const std::string book = "\xFF\xFE" + testing::Utf16OfUtf8(utf8, false);
   WriteFileBytes(dir.path() / "novel.txt", book);
   const Outcome preview = RunSplit(dir.path(), {"--preview", "--chapters=3", "novel.txt"});
   ASSERT_EQ(preview.status, 0) << preview.err;

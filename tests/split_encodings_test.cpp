@@ -12,20 +12,8 @@ std::string B(const char* bytes, size_t size) {
   return std::string(bytes, size);
 }
 
-// UTF-8 text in UTF-16, in either byte order; the tests' texts hold no character beyond U+FFFF.
 std::string Utf16(const std::string& utf8, bool big_endian) {
-  std::string out;
-  for (size_t at = 0; at < utf8.size();) {
-    const auto lead = static_cast<unsigned char>(utf8[at]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
-    unsigned code = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) code = (code << 6) | (utf8[at + i] & 0x3F);
-    at += length;
-    const auto high = static_cast<char>(code >> 8);
-    const auto low = static_cast<char>(code & 0xFF);
-    out += big_endian ? std::string{high, low} : std::string{low, high};
-  }
-  return out;
+  return testing::Utf16OfUtf8(utf8, big_endian);
 }
 
 const std::string kUtf8Header = "本书使用<Quorvella>分割";

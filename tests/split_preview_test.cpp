@@ -29,6 +29,12 @@ std::string GbkNovel(size_t lines) {
   return novel;
 }
 
+std::string TooManyLinesThenInvalid() {
+  std::string book;
+  for (int line = 0; line < 10050; ++line) book += "a\n";
+  return book + "\xff\n";
+}
+
 class SplitPreviewTest : public SplitBookTest {
  protected:
   // Previews `book`, then splits it; checks that both came to the same.
@@ -78,6 +84,10 @@ TEST_F(SplitPreviewTest, ThePreviewAndTheSplitDecideAlike) {
       {"invalid UTF-8 far in", GbkNovel(3000), CountCut{T("3")}, Encoding::kUtf8},
       {"NUL, then text", std::string("abc\r\ndef\0gh", 11), CountCut{T("2")}, {}},
       {"a novel", GbkNovel(3000), CountCut{T("7")}, {}},
+      // More parts than are made, and the book not valid in the encoding named past them: the
+      // split looks at the text it did not write before it refuses, as the preview does.
+      {"too many parts, then invalid UTF-8", TooManyLinesThenInvalid(),
+       CutRule{CutRule::Kind::kSize, 1}, Encoding::kUtf8},
       {"a novel by chapters", GbkNovel(3000), CutRule{CutRule::Kind::kChapters, 100}, {}},
   };
   for (const Book& book : books) ExpectPreviewIsTheSplit(book);

@@ -56,28 +56,11 @@ std::string RandomBook(std::mt19937& random) {
 // The encodings a book can come in, as the test writes them itself.
 enum class Form { kGbk, kUtf8, kUtf8Marked, kUtf16Le, kUtf16LeMarked, kUtf16Be, kUtf16BeMarked };
 
-void AppendUnit(std::string& out, uint32_t unit, bool big_endian) {
-  const auto high = static_cast<char>(unit >> 8);
-  const auto low = static_cast<char>(unit & 0xFF);
-  out += big_endian ? std::string{high, low} : std::string{low, high};
-}
-
 std::string Encode(const std::u32string& text, Form form) {
-  std::string out;
   const bool big_endian = form == Form::kUtf16Be || form == Form::kUtf16BeMarked;
-  const bool utf16 = form != Form::kUtf8 && form != Form::kUtf8Marked;
-  for (const char32_t c : text) {
-    if (utf16) {
-      if (c >= 0x10000) {
-        AppendUnit(out, 0xD800 + ((c - 0x10000) >> 10), big_endian);
-        AppendUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF), big_endian);
-      } else {
-        AppendUnit(out, c, big_endian);
-      }
-    } else {
-      out += testing::Utf8OfCharacter(c);
-    }
-  }
+  if (form != Form::kUtf8 && form != Form::kUtf8Marked) return testing::Utf16Of(text, big_endian);
+  std::string out;
+  for (const char32_t c : text) out += testing::Utf8OfCharacter(c);
   return out;
 }
 
@@ -133,14 +116,22 @@ struct Paths {
 
 const Paths kPaths[] = {
     {"AsBuilt", {}, 400},
-    {"SeveralWriters", {.start_peek = 7, .bytes_per_writer = 1, .files_per_writer = 1}, 200},
+    {"SeveralWriters",
+     {.start_peek = 7,
+      .bytes_per_writer = 1,
+      .files_per_writer = 1,
+      .rule_block = 256,
+      .rule_first_look = 16},
+     200},
     {"PartsCopiedWhileTheirEndIsLookedFor",
      {.start_peek = 64,
       .bytes_per_writer = 1,
       .files_per_writer = 1,
       .chunk_bytes = 255,
       .buffer_bytes = 63,
-      .report_step = 128},
+      .report_step = 128,
+      .rule_block = 30,
+      .rule_first_look = 6},
      200},
     {"BytesCopiedByTheSystem",
      {.chunk_bytes = 512, .least_system_copy = 64, .report_step = 64},
@@ -318,6 +309,17 @@ TEST_P(SplitPropertyTest, PartsByARuleJoinToTheBookByteForByte) {
       joined += content;
     }
     ASSERT_EQ(joined, text);
+    if (!by_size) {
+      // Every heading is found, wherever the reads of the text fall: a part begins at every
+      // amount-th one, with its volume line.
+      size_t headings = 0;
+      for (size_t at = characters.find(U"章 标题"); at != std::u32string::npos;
+           at = characters.find(U"章 标题", at + 1)) {
+        ++headings;
+      }
+      const size_t amount = static_cast<size_t>(rule.amount);
+      EXPECT_EQ(count, (headings + amount - 1) / amount);
+    }
     CloseAllFiles();
   }
 }

@@ -92,4 +92,37 @@ std::string Utf8OfCharacter(char32_t c) {
           static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
 }
 
+std::string Utf16Of(std::u32string_view characters, bool big_endian) {
+  std::string out;
+  const auto append = [&out, big_endian](uint32_t unit) {
+    const auto high = static_cast<char>(unit >> 8);
+    const auto low = static_cast<char>(unit & 0xFF);
+    out += big_endian ? std::string{high, low} : std::string{low, high};
+  };
+  for (const char32_t c : characters) {
+    if (c >= 0x10000) {
+      append(0xD800 + ((c - 0x10000) >> 10));
+      append(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      append(c);
+    }
+  }
+  return out;
+}
+
+std::string Utf16OfUtf8(std::string_view utf8, bool big_endian) {
+  std::u32string characters;
+  for (size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
+    for (size_t i = 1; i < length && at + i < utf8.size(); ++i) {
+      code = (code << 6) | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
+    }
+    characters += code;
+    at += length;
+  }
+  return Utf16Of(characters, big_endian);
+}
+
 }  // namespace quorvella::testing

@@ -25,6 +25,10 @@ std::filesystem::path U8Path(std::string_view utf8);
 std::string Utf8Of(const std::filesystem::path& path);
 // The UTF-8 bytes of one character, written by hand, not by the code under test.
 std::string Utf8OfCharacter(char32_t character);
+// Characters in UTF-16 (beyond U+FFFF as surrogate pairs), in either byte order; and UTF-8
+// written in a test, in UTF-16. Written by hand, not by the code under test.
+std::string Utf16Of(std::u32string_view characters, bool big_endian);
+std::string Utf16OfUtf8(std::string_view utf8, bool big_endian);
 
 // A fresh directory that is removed with everything in it at the end of the test.
 class TempDir {

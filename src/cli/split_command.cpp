@@ -16,6 +16,7 @@
 #include <string_view>
 #include <utility>
 
+#include "cli/options.h"
 #include "cli/system.h"
 #include "cli/terminal.h"
 #include "split/messages.h"
@@ -165,67 +166,6 @@ class CommandLineSplit {
   bool open_folder_;
   Text shown_folder_before_;
 };
-
-// The whole number above 0 that `text` begins with, and what follows it; nothing when it
-// begins with none (a sign, a point or a letter) or one too large.
-std::optional<std::pair<uint64_t, std::string_view>> LeadingNumber(std::string_view text) {
-  uint64_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || number == 0) return std::nullopt;
-  return std::pair{number, text.substr(static_cast<size_t>(end - text.data()))};
-}
-
-// A --size value: a whole number of bytes above 0, with a unit of 1024 (K, M, G, KiB, MiB,
-// GiB) or 1000 (KB, MB, GB), letters in any case; nothing for anything else.
-std::optional<int64_t> SizeNamed(std::string_view text) {
-  const auto number = LeadingNumber(text);
-  if (!number) return std::nullopt;
-  std::string unit(number->second);
-  for (char& c : unit) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const struct {
-    std::string_view unit;
-    int64_t bytes;
-  } kUnits[] = {{"", 1},
-                {"K", 1024},
-                {"KIB", 1024},
-                {"KB", 1000},
-                {"M", 1024 * 1024},
-                {"MIB", 1024 * 1024},
-                {"MB", 1000 * 1000},
-                {"G", 1024 * 1024 * 1024},
-                {"GIB", 1024 * 1024 * 1024},
-                {"GB", 1000 * 1000 * 1000}};
-  for (const auto& known : kUnits) {
-    if (unit == known.unit && number->first <= static_cast<uint64_t>(INT64_MAX / known.bytes)) {
-      return static_cast<int64_t>(number->first) * known.bytes;
-    }
-  }
-  return std::nullopt;
-}
-
-// A --chapters value: a whole number above 0.
-std::optional<int64_t> ChaptersNamed(std::string_view text) {
-  constexpr uint64_t kMostChapters = 999999999;
-  const auto number = LeadingNumber(text);
-  if (!number || !number->second.empty() || number->first > kMostChapters) return std::nullopt;
-  return static_cast<int64_t>(number->first);
-}
-
-// The encodings --encoding names, by name; auto is none.
-std::optional<std::optional<Encoding>> EncodingNamed(std::string_view name) {
-  const struct {
-    std::string_view name;
-    std::optional<Encoding> encoding;
-  } kNames[] = {{"auto", std::nullopt},           {"gbk", Encoding::kGbk},
-                {"gb18030", Encoding::kGbk},      {"utf-8", Encoding::kUtf8},
-                {"utf-16le", Encoding::kUtf16Le}, {"utf-16be", Encoding::kUtf16Be}};
-  std::string lower(name);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const auto& known : kNames) {
-    if (lower == known.name) return known.encoding;
-  }
-  return std::nullopt;
-}
 
 int Usage(const std::string& problem) {
   PrintLine(stderr, {kProgram, ": ", problem});

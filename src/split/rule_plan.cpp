@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "split/chapter_headings.h"
+#include "split/split_tuning.h"
 #include "values/text.h"
 
 namespace quorvella {
@@ -13,8 +14,15 @@ namespace {
 
 // A line longer than this is no heading and no blank line: only its start is kept.
 constexpr size_t kKeptLineBytes = 256;
-constexpr int64_t kFirstLook = 4096;  // bytes looked at first for a line break near a size's end
-constexpr int64_t kBlock = 1 << 16;   // bytes read at a time; even, so no unit spans two
+
+// Bytes read at a time, and looked at first for a line break near a size's end (see
+// SplitTuning): even, so that no unit spans two reads.
+int64_t Block() {
+  return std::max<int64_t>(Tuning().rule_block & ~1, 2);
+}
+int64_t FirstLook() {
+  return std::max<int64_t>(Tuning().rule_first_look & ~1, 2);
+}
 
 // Where a line ends: the unit after `at`, a line feed, when `at` is its first byte in `block`.
 bool IsFeedAt(std::string_view block, size_t at, int64_t block_start, Encoding encoding) {
@@ -50,7 +58,7 @@ int64_t FeedIn(std::string_view bytes, size_t from, int64_t block_start, Encodin
 // larger pieces (of even sizes, so that no unit spans two).
 int64_t FindLineFeed(const SharedBytes& text, Encoding encoding, int64_t from) {
   std::string block;
-  for (int64_t piece = kFirstLook; from < text.size(); from += piece, piece = kBlock) {
+  for (int64_t piece = FirstLook(); from < text.size(); from += piece, piece = Block()) {
     const auto size = static_cast<int32_t>(std::min<int64_t>(piece, text.size() - from));
     block.resize(static_cast<size_t>(size));
     if (!text.Read(static_cast<int32_t>(from), size, block.data())) return -2;
@@ -150,11 +158,13 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
                        const RulePartFound& found, const ChunkSink& seen) {
   const int unit = UnitSize(encoding);
   ChapterCollector collector(encoding, per_part, found);
-  std::string block(static_cast<size_t>(std::min<int64_t>(kBlock, text.size())), '\0');
+  const int64_t block_size = Block();
+  std::string block(static_cast<size_t>(std::min<int64_t>(block_size, text.size())), '\0');
   std::string carried;  // the first bytes of a line begun in an earlier block
   int64_t line_start = 0;
-  for (int64_t block_start = 0; block_start < text.size(); block_start += kBlock) {
-    const auto size = static_cast<int32_t>(std::min<int64_t>(kBlock, text.size() - block_start));
+  for (int64_t block_start = 0; block_start < text.size(); block_start += block_size) {
+    const auto size =
+        static_cast<int32_t>(std::min<int64_t>(block_size, text.size() - block_start));
     if (!text.Read(static_cast<int32_t>(block_start), size, block.data())) return {0, false, true};
     if (seen && !seen(block.data(), static_cast<size_t>(size))) return {0, false, false, true};
     const std::string_view bytes(block.data(), static_cast<size_t>(size));

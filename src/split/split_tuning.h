@@ -27,6 +27,11 @@ struct SplitTuning {
   // How often a long search for a cut tells how far it has come, and the shortest run of bytes
   // of 0x80 and above that it tells of.
   int32_t report_step = 1 << 20;
+  // Cutting by a rule reads the text this much at a time (by size, after a first look of
+  // `rule_first_look` bytes near where a part's size is reached); both even, so that no UTF-16
+  // unit spans two reads.
+  int32_t rule_block = 1 << 16;
+  int32_t rule_first_look = 4096;
 };
 
 // The sizes splits use.
