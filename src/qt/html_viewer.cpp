@@ -12,6 +12,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/page_box_policy.h"
 #include "app/property_numbers.h"
 #include "notice/addresses.h"
 #include "qt/qt_text.h"
@@ -20,18 +21,9 @@ namespace quorvella {
 
 namespace {
 
-// Only these leave the box for the desktop; any other scheme could start any program.
-bool MayLeaveForTheDesktop(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-         scheme == QLatin1String("mailto");
-}
-
-bool StaysInTheBox(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-         scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
-         scheme == QLatin1String("blob");
+// The page box's rule (see Decide) for `url`.
+PageAction ActionFor(const QUrl& url, PageFrame frame, bool user_initiated) {
+  return Decide(url.toString(QUrl::FullyEncoded).toStdString(), frame, user_initiated);
 }
 
 // The page a new window of the box gets: it loads nothing, hands its first address to the
@@ -46,7 +38,10 @@ class LeavingPage final : public QWebEnginePage {
   bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
     if (!handed_) {
       handed_ = true;
-      if (MayLeaveForTheDesktop(url)) QDesktopServices::openUrl(url);
+      // Scripts of the box's page open no window but for a click (see ViewerPage).
+      if (ActionFor(url, PageFrame::kNewWindow, true) == PageAction::kToDesktop) {
+        QDesktopServices::openUrl(url);
+      }
       deleteLater();
     }
     return false;
@@ -74,9 +69,15 @@ class ViewerPage final : public QWebEnginePage {
  protected:
   QWebEnginePage* createWindow(WebWindowType) override { return new LeavingPage(this); }
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool main_frame) override {
-    if (StaysInTheBox(url)) return QWebEnginePage::acceptNavigationRequest(url, type, main_frame);
-    if (type == NavigationTypeLinkClicked && MayLeaveForTheDesktop(url)) {
-      QDesktopServices::openUrl(url);
+    switch (ActionFor(url, main_frame ? PageFrame::kOwn : PageFrame::kInner,
+                      type == NavigationTypeLinkClicked)) {
+      case PageAction::kShow:
+        return QWebEnginePage::acceptNavigationRequest(url, type, main_frame);
+      case PageAction::kToDesktop:
+        QDesktopServices::openUrl(url);
+        break;
+      case PageAction::kRefuse:
+        break;
     }
     return false;
   }

@@ -3,8 +3,11 @@
 #include <exdispid.h>
 #include <shellapi.h>
 
-#include <cwchar>
+#include <string>
 #include <utility>
+
+#include "app/page_box_policy.h"
+#include "values/wide_text.h"
 
 namespace quorvella {
 namespace {
@@ -27,22 +30,22 @@ void SetCancel(VARIANT& cancel) {
   if (cancel.vt == (VT_BOOL | VT_BYREF) && cancel.pboolVal) *cancel.pboolVal = VARIANT_TRUE;
 }
 
-bool StartsWithNoCase(const wchar_t* text, const wchar_t* prefix) {
-  return text && _wcsnicmp(text, prefix, std::wcslen(prefix)) == 0;
-}
-
 void OpenWithShell(const wchar_t* address) {
   ShellExecuteW(nullptr, L"open", address, nullptr, nullptr, SW_SHOW);
 }
 
 // Set in a new window's flags when the user's click asked for it.
 constexpr LONG kUserInitiated = 0x2;  // NWMF_USERINITED
+// A navigation of the page this soon after the user's last key or click, with the window in
+// front, counts as asked for by the user: the control does not say which navigations a click
+// started.
+constexpr DWORD kUserActionMs = 1000;
+
+std::string Utf8Of(const wchar_t* address) {
+  return address ? Utf8FromWide(address) : std::string();
+}
 
 }  // namespace
-
-bool IsWebAddress(const wchar_t* address) {
-  return StartsWithNoCase(address, L"http://") || StartsWithNoCase(address, L"https://");
-}
 
 BrowserSite::BrowserSite(HWND host, std::function<void(BSTR)> status, std::wstring own_copy,
                          std::function<bool(const wchar_t*)> failed)
@@ -172,15 +175,22 @@ bool BrowserSite::IsOwnFrame(const VARIANT& frame) const {
   return same;
 }
 
+bool BrowserSite::UserJustActed() const {
+  LASTINPUTINFO last{sizeof last, 0};
+  if (!GetLastInputInfo(&last) || GetTickCount() - last.dwTime > kUserActionMs) return false;
+  return GetForegroundWindow() == GetAncestor(host_, GA_ROOT);
+}
+
 // BeforeNavigate2(frame, address, flags, target frame name, post data, headers, cancel): the
-// page's own frame goes only to web addresses and the program's copy; a mailto: it was sent to
-// goes to the shell.
+// page box's rule decides (see Decide).
 void BrowserSite::BeforeNavigate(DISPPARAMS& parameters) {
-  if (!IsOwnFrame(Argument(parameters, 0))) return;
   const wchar_t* address = StringOf(Argument(parameters, 1));
-  if (IsWebAddress(address) || (address && !own_copy_.empty() && own_copy_ == address)) return;
+  const PageFrame frame = IsOwnFrame(Argument(parameters, 0)) ? PageFrame::kOwn : PageFrame::kInner;
+  const PageAction action =
+      Decide(Utf8Of(address), frame, UserJustActed(), Utf8FromWide(own_copy_));
+  if (action == PageAction::kShow) return;
   SetCancel(Argument(parameters, 6));
-  if (StartsWithNoCase(address, L"mailto:")) OpenWithShell(address);
+  if (action == PageAction::kToDesktop) OpenWithShell(address);
 }
 
 // NavigateError(frame, address, target frame name, status code, cancel): the control's error
@@ -198,7 +208,10 @@ void BrowserSite::NewWindow(DISPPARAMS& parameters) {
   const VARIANT& flags = Argument(parameters, 2);
   const LONG value = flags.vt == VT_I4 ? flags.lVal : flags.vt == VT_UI4 ? flags.ulVal : 0;
   const wchar_t* address = StringOf(Argument(parameters, 4));
-  if ((value & kUserInitiated) != 0 && IsWebAddress(address)) OpenWithShell(address);
+  if (Decide(Utf8Of(address), PageFrame::kNewWindow, (value & kUserInitiated) != 0) ==
+      PageAction::kToDesktop) {
+    OpenWithShell(address);
+  }
 }
 
 }  // namespace quorvella

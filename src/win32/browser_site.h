@@ -95,6 +95,8 @@ class BrowserSite final : public IOleClientSite,
   void NewWindow(DISPPARAMS& parameters);
   void NavigateError(DISPPARAMS& parameters);
   bool IsOwnFrame(const VARIANT& frame) const;
+  // Whether the user pressed a key or clicked a moment ago, in this window.
+  bool UserJustActed() const;
 
   ULONG references_ = 1;
   HWND host_;
@@ -104,8 +106,5 @@ class BrowserSite final : public IOleClientSite,
   IOleInPlaceActiveObject* active_object_ = nullptr;
   IWebBrowser2* browser_ = nullptr;  // not held: the box holds it
 };
-
-// Whether `address` is one the box lets its page go to: http or https.
-bool IsWebAddress(const wchar_t* address);
 
 }  // namespace quorvella
