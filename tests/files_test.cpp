@@ -1,4 +1,5 @@
 #include "values/files.h"
+#include "values/temporary_names.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,8 @@
 
 namespace quorvella {
 namespace {
+
+using testing::FileWrite;
 
 using testing::G;
 using testing::ReadFileBytes;
@@ -187,6 +190,26 @@ TEST_F(FilesTest, BooksOf2GiBOrMoreCannotBeRead) {
   ASSERT_NE(file, 0);
   EXPECT_FALSE(FileReadAll(file).has_value());
   EXPECT_EQ(FileReadText(file), Text());
+}
+
+// The names of the program's temporary files say who made them, so that a later run removes
+// only those of runs no longer running; any other name is no such file.
+TEST(TemporaryNamesTest, ANameSaysWhoMadeIt) {
+  const std::string prefix = TemporaryPrefix(HostTag("reader-pc"), 4194304);
+  const std::string leaf = NewTemporaryLeaf(prefix);
+  EXPECT_EQ(leaf.substr(0, prefix.size()), prefix);
+  EXPECT_NE(NewTemporaryLeaf(prefix), leaf);
+  const std::optional<TemporaryOwner> owner = OwnerOfTemporary(leaf);
+  ASSERT_TRUE(owner);
+  EXPECT_EQ(owner->host_tag, HostTag("reader-pc"));
+  EXPECT_EQ(owner->process, 4194304u);
+  EXPECT_NE(HostTag("reader-pc"), HostTag("other-pc"));
+  for (const char* other :
+       {"novel1.txt", ".quorvella-", ".quorvella-0000000a-12-0123456789ab.tmpx",
+        ".quorvella-0000000a-12-0123456789ab.txt", ".quorvella-0000000a-x-0123456789ab.tmp",
+        ".quorvella-0000000a-12-0123456789ab.tmp.tmp"}) {
+    EXPECT_FALSE(OwnerOfTemporary(other)) << other;
+  }
 }
 
 }  // namespace

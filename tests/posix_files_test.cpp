@@ -22,6 +22,8 @@
 namespace quorvella {
 namespace {
 
+using testing::FileWrite;
+
 using testing::ReadFileBytes;
 using testing::T;
 
@@ -91,7 +93,7 @@ TEST_P(StagedFilesTest, ADiscardedFileLeavesTheEarlierOneAsItWas) {
   const Text name = dir_.Write("part.txt", "earlier");
   StagedFile file;
   ASSERT_TRUE(file.Create(name));
-  EXPECT_TRUE(file.Write(std::string_view("half a part")));
+  EXPECT_TRUE(file.WriteAt(0, std::string_view("half a part")));
   file.Discard();
   EXPECT_EQ(ReadFileBytes(dir_.path() / "part.txt"), "earlier");
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{"part.txt"});
@@ -102,7 +104,7 @@ TEST_P(StagedFilesTest, AFileDroppedUnfinishedLeavesNothing) {
   {
     StagedFile file;
     ASSERT_TRUE(file.Create(dir_.TextPath("part.txt")));
-    EXPECT_TRUE(file.Write(std::string_view("half a part")));
+    EXPECT_TRUE(file.WriteAt(0, std::string_view("half a part")));
   }
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{});
 }
@@ -122,7 +124,7 @@ TEST_P(StagedFilesTest, NoTemporaryFileOutlivesASignalWhileFilesArePutInPlace) {
       const auto put_in_place = [&names](int first) {
         for (int i = first;; i = (i + 2) % kNames) {
           StagedFile file;
-          if (file.Create(names[i]) && file.Write(std::string_view("new"))) file.Commit();
+          if (file.Create(names[i]) && file.WriteAt(0, std::string_view("new"))) file.Commit();
         }
       };
       std::thread other(put_in_place, 1);

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "values/code_page.h"
+#include "values/files.h"
 
 namespace quorvella::testing {
 
@@ -90,6 +91,20 @@ std::string Utf8OfCharacter(char32_t c) {
   }
   return {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
           static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+bool FileWrite(const Text& name, std::initializer_list<ByteSet> parts) {
+  if (name.empty()) return false;
+  StagedFile file;
+  if (!file.Create(name)) return false;
+  int64_t offset = 0;
+  for (const ByteSet& part : parts) {
+    if (!file.WriteAt(offset, part.bytes().view())) return false;
+    offset += part.bytes().size();
+  }
+  if (!file.Commit()) return false;
+  FlushFolderOf(name);
+  return true;
 }
 
 std::string Utf16Of(std::u32string_view characters, bool big_endian) {

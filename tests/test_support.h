@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "values/byte_set.h"
 #include "values/text.h"
 
 namespace quorvella::testing {
@@ -51,6 +53,11 @@ class TempDir {
 };
 
 std::string ReadFileBytes(const std::filesystem::path& path);
+// Writes the byte sets, in order, as the whole new content of the file `name` through a staged
+// file, as the split writes a part: `name` is replaced only once the new content is complete.
+// False when the name is empty or the file cannot be written; `name` then holds what it held
+// before.
+bool FileWrite(const Text& name, std::initializer_list<ByteSet> parts);
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace quorvella::testing

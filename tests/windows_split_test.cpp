@@ -24,6 +24,8 @@
 namespace quorvella {
 namespace {
 
+using testing::FileWrite;
+
 using testing::G;
 using testing::ReadFileBytes;
 using testing::SplitRun;

@@ -381,10 +381,10 @@ const BookScan& StagedParts::Write(const SharedBytes& book, const FormGuess& gue
   return scan_;
 }
 
-void StagedParts::Rename(size_t index, const Text& name) {
+void StagedParts::SetTarget(size_t index, const Text& name) {
   StagedPart& part = parts_[index];
   part.name = name;
-  if (part.written && !part.file.Rename(name)) part.written = false;
+  if (part.written && !part.file.SetTarget(name)) part.written = false;
 }
 
 std::vector<FailedPart> StagedParts::Commit() {

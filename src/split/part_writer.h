@@ -39,9 +39,10 @@ class StagedParts {
   // another form. Gives what the copying saw of the book. Called once.
   const BookScan& Write(const SharedBytes& book, const FormGuess& guess, bool text_end_known,
                         const std::function<void(PlanSink&)>& plan);
-  // Gives part `index`, once written, the name it is put in place of: a plan that numbers its
-  // parts by their count learns their names only at its end.
-  void Rename(size_t index, const Text& name);
+  // Gives part `index`, once written, the name it is put in place of (nothing is renamed
+  // until Commit): a plan that numbers its parts by their count learns their names only at its
+  // end.
+  void SetTarget(size_t index, const Text& name);
   // Puts every written part in place once its bytes are on the disk (on several threads when
   // there are many; no two parts share a name), then makes their names durable. Gives the parts
   // that could not be written or put in place, in order, with the reason; what was at those

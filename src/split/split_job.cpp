@@ -170,7 +170,7 @@ class SplitJob {
       if (plan.refused->reason == Refusal::kUnreadableBook) return {book_.Unreadable(), {}};
       return {plan.refused, {}};
     }
-    for (size_t i = 0; i < plan.names.size(); ++i) staged.Rename(i, plan.names[i]);
+    for (size_t i = 0; i < plan.names.size(); ++i) staged.SetTarget(i, plan.names[i]);
     return {std::nullopt, staged.Commit()};
   }
 

@@ -127,16 +127,6 @@ void CloseAllFiles() {
   Table().CloseAll();
 }
 
-bool FileWrite(const Text& name, std::initializer_list<ByteSet> parts) {
-  if (name.empty()) return false;
-  StagedFile file;
-  if (!file.Create(name)) return false;
-  for (const ByteSet& part : parts) file.Write(part.bytes());
-  if (!file.Commit()) return false;
-  FlushFolderOf(name);
-  return true;
-}
-
 int FilesOpenableAtOnce(int most, int64_t* limit) {
   return native::FilesOpenableAtOnce(most, limit);
 }
@@ -161,17 +151,8 @@ bool StagedFile::Create(const Text& name) {
   return file_.Create(name);
 }
 
-bool StagedFile::Rename(const Text& name) {
-  return file_.Rename(name);
-}
-
-bool StagedFile::Write(const SharedBytes& bytes) {
-  return bytes.Stream(0, bytes.size(),
-                      [this](const char* data, size_t size) { return file_.Write(data, size); });
-}
-
-bool StagedFile::Write(std::string_view bytes) {
-  return file_.Write(bytes.data(), bytes.size());
+bool StagedFile::SetTarget(const Text& name) {
+  return file_.SetTarget(name);
 }
 
 bool StagedFile::WriteAt(int64_t offset, std::string_view bytes) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <optional>
 #include <string_view>
 
@@ -47,11 +46,6 @@ void FileClose(FileNumber file);
 // Closes every open file and empties the table.
 void CloseAllFiles();
 
-// Writes the byte sets, in order, as the whole new content of the file `name`, which is
-// replaced only once the new content is complete (see StagedFile). False when the name is
-// empty or the file cannot be written; `name` then holds what it held before.
-bool FileWrite(const Text& name, std::initializer_list<ByteSet> parts);
-
 // How many more files the process may open at once, up to `most`: those a split's threads may
 // write at once. 0 when the process's limit of open files (`*limit`, 0 for none) is reached.
 int FilesOpenableAtOnce(int most, int64_t* limit);
@@ -75,12 +69,9 @@ void FlushFolderOf(const Text& name);
 class StagedFile {
  public:
   bool Create(const Text& name);
-  // The name to put the file in place of, in the folder it was created for.
-  bool Rename(const Text& name);
-  // Appends bytes; false once any write has failed. A mapped file's bytes are read on the way,
-  // and a failed read fails the write too.
-  bool Write(const SharedBytes& bytes);
-  bool Write(std::string_view bytes);
+  // The name to put the file in place of, in the folder it was created for; nothing is
+  // renamed until Commit.
+  bool SetTarget(const Text& name);
   // Writes bytes at `offset` of the file; several threads may write parts of one file at once.
   bool WriteAt(int64_t offset, std::string_view bytes);
   // Copies `bytes` to `offset` without reading them into this process, where the system can;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -77,18 +77,17 @@ void FlushFolderOf(const Text& name);
 // removed by Discard, by the destructor, and by a signal that ends the process.
 class StagedFile {
  public:
-  StagedFile() = default;
-  ~StagedFile() { Discard(); }
+  StagedFile();
+  ~StagedFile();
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
 
   // False when the temporary file cannot be created in the folder of `name`.
   bool Create(const Text& name);
   // The name the file is to be put in place of, from now on: in the same folder as the one it
-  // was created for. False when the system cannot take that name.
-  bool Rename(const Text& name);
-  // Appends bytes after those written so far.
-  bool Write(const char* data, size_t size);
+  // was created for. Nothing is renamed until Commit. False when the system cannot take that
+  // name.
+  bool SetTarget(const Text& name);
   // Writes bytes at `offset`; several threads may write parts of one file, one at a time.
   bool WriteAt(int64_t offset, const char* data, size_t size);
   // Copies `bytes` to `offset` without passing them through this process, where the system
@@ -105,26 +104,11 @@ class StagedFile {
   // Removes the temporary file.
   void Discard();
   // Why the first call that failed failed; kNoFileError while none has.
-  FileError error() const { return error_.load(); }
+  FileError error() const;
 
  private:
-  bool CommitUnnamed();
-  bool CommitNamed();
-  bool Flush();  // waits for the bytes to reach the disk (Windows does so in Finish)
-  void CloseHeld();
-  // Keeps the first reason; later failures follow from it.
-  void Fail(FileError error);
-  bool failed() const { return error_.load(std::memory_order_relaxed) != kNoFileError; }
-
-  std::string name_;         // in the system's own encoding
-  std::string temporary_;    // the same; empty while the file has no name
-  FileHandle fd_ = kNoFile;  // kNoFile for a named file closed between writes
-  int64_t end_ = 0;
-  std::atomic<FileError> error_{kNoFileError};
-  bool holds_slot_ = false;    // one of the files the process may hold open at once
-  bool writing_back_ = false;  // asked of the system by Finish
-  int ticket_ = -1;            // of the temporary name, for removal on a signal
-  uint64_t identity_[2] = {};  // of the named temporary file, checked when it is opened again
+  struct State;  // each system's own (posix_files.cpp, windows_files.cpp)
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace quorvella::native

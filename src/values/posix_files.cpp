@@ -409,14 +409,41 @@ void FlushFolderOf(const Text& text_name) {
   close(fd);
 }
 
-void StagedFile::Fail(FileError error) {
+// A staged file's own state on POSIX systems.
+struct StagedFile::State {
+  bool Create(const Text& name);
+  bool SetTarget(const Text& name);
+  bool WriteAt(int64_t offset, const char* data, size_t size);
+  bool CopyAt(int64_t offset, const SharedBytes& bytes);
+  bool Finish();
+  bool Commit();
+  void Discard();
+  bool CommitUnnamed();
+  bool CommitNamed();
+  void CloseHeld();
+  // Keeps the first reason; later failures follow from it.
+  void Fail(FileError error);
+  bool failed() const { return error_.load(std::memory_order_relaxed) != kNoFileError; }
+  bool Flush();  // waits for the bytes to reach the disk
+
+  std::string name_;         // in the system's own encoding
+  std::string temporary_;    // the same; empty while the file has no name
+  FileHandle fd_ = kNoFile;  // kNoFile for a named file closed between writes
+  std::atomic<FileError> error_{kNoFileError};
+  bool holds_slot_ = false;    // one of the files the process may hold open at once
+  bool writing_back_ = false;  // asked of the system by Finish
+  int ticket_ = -1;            // of the temporary name, for removal on a signal
+  uint64_t identity_[2] = {};  // of the named temporary file, checked when it is opened again
+};
+
+void StagedFile::State::Fail(FileError error) {
   FileError none = kNoFileError;
   error_.compare_exchange_strong(none, error != kNoFileError ? error : EIO);
 }
 
-bool StagedFile::Create(const Text& text_name) {
+bool StagedFile::State::Create(const Text& text_name) {
   NewFileMode();  // learnt before any file is made
-  if (!Rename(text_name)) return false;
+  if (!SetTarget(text_name)) return false;
   const std::string folder = FolderOf(name_);
   if (unnamed_files_allowed.load(std::memory_order_relaxed) && TakeHeldSlot()) {
     fd_ = open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -455,7 +482,7 @@ bool StagedFile::Create(const Text& text_name) {
   return true;
 }
 
-bool StagedFile::Rename(const Text& text_name) {
+bool StagedFile::State::SetTarget(const Text& text_name) {
   const std::optional<std::string> name = ToLocale(text_name);
   if (!name) {
     Fail(EILSEQ);
@@ -465,13 +492,7 @@ bool StagedFile::Rename(const Text& text_name) {
   return true;
 }
 
-bool StagedFile::Write(const char* data, size_t size) {
-  const bool written = WriteAt(end_, data, size);
-  end_ += static_cast<int64_t>(size);
-  return written;
-}
-
-bool StagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
+bool StagedFile::State::WriteAt(int64_t offset, const char* data, size_t size) {
   if (failed() || size == 0) return !failed();
   int fd = fd_;
   if (fd < 0) {
@@ -508,7 +529,7 @@ std::atomic<bool> system_copies{true};
 
 }  // namespace
 
-bool StagedFile::CopyAt(int64_t offset, const SharedBytes& bytes) {
+bool StagedFile::State::CopyAt(int64_t offset, const SharedBytes& bytes) {
   const auto* mapped = dynamic_cast<const MappedStorage*>(bytes.storage());
   if (!mapped || fd_ < 0 || !system_copies.load(std::memory_order_relaxed)) return false;
   loff_t from = mapped->FileOffsetOf(bytes.data());
@@ -530,7 +551,7 @@ bool StagedFile::CopyAt(int64_t offset, const SharedBytes& bytes) {
   return true;
 }
 
-bool StagedFile::Finish() {
+bool StagedFile::State::Finish() {
   if (fd_ >= 0 && !failed() && !std::exchange(writing_back_, true)) {
     // Written back while the other parts are copied, so that Commit finds little left to wait
     // for (Commit finishes the file again: once is enough).
@@ -544,7 +565,7 @@ bool StagedFile::Finish() {
   return !failed();
 }
 
-bool StagedFile::Flush() {
+bool StagedFile::State::Flush() {
   int fd = fd_;
   if (fd < 0) fd = open(temporary_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0 || fdatasync(fd) != 0) Fail(errno);
@@ -552,7 +573,7 @@ bool StagedFile::Flush() {
   return !failed();
 }
 
-bool StagedFile::Commit() {
+bool StagedFile::State::Commit() {
   bool placed = false;
   if (Finish() && Flush()) placed = temporary_.empty() ? CommitUnnamed() : CommitNamed();
   if (!placed) {
@@ -563,12 +584,12 @@ bool StagedFile::Commit() {
   return placed;
 }
 
-void StagedFile::CloseHeld() {
+void StagedFile::State::CloseHeld() {
   if (fd_ >= 0) close(std::exchange(fd_, -1));
   if (std::exchange(holds_slot_, false)) staged_held.fetch_sub(1);
 }
 
-bool StagedFile::CommitUnnamed() {
+bool StagedFile::State::CommitUnnamed() {
   // Most parts are new: linked in with one call when nothing is at the name yet.
   if (LinkOpenFile(fd_, name_)) return true;
   if (errno != EEXIST) return false;
@@ -603,7 +624,7 @@ bool StagedFile::CommitUnnamed() {
   return false;
 }
 
-bool StagedFile::CommitNamed() {
+bool StagedFile::State::CommitNamed() {
   struct stat existing {};
   if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name_.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return false;
@@ -624,11 +645,49 @@ bool StagedFile::CommitNamed() {
   return true;
 }
 
-void StagedFile::Discard() {
+void StagedFile::State::Discard() {
   CloseHeld();
   if (!temporary_.empty()) unlink(temporary_.c_str());
   posix::ForgetTemporary(std::exchange(ticket_, -1));
   temporary_.clear();
+}
+
+StagedFile::StagedFile() : state_(std::make_unique<State>()) {}
+
+StagedFile::~StagedFile() {
+  state_->Discard();
+}
+
+bool StagedFile::Create(const Text& name) {
+  return state_->Create(name);
+}
+
+bool StagedFile::SetTarget(const Text& name) {
+  return state_->SetTarget(name);
+}
+
+bool StagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
+  return state_->WriteAt(offset, data, size);
+}
+
+bool StagedFile::CopyAt(int64_t offset, const SharedBytes& bytes) {
+  return state_->CopyAt(offset, bytes);
+}
+
+bool StagedFile::Finish() {
+  return state_->Finish();
+}
+
+bool StagedFile::Commit() {
+  return state_->Commit();
+}
+
+void StagedFile::Discard() {
+  state_->Discard();
+}
+
+FileError StagedFile::error() const {
+  return state_->error_.load();
 }
 
 }  // namespace quorvella::native

@@ -11,35 +11,27 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <random>
+#include <optional>
+
+#include "values/temporary_names.h"
 
 namespace quorvella::posix {
 namespace {
 
-constexpr char kPrefix[] = ".quorvella-";
-constexpr char kSuffix[] = ".tmp";
-// A temporary name never holds more than this: prefix, 8 + 10 + 12 digits, separators, suffix.
-constexpr size_t kLeafBytes = 64;
+constexpr size_t kLeafBytes = kMostTemporaryLeaf;
 
-uint32_t HostTag() {
+uint32_t OwnHostTag() {
   static const uint32_t tag = [] {
     char host[256] = {};
     gethostname(host, sizeof host - 1);
-    uint32_t hash = 2166136261u;  // FNV-1a
-    for (const char* c = host; *c; ++c) hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
-    return hash;
+    return HostTag(host);
   }();
   return tag;
 }
 
-// The start of every name this process gives: ".quorvella-<host>-<process>-".
+// The start of every name this process gives.
 const std::string& OwnPrefix() {
-  static const std::string prefix = [] {
-    char start[kLeafBytes];
-    std::snprintf(start, sizeof start, "%s%08x-%d-", kPrefix, HostTag(),
-                  static_cast<int>(getpid()));
-    return std::string(start);
-  }();
+  static const std::string prefix = TemporaryPrefix(OwnHostTag(), static_cast<uint64_t>(getpid()));
   return prefix;
 }
 
@@ -137,12 +129,7 @@ MakingTemporary::~MakingTemporary() {
 }
 
 std::string TemporaryName(const std::string& folder) {
-  static std::atomic<uint64_t> counter{std::random_device()()};
-  char serial[24];
-  std::snprintf(serial, sizeof serial, "%012llx",
-                static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL) &
-                                                0xFFFFFFFFFFFFULL));
-  return folder + OwnPrefix() + serial + kSuffix;
+  return folder + NewTemporaryLeaf(OwnPrefix());
 }
 
 int RememberTemporary(const std::string& path) {
@@ -189,14 +176,13 @@ void RemoveLeftTemporaries(const std::string& folder) {
   DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
   if (!directory) return;
   while (const dirent* entry = readdir(directory)) {
-    unsigned tag = 0;
-    int pid = 0;
-    int consumed = 0;
-    if (std::sscanf(entry->d_name, ".quorvella-%8x-%d-%*12[0-9a-f].tm%*[p]%n", &tag, &pid,
-                    &consumed) != 2 ||
-        entry->d_name[consumed] != '\0' || tag != HostTag() || pid <= 0 || pid == getpid()) {
+    const std::optional<TemporaryOwner> owner = OwnerOfTemporary(entry->d_name);
+    if (!owner || owner->host_tag != OwnHostTag() || owner->process == 0 ||
+        owner->process > static_cast<uint64_t>(INT_MAX)) {
       continue;
     }
+    const auto pid = static_cast<pid_t>(owner->process);
+    if (pid == getpid()) continue;
     // Only once its process is gone: a run still going on keeps its files.
     if (kill(pid, 0) != 0 && errno == ESRCH) unlinkat(dirfd(directory), entry->d_name, 0);
   }

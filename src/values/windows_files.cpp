@@ -20,7 +20,9 @@
 
 #include "values/memory.h"
 #include "values/native_files.h"
+#include "values/temporary_names.h"
 #include "values/wide_text.h"
+#include "values/windows_handle.h"
 #include "values/windows_long_paths.h"
 
 namespace quorvella::native {
@@ -158,30 +160,19 @@ std::wstring FolderOf(const std::wstring& name) {
   return slash == std::wstring::npos ? std::wstring() : name.substr(0, slash + 1);
 }
 
-constexpr wchar_t kTemporaryPrefix[] = L".quorvella-";
-
-uint32_t HostTag() {
+uint32_t OwnHostTag() {
   static const uint32_t tag = [] {
     wchar_t host[MAX_COMPUTERNAME_LENGTH + 1] = {};
     DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
     GetComputerNameW(host, &size);
-    uint32_t hash = 2166136261u;  // FNV-1a
-    for (DWORD i = 0; i < size; ++i) hash = (hash ^ host[i]) * 16777619u;
-    return hash;
+    return HostTag(Utf8FromWide(std::wstring_view(host, size)));
   }();
   return tag;
 }
 
-// ".quorvella-<host>-<process>-<serial>.tmp": a later run can tell what a run that is no longer
-// running left behind.
 std::wstring TemporaryName(const std::wstring& folder) {
-  static std::atomic<uint64_t> counter{std::random_device()()};
-  wchar_t leaf[64];
-  std::swprintf(leaf, sizeof leaf / sizeof leaf[0], L"%ls%08x-%lu-%012llx.tmp", kTemporaryPrefix,
-                HostTag(), GetCurrentProcessId(),
-                static_cast<unsigned long long>(counter.fetch_add(0x9E3779B97F4A7C15ULL) &
-                                                0xFFFFFFFFFFFFULL));
-  return folder + leaf;
+  static const std::string prefix = TemporaryPrefix(OwnHostTag(), GetCurrentProcessId());
+  return folder + WideFromUtf8(NewTemporaryLeaf(prefix));
 }
 
 // The temporary files of this process, removed when the console tells it to end. The console's
@@ -218,12 +209,10 @@ BOOL WINAPI OnConsoleEnd(DWORD) {
 
 // Whether the process `id` is still running.
 bool Running(DWORD id) {
-  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-  if (!process) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but another user's
+  const ScopedHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
+  if (!process.valid()) return GetLastError() == ERROR_ACCESS_DENIED;  // there, but another user's
   DWORD code = 0;
-  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-  CloseHandle(process);
-  return running;
+  return GetExitCodeProcess(process.get(), &code) && code == STILL_ACTIVE;
 }
 
 // A name as the file calls take it: UTF-16, in the long form; nothing when it has no such form.
@@ -294,55 +283,48 @@ std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset, bool*
                                           FileError* error) {
   FileError ignored = kNoFileError;
   if (!error) error = &ignored;
-  HANDLE own = INVALID_HANDLE_VALUE;
-  if (!DuplicateHandle(GetCurrentProcess(), AsHandle(file), GetCurrentProcess(), &own, 0, FALSE,
-                       DUPLICATE_SAME_ACCESS)) {
+  HANDLE duplicate = INVALID_HANDLE_VALUE;
+  if (!DuplicateHandle(GetCurrentProcess(), AsHandle(file), GetCurrentProcess(), &duplicate, 0,
+                       FALSE, DUPLICATE_SAME_ACCESS)) {
     *error = static_cast<FileError>(GetLastError());
     return std::nullopt;
   }
-  const std::optional<FileStamp> stamp = StampOf(own);
+  ScopedHandle own(duplicate);
+  const std::optional<FileStamp> stamp = StampOf(own.get());
   if (!stamp) {
     *error = static_cast<FileError>(GetLastError());
-    CloseHandle(own);
     return std::nullopt;
   }
   const int64_t size = std::max<int64_t>(stamp->size - offset, 0);
   if (size > kMostBytes) {
     *error = kFileTooLarge;
-    CloseHandle(own);
     return std::nullopt;
   }
-  if (size == 0) {  // a file that reports no size may still hold bytes
-    std::optional<SharedBytes> bytes = ReadToEnd(own, offset, holds_zero, error);
-    CloseHandle(own);
-    return bytes;
-  }
+  if (size == 0) return ReadToEnd(own.get(), offset, holds_zero, error);  // may hold bytes still
   SYSTEM_INFO system{};
   GetSystemInfo(&system);
   const int64_t granularity = system.dwAllocationGranularity;
   const int64_t map_offset = offset / granularity * granularity;
-  HANDLE mapping = CreateFileMappingW(own, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  ScopedHandle mapping(CreateFileMappingW(own.get(), nullptr, PAGE_READONLY, 0, 0, nullptr));
   const void* view =
-      mapping ? MapViewOfFile(mapping, FILE_MAP_READ, static_cast<DWORD>(map_offset >> 32),
-                              static_cast<DWORD>(map_offset),
-                              static_cast<SIZE_T>(offset - map_offset + size))
-              : nullptr;
+      mapping.valid()
+          ? MapViewOfFile(mapping.get(), FILE_MAP_READ, static_cast<DWORD>(map_offset >> 32),
+                          static_cast<DWORD>(map_offset),
+                          static_cast<SIZE_T>(offset - map_offset + size))
+          : nullptr;
   if (!view) {
-    if (mapping) CloseHandle(mapping);
-    const bool out_of_memory = GetLastError() == ERROR_NOT_ENOUGH_MEMORY;
-    std::optional<SharedBytes> bytes =
-        out_of_memory ? std::nullopt : ReadToEnd(own, offset, nullptr, error);
-    CloseHandle(own);
-    if (out_of_memory) ReportOutOfMemory(offset - map_offset + size);
-    return bytes;
+    if (GetLastError() == ERROR_NOT_ENOUGH_MEMORY) ReportOutOfMemory(offset - map_offset + size);
+    return ReadToEnd(own.get(), offset, nullptr, error);  // a file that cannot be mapped is read
   }
-  auto* storage = new (std::nothrow) MappedStorage(view, mapping, map_offset, own, *stamp);
+  auto* storage =
+      new (std::nothrow) MappedStorage(view, mapping.get(), map_offset, own.get(), *stamp);
   if (!storage) {
     UnmapViewOfFile(view);
-    CloseHandle(mapping);
-    CloseHandle(own);
     ReportOutOfMemory(static_cast<int64_t>(sizeof(MappedStorage)));
   }
+  // The storage holds the mapping and the file from now on.
+  mapping.release();
+  own.release();
   return SharedBytes(storage, static_cast<const char*>(view) + (offset - map_offset),
                      static_cast<int32_t>(size));
 }
@@ -352,12 +334,11 @@ bool StillAt(const SharedBytes& bytes, const Text& text_name) {
   if (!mapped) return true;
   const std::optional<std::wstring> name = LongName(text_name);
   if (!name) return false;
-  HANDLE file =
-      CreateFileW(name->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const std::optional<FileStamp> now = StampOf(file);
-  CloseHandle(file);
+  const ScopedHandle file(CreateFileW(name->c_str(), 0,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return false;
+  const std::optional<FileStamp> now = StampOf(file.get());
   return now && mapped->Is(*now);
 }
 
@@ -379,16 +360,12 @@ void RemoveLeftTemporaries(const Text& text_name) {
   if (!name) return;
   const std::wstring folder = FolderOf(*name);
   WIN32_FIND_DATAW found{};
-  HANDLE search = FindFirstFileW((folder + kTemporaryPrefix + L"*.tmp").c_str(), &found);
+  HANDLE search = FindFirstFileW((folder + L".quorvella-*.tmp").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    unsigned tag = 0;
-    unsigned long process = 0;
-    int consumed = 0;
-    if (std::swscanf(found.cFileName, L".quorvella-%8x-%lu-%*12[0-9a-f].tm%*[p]%n", &tag, &process,
-                     &consumed) == 2 &&
-        found.cFileName[consumed] == L'\0' && tag == HostTag() &&
-        process != GetCurrentProcessId() && !Running(process)) {
+    const std::optional<TemporaryOwner> owner = OwnerOfTemporary(Utf8FromWide(found.cFileName));
+    if (owner && owner->host_tag == OwnHostTag() && owner->process <= MAXDWORD &&
+        owner->process != GetCurrentProcessId() && !Running(static_cast<DWORD>(owner->process))) {
       DeleteFileW((folder + found.cFileName).c_str());
     }
   } while (FindNextFileW(search, &found));
@@ -398,13 +375,36 @@ void RemoveLeftTemporaries(const Text& text_name) {
 // MoveFileExW writes the new name through to the disk itself.
 void FlushFolderOf(const Text&) {}
 
-void StagedFile::Fail(FileError error) {
+// A staged file's own state on Windows: it is written through a handle of its temporary file,
+// which Finish closes (flushed to the disk first).
+struct StagedFile::State {
+  bool Create(const Text& name);
+  bool SetTarget(const Text& name);
+  bool WriteAt(int64_t offset, const char* data, size_t size);
+  bool CopyAt(int64_t offset, const SharedBytes& bytes);
+  bool Finish();
+  bool Commit();
+  void Discard();
+  bool CommitUnnamed();
+  bool CommitNamed();
+  void CloseHeld();
+  // Keeps the first reason; later failures follow from it.
+  void Fail(FileError error);
+  bool failed() const { return error_.load(std::memory_order_relaxed) != kNoFileError; }
+
+  std::string name_;         // as UTF-8
+  std::string temporary_;    // the same; empty while the file has no name
+  FileHandle fd_ = kNoFile;  // kNoFile once closed
+  std::atomic<FileError> error_{kNoFileError};
+};
+
+void StagedFile::State::Fail(FileError error) {
   FileError none = kNoFileError;
   error_.compare_exchange_strong(none, error != kNoFileError ? error : ERROR_WRITE_FAULT);
 }
 
-bool StagedFile::Create(const Text& text_name) {
-  if (!Rename(text_name)) return false;
+bool StagedFile::State::Create(const Text& text_name) {
+  if (!SetTarget(text_name)) return false;
   const std::wstring folder = FolderOf(WideFromUtf8(name_));
   // Counted while it is made and not yet remembered, so that the console's handler waits for it;
   // none is made once the process is told to end.
@@ -431,7 +431,7 @@ bool StagedFile::Create(const Text& text_name) {
   return false;
 }
 
-bool StagedFile::Rename(const Text& text_name) {
+bool StagedFile::State::SetTarget(const Text& text_name) {
   const std::optional<std::wstring> name = LongName(text_name);
   if (!name) {
     Fail(ToWide(text_name) ? ERROR_FILENAME_EXCED_RANGE : ERROR_NO_UNICODE_TRANSLATION);
@@ -441,13 +441,7 @@ bool StagedFile::Rename(const Text& text_name) {
   return true;
 }
 
-bool StagedFile::Write(const char* data, size_t size) {
-  const bool written = WriteAt(end_, data, size);
-  end_ += static_cast<int64_t>(size);
-  return written;
-}
-
-bool StagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
+bool StagedFile::State::WriteAt(int64_t offset, const char* data, size_t size) {
   while (size > 0 && !failed()) {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
@@ -465,11 +459,11 @@ bool StagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
   return !failed();
 }
 
-bool StagedFile::CopyAt(int64_t, const SharedBytes&) {
+bool StagedFile::State::CopyAt(int64_t, const SharedBytes&) {
   return false;  // the parts are written from the book's bytes as they are read
 }
 
-bool StagedFile::Finish() {
+bool StagedFile::State::Finish() {
   if (fd_ != kNoFile) {
     HANDLE file = AsHandle(std::exchange(fd_, kNoFile));
     // On the disk before it is put in place: a power cut then leaves the whole part.
@@ -479,7 +473,7 @@ bool StagedFile::Finish() {
   return !failed();
 }
 
-bool StagedFile::Commit() {
+bool StagedFile::State::Commit() {
   const bool placed = Finish() && CommitNamed();
   if (!placed) {
     if (!failed()) Fail(GetLastError());
@@ -488,15 +482,15 @@ bool StagedFile::Commit() {
   return placed;
 }
 
-bool StagedFile::CommitUnnamed() {
+bool StagedFile::State::CommitUnnamed() {
   return false;
 }
 
-void StagedFile::CloseHeld() {
+void StagedFile::State::CloseHeld() {
   if (fd_ != kNoFile) CloseHandle(AsHandle(std::exchange(fd_, kNoFile)));
 }
 
-bool StagedFile::CommitNamed() {
+bool StagedFile::State::CommitNamed() {
   const std::wstring name = WideFromUtf8(name_);
   const std::wstring temporary = WideFromUtf8(temporary_);
   const DWORD existing = GetFileAttributesW(name.c_str());
@@ -524,7 +518,7 @@ bool StagedFile::CommitNamed() {
   return placed;
 }
 
-void StagedFile::Discard() {
+void StagedFile::State::Discard() {
   CloseHeld();
   if (!temporary_.empty()) {
     const std::wstring temporary = WideFromUtf8(temporary_);
@@ -532,6 +526,44 @@ void StagedFile::Discard() {
     Forget(temporary);
   }
   temporary_.clear();
+}
+
+StagedFile::StagedFile() : state_(std::make_unique<State>()) {}
+
+StagedFile::~StagedFile() {
+  state_->Discard();
+}
+
+bool StagedFile::Create(const Text& name) {
+  return state_->Create(name);
+}
+
+bool StagedFile::SetTarget(const Text& name) {
+  return state_->SetTarget(name);
+}
+
+bool StagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
+  return state_->WriteAt(offset, data, size);
+}
+
+bool StagedFile::CopyAt(int64_t offset, const SharedBytes& bytes) {
+  return state_->CopyAt(offset, bytes);
+}
+
+bool StagedFile::Finish() {
+  return state_->Finish();
+}
+
+bool StagedFile::Commit() {
+  return state_->Commit();
+}
+
+void StagedFile::Discard() {
+  state_->Discard();
+}
+
+FileError StagedFile::error() const {
+  return state_->error_.load();
 }
 
 }  // namespace quorvella::native

@@ -1,10 +1,13 @@
 #pragma once
 
 // Owners of Win32 resources: each releases what it holds when it goes, and none can be copied.
+// Kernel handles have theirs among the values (ScopedHandle), for the file calls use it too.
 
 #include <windows.h>
 // After <windows.h>, which it needs.
 #include <oleauto.h>
+
+#include "values/windows_handle.h"
 
 #include <string>
 #include <utility>
@@ -115,22 +118,6 @@ class ScopedRegistryKey {
 
  private:
   HKEY key_ = nullptr;
-};
-
-// A kernel handle (a process, a thread, a file): CloseHandle.
-class ScopedHandle {
- public:
-  explicit ScopedHandle(HANDLE handle = nullptr) : handle_(handle) {}
-  ~ScopedHandle() {
-    if (handle_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  ScopedHandle(const ScopedHandle&) = delete;
-  ScopedHandle& operator=(const ScopedHandle&) = delete;
-
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
 };
 
 // A COM interface pointer: Release.
