@@ -117,6 +117,9 @@ TEST_F(SplitEncodingsTest, AUtf16BookEndsAtAZeroUnit) {
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(parts[0], "\xFF\xFE" + Utf16(kUtf8Header, false) + text);
   EXPECT_EQ(Refusal("\xFF\xFE" + text + B("\0\0a\0", 4), 2, std::nullopt), kNotPlainTextMessage);
+  // A unit of two Ctrl-Z bytes is a character (U+1A1A), not padding: it would be lost.
+  EXPECT_EQ(Refusal("\xFF\xFE" + text + B("\0\0\x1a\x1a", 4), 2, std::nullopt),
+            kNotPlainTextMessage);
 
   // Bare "\n" line ends, found in the text before the padding.
   const std::string lf_text = Utf16("第1章\n一上二\n三四\n五六七\n", true);

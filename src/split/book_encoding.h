@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,13 @@ struct BookForm {
 
   friend bool operator==(const BookForm&, const BookForm&) = default;
 };
+
+// Whether a code unit of this value ends a book's text: 0x00 (NUL) or 0x1A (Ctrl-Z), in every
+// encoding; only more of them may follow. (In GBK a character's second byte is no unit: see
+// FindTextEnd.)
+constexpr bool EndsText(uint32_t unit) {
+  return unit == 0x00 || unit == 0x1A;
+}
 
 // "GBK", "UTF-8", "UTF-16LE" or "UTF-16BE".
 const char* EncodingName(Encoding encoding);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "split/codec.h"
 #include "split/split_tuning.h"
 #include "split/unicode.h"
 #include "values/files.h"
@@ -54,7 +55,9 @@ std::variant<DecidedText, Refused> BookFile::DecideWhole(FormGuess guess) const 
   const int64_t mark = bytes_.size() - after_mark.size();
   const std::optional<int32_t> end = FindTextEnd(after_mark, guess.form.encoding);
   if (!end) return Unreadable();
-  if (std::optional<Refused> problem = CheckPadding(mark + *end)) return *problem;
+  if (std::optional<Refused> problem = CheckPadding(mark + *end, guess.form.encoding)) {
+    return *problem;
+  }
   return DecidedText{guess, after_mark.Slice(0, *end), mark};
 }
 
@@ -66,16 +69,13 @@ SharedBytes BookFile::AfterMark(BookForm form) const {
 bool BookFile::EndsInPadding(BookForm form) const {
   const SharedBytes text = AfterMark(form);
   if (text.size() == 0) return false;
-  if (UnitSize(form.encoding) == 2) {
-    if (text.size() % 2 != 0) return true;
-    unsigned char last[2];
-    if (!text.Read(text.size() - 2, 2, reinterpret_cast<char*>(last))) return true;
-    const uint16_t unit = Utf16Unit(last[0], last[1], form.encoding == Encoding::kUtf16Be);
-    return unit == 0x0000 || unit == 0x001A;
+  const Codec& codec = Codec::Of(form.encoding);
+  if (text.size() % codec.unit() != 0) return true;
+  unsigned char last[2];
+  if (!text.Read(text.size() - codec.unit(), codec.unit(), reinterpret_cast<char*>(last))) {
+    return true;
   }
-  char last = 0;
-  if (!text.Read(text.size() - 1, 1, &last)) return true;
-  return last == 0x00 || last == 0x1A;
+  return codec.EndsTextAt(last);
 }
 
 bool BookFile::Unchanged() const {
@@ -86,14 +86,25 @@ Refused BookFile::Unreadable() const {
   return RefusedFor(bytes_.Intact() ? Refusal::kUnreadableBook : Refusal::kBookChanged);
 }
 
-std::optional<Refused> BookFile::CheckPadding(int64_t text_end) const {
+std::optional<Refused> BookFile::CheckPadding(int64_t text_end, Encoding encoding) const {
   const auto from = static_cast<int32_t>(text_end);
+  const Codec& codec = Codec::Of(encoding);
+  // Unit by unit (pieces may split one); an odd last byte of UTF-16 is padding as a byte of 0x00
+  // or 0x1A.
   bool padding = true;
-  const bool read =
-      bytes_.Stream(from, bytes_.size() - from, [&padding](const char* data, size_t size) {
-        for (size_t i = 0; i < size && padding; ++i) padding = data[i] == 0x00 || data[i] == 0x1A;
-        return padding;
-      });
+  unsigned char unit[2];
+  size_t held = 0;
+  const bool read = bytes_.Stream(from, bytes_.size() - from, [&](const char* data, size_t size) {
+    for (size_t i = 0; i < size && padding; ++i) {
+      unit[held++] = static_cast<unsigned char>(data[i]);
+      if (held == static_cast<size_t>(codec.unit())) {
+        padding = codec.EndsTextAt(unit);
+        held = 0;
+      }
+    }
+    return padding;
+  });
+  if (padding && held == 1) padding = EndsText(unit[0]);
   if (!padding) return RefusedFor(Refusal::kNotPlainText);
   if (!read || !bytes_.Intact()) return RefusedFor(Refusal::kBookChanged);
   return std::nullopt;

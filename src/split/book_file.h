@@ -51,7 +51,7 @@ class BookFile {
 
  private:
   // Only Ctrl-Z and NUL may follow the text: anything else would be lost.
-  std::optional<Refused> CheckPadding(int64_t text_end) const;
+  std::optional<Refused> CheckPadding(int64_t text_end, Encoding encoding) const;
 
   Text path_;
   SharedBytes bytes_;

@@ -131,7 +131,7 @@ std::optional<int32_t> FindTextEnd(const SharedBytes& bytes, Encoding encoding) 
     const auto* data = reinterpret_cast<const unsigned char*>(piece);
     if (unit == 1) {
       for (size_t i = 0; i < size; ++i) {
-        if (data[i] == 0x00 || data[i] == 0x1A) {
+        if (EndsText(data[i])) {
           end = static_cast<int32_t>(offset + static_cast<int64_t>(i));
           return false;
         }
@@ -146,7 +146,7 @@ std::optional<int32_t> FindTextEnd(const SharedBytes& bytes, Encoding encoding) 
         continue;
       }
       const uint16_t value = Utf16Unit(static_cast<unsigned char>(carried), data[i], big_endian);
-      if (value == 0x0000 || value == 0x001A) {
+      if (EndsText(value)) {
         end = static_cast<int32_t>(at - 1);
         return false;
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "split/codec.h"
 #include "split/unicode.h"
 #include "values/code_page.h"
 
@@ -51,56 +52,6 @@ bool IsAsciiLetterOrDigit(char32_t c) {
   return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
 
-// Decodes `bytes` into `out`, at most `room` characters: as many as it holds, or `room` when
-// there are more; nothing when the bytes decoded are not UTF-8.
-std::optional<size_t> DecodeUtf8(std::string_view bytes, char32_t* out, size_t room) {
-  size_t count = 0;
-  for (size_t i = 0; i < bytes.size() && count < room; ++count) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (lead >= 0x80 && lead < 0xC2) return std::nullopt;
-    if (i + length > bytes.size()) return std::nullopt;
-    char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
-    for (size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return std::nullopt;
-      c = (c << 6) | (next & 0x3F);
-    }
-    out[count] = c;
-    i += length;
-  }
-  return count;
-}
-
-// As DecodeUtf8, for UTF-16 units; an odd last byte is left out.
-std::optional<size_t> DecodeUtf16(std::string_view bytes, bool big_endian, char32_t* out,
-                                  size_t room) {
-  size_t count = 0;
-  for (size_t i = 0; i + 1 < bytes.size() && count < room; i += 2, ++count) {
-    const uint16_t unit = Utf16Unit(static_cast<unsigned char>(bytes[i]),
-                                    static_cast<unsigned char>(bytes[i + 1]), big_endian);
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 3 < bytes.size()) {
-      const uint16_t low = Utf16Unit(static_cast<unsigned char>(bytes[i + 2]),
-                                     static_cast<unsigned char>(bytes[i + 3]), big_endian);
-      if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
-      out[count] = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
-      i += 2;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      return std::nullopt;
-    } else {
-      out[count] = unit;
-    }
-  }
-  return count;
-}
-
-// Up to `room` of the characters of a line of UTF-8 or UTF-16 bytes; see DecodeUtf8.
-std::optional<size_t> DecodeUnicode(std::string_view line, Encoding encoding, char32_t* out,
-                                    size_t room) {
-  if (encoding == Encoding::kUtf8) return DecodeUtf8(line, out, room);
-  return DecodeUtf16(line, encoding == Encoding::kUtf16Be, out, room);
-}
-
 std::string EncodeUtf8(std::u32string_view text) {
   std::string out;
   for (char32_t c : text) {
@@ -123,11 +74,9 @@ std::string EncodeUtf8(std::u32string_view text) {
   return out;
 }
 
-// `utf8` in the book's encoding; GBK through the system's code page.
+// `utf8` in the book's encoding.
 std::string Encoded(std::string_view utf8, Encoding encoding) {
-  if (encoding != Encoding::kGbk) return Utf8To(std::string(utf8), encoding).value_or("");
-  const std::optional<Text> text = FromUtf8(utf8);
-  return text ? std::string(text->view()) : std::string();
+  return Codec::Of(encoding).FromUtf8(utf8).value_or("");
 }
 
 // The characters after the end of what matched: nothing, or a separator and a short title.
@@ -213,16 +162,9 @@ std::u32string_view Trimmed(std::u32string_view text) {
 
 // The line's characters; nothing when its bytes are not text in the encoding.
 std::optional<std::u32string> Characters(std::string_view line, Encoding encoding) {
-  std::optional<std::string> utf8;
-  if (encoding == Encoding::kGbk) {
-    utf8 = ToUtf8(Text::Copy(line));
-    if (!utf8) return std::nullopt;
-    line = *utf8;
-    encoding = Encoding::kUtf8;
-  }
   std::u32string characters(line.size(), U'\0');  // never fewer bytes than characters
   const std::optional<size_t> count =
-      DecodeUnicode(line, encoding, characters.data(), characters.size());
+      Codec::Of(encoding).Decode(line, characters.data(), characters.size());
   if (!count) return std::nullopt;
   characters.resize(*count);
   return characters;
@@ -344,7 +286,7 @@ bool HeadingRules::IsBlankLine(std::string_view line) const {
 std::optional<std::u32string_view> HeadingRules::RuleCharacters(std::string_view line, size_t most,
                                                                 char32_t* out) const {
   if (encoding_ != Encoding::kGbk) {
-    const std::optional<size_t> count = DecodeUnicode(line, encoding_, out, most + 1);
+    const std::optional<size_t> count = Codec::Of(encoding_).Decode(line, out, most + 1);
     if (!count) return std::nullopt;
     return std::u32string_view(out, *count);
   }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "split/chapter_headings.h"
+#include "split/codec.h"
 #include "split/split_tuning.h"
 #include "values/text.h"
 
@@ -24,33 +25,10 @@ int64_t FirstLook() {
   return std::max<int64_t>(Tuning().rule_first_look & ~1, 2);
 }
 
-// Where a line ends: the unit after `at`, a line feed, when `at` is its first byte in `block`.
-bool IsFeedAt(std::string_view block, size_t at, int64_t block_start, Encoding encoding) {
-  switch (encoding) {
-    case Encoding::kUtf16Le:
-      return (block_start + static_cast<int64_t>(at)) % 2 == 0 && at + 1 < block.size() &&
-             block[at + 1] == 0;
-    case Encoding::kUtf16Be:
-      return (block_start + static_cast<int64_t>(at)) % 2 == 1 && block[at - 1] == 0;
-    case Encoding::kGbk:
-    case Encoding::kUtf8:
-      break;
-  }
-  return true;
-}
-
 // The first line feed of `bytes` (read from `block_start`) at or after `from`, as the 0-based
 // place of its unit in the text; -1 when there is none.
 int64_t FeedIn(std::string_view bytes, size_t from, int64_t block_start, Encoding encoding) {
-  for (size_t at = from; at < bytes.size(); ++at) {
-    const void* feed = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
-    if (!feed) return -1;
-    at = static_cast<size_t>(static_cast<const char*>(feed) - bytes.data());
-    if (IsFeedAt(bytes, at, block_start, encoding)) {
-      return block_start + static_cast<int64_t>(at) - (encoding == Encoding::kUtf16Be ? 1 : 0);
-    }
-  }
-  return -1;
+  return Codec::Of(encoding).FindLineFeed(bytes, from, block_start);
 }
 
 // The 0-based place of the first line feed at or after `from` (a unit boundary): -1 when there

@@ -81,6 +81,41 @@ bool IsLowSurrogate(int unit) {
 
 }  // namespace
 
+std::optional<size_t> DecodeUtf8(std::string_view text, char32_t* out, size_t room) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t count = 0;
+  for (size_t at = 0; at < text.size() && count < room; ++count) {
+    const size_t length = SequenceLength(bytes[at]);
+    if (length == 0 || at + length > text.size()) return std::nullopt;
+    if (length > 1 && !ValidSequence(bytes + at, length)) return std::nullopt;
+    char32_t code = length == 1 ? bytes[at] : bytes[at] & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) code = (code << 6) | (bytes[at + i] & 0x3F);
+    out[count] = code;
+    at += length;
+  }
+  return count;
+}
+
+std::optional<size_t> DecodeUtf16(std::string_view text, bool big_endian, char32_t* out,
+                                  size_t room) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  size_t count = 0;
+  for (size_t at = 0; at + 1 < text.size() && count < room; at += 2, ++count) {
+    const uint16_t unit = Utf16Unit(bytes[at], bytes[at + 1], big_endian);
+    if (IsHighSurrogate(unit) && at + 3 < text.size()) {
+      const uint16_t low = Utf16Unit(bytes[at + 2], bytes[at + 3], big_endian);
+      if (!IsLowSurrogate(low)) return std::nullopt;
+      out[count] = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+      at += 2;
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      return std::nullopt;
+    } else {
+      out[count] = unit;
+    }
+  }
+  return count;
+}
+
 std::optional<std::string> Utf8To(const std::string& utf8, Encoding encoding) {
   Utf8Check check;
   if (!check.Take(utf8.data(), utf8.size()) || !check.Finish({})) return std::nullopt;
@@ -217,7 +252,7 @@ void Utf16Check::StartAfter(int64_t offset, std::string_view before) {
 bool Utf16Check::TakeUnit(uint16_t unit) {
   const unsigned high = unit >> 8;
   const unsigned low = unit & 0xFF;
-  if (unit == 0x0000 || unit == 0x001A) {
+  if (EndsText(unit)) {
     findings_.ends_text = true;
     return false;
   }

@@ -14,6 +14,14 @@ namespace quorvella {
 // UTF-8 or the encoding is not a Unicode one.
 std::optional<std::string> Utf8To(const std::string& utf8, Encoding encoding);
 
+// Decode up to `room` characters of `bytes` into `out`: as many as they hold, or `room` when
+// there are more; nothing when the bytes decoded are not UTF-8 by RFC 3629 (as Utf8Check
+// checks it), or not UTF-16 in the byte order (a surrogate without its other half). An odd
+// last byte of UTF-16 is left out.
+std::optional<size_t> DecodeUtf8(std::string_view bytes, char32_t* out, size_t room);
+std::optional<size_t> DecodeUtf16(std::string_view bytes, bool big_endian, char32_t* out,
+                                  size_t room);
+
 // The UTF-16 code unit of two bytes, the first as it stands in the text, in one byte order.
 inline uint16_t Utf16Unit(unsigned char first, unsigned char second, bool big_endian) {
   return static_cast<uint16_t>(big_endian ? (first << 8) | second : (second << 8) | first);

@@ -1,0 +1,110 @@
+#include "split/codec.h"
+
+#include <cstring>
+
+#include "split/messages.h"
+#include "split/unicode.h"
+#include "values/code_page.h"
+
+namespace quorvella {
+namespace {
+
+constexpr std::string_view kHeaderUtf8 = "本书使用<Quorvella>分割";
+
+}  // namespace
+
+const Codec& Codec::Of(Encoding encoding) {
+  static const Codec kCodecs[] = {Codec(Encoding::kGbk), Codec(Encoding::kUtf8),
+                                  Codec(Encoding::kUtf16Le), Codec(Encoding::kUtf16Be)};
+  return kCodecs[static_cast<size_t>(encoding)];
+}
+
+Codec::Codec(Encoding encoding) : encoding_(encoding) {
+  switch (encoding) {
+    case Encoding::kGbk:
+      name_ = "GBK";
+      break;
+    case Encoding::kUtf8:
+      name_ = "UTF-8";
+      mark_ = "\xEF\xBB\xBF";
+      break;
+    case Encoding::kUtf16Le:
+      name_ = "UTF-16LE";
+      mark_ = "\xFF\xFE";
+      break;
+    case Encoding::kUtf16Be:
+      name_ = "UTF-16BE";
+      mark_ = "\xFE\xFF";
+      break;
+  }
+  unit_ = encoding == Encoding::kUtf16Le || encoding == Encoding::kUtf16Be ? 2 : 1;
+  big_endian_ = encoding == Encoding::kUtf16Be;
+  cr_ = *FromUtf8("\r");
+  lf_ = *FromUtf8("\n");
+  crlf_ = cr_ + lf_;
+  // The header is the system's own text: the same bytes as the code page's in GBK.
+  const std::string header =
+      encoding == Encoding::kGbk ? std::string(kPartHeader.view()) : *FromUtf8(kHeaderUtf8);
+  const std::string mark(mark_);
+  prefixes_[0] = {std::string(), header};
+  prefixes_[1] = {mark, mark + header};
+}
+
+std::string_view Codec::Prefix(bool marked, bool with_header) const {
+  return prefixes_[marked && !mark_.empty()][with_header];
+}
+
+uint32_t Codec::UnitAt(const unsigned char* bytes) const {
+  if (unit_ == 1) return bytes[0];
+  return Utf16Unit(bytes[0], bytes[1], big_endian_);
+}
+
+int64_t Codec::FindLineFeed(std::string_view bytes, size_t from, int64_t bytes_start) const {
+  for (size_t at = from; at < bytes.size(); ++at) {
+    const void* feed = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
+    if (!feed) return -1;
+    at = static_cast<size_t>(static_cast<const char*>(feed) - bytes.data());
+    if (unit_ == 1) return bytes_start + static_cast<int64_t>(at);
+    // The 0A byte is a feed unit's low half: first in little-endian order, second in big.
+    const size_t unit_at = big_endian_ ? at - 1 : at;
+    if (big_endian_ && at == 0) continue;
+    if ((bytes_start + static_cast<int64_t>(unit_at)) % 2 != 0 || unit_at + 1 >= bytes.size()) {
+      continue;
+    }
+    if (bytes[big_endian_ ? unit_at : unit_at + 1] == 0) {
+      return bytes_start + static_cast<int64_t>(unit_at);
+    }
+  }
+  return -1;
+}
+
+std::optional<size_t> Codec::Decode(std::string_view line, char32_t* out, size_t room) const {
+  switch (encoding_) {
+    case Encoding::kUtf8:
+      return DecodeUtf8(line, out, room);
+    case Encoding::kUtf16Le:
+    case Encoding::kUtf16Be:
+      return DecodeUtf16(line, big_endian_, out, room);
+    case Encoding::kGbk:
+      break;
+  }
+  const std::optional<std::string> utf8 = ToUtf8(Text::Copy(line));
+  if (!utf8) return std::nullopt;
+  return DecodeUtf8(*utf8, out, room);
+}
+
+std::optional<std::string> Codec::FromUtf8(std::string_view utf8) const {
+  if (encoding_ != Encoding::kGbk) return Utf8To(std::string(utf8), encoding_);
+  const std::optional<Text> text = quorvella::FromUtf8(utf8);
+  if (!text) return std::nullopt;
+  return text->str();
+}
+
+std::optional<std::string> Codec::FromCodePage(const Text& text) const {
+  if (encoding_ == Encoding::kGbk) return text.str();
+  const std::optional<std::string> utf8 = ToUtf8(text);
+  if (!utf8) return std::nullopt;
+  return Utf8To(*utf8, encoding_);
+}
+
+}  // namespace quorvella

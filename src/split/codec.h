@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "split/book_encoding.h"
+#include "values/text.h"
+
+namespace quorvella {
+
+// Everything a book's encoding decides, in one value made once per encoding: its name, its code
+// units, its mark, the header its parts begin with, its line breaks, where its text ends, how
+// a line feed is found among its bytes and how a line is decoded. A new encoding is one more
+// codec here and one more rule in the detector (book_form_guess.cpp).
+class Codec {
+ public:
+  static const Codec& Of(Encoding encoding);
+
+  Encoding encoding() const { return encoding_; }
+  // "GBK", "UTF-8", "UTF-16LE" or "UTF-16BE".
+  const char* name() const { return name_; }
+  // Bytes per code unit: 2 for UTF-16, 1 otherwise.
+  int unit() const { return unit_; }
+  bool big_endian() const { return big_endian_; }
+  // The byte-order mark; empty for GBK, which has none.
+  std::string_view mark() const { return mark_; }
+  // What a part begins with: the mark when the book has one, then the header
+  // "本书使用<Quorvella>分割" when `with_header`.
+  std::string_view Prefix(bool marked, bool with_header) const;
+  // "\r", "\n" and "\r\n" in the encoding.
+  std::string_view cr() const { return cr_; }
+  std::string_view lf() const { return lf_; }
+  std::string_view crlf() const { return crlf_; }
+
+  // The value of the code unit whose bytes begin at `bytes`, as they stand in the text.
+  uint32_t UnitAt(const unsigned char* bytes) const;
+  // Whether the code unit whose bytes begin at `bytes` ends the text (see EndsText).
+  bool EndsTextAt(const unsigned char* bytes) const { return EndsText(UnitAt(bytes)); }
+
+  // The first line feed in `bytes` at or after `from` (a unit boundary), where `bytes` begin
+  // `bytes_start` bytes into the text (an even number, for UTF-16): the place of its first byte
+  // in the text, or -1 when there is none.
+  int64_t FindLineFeed(std::string_view bytes, size_t from, int64_t bytes_start) const;
+
+  // Up to `room` characters of `line` into `out`: as many as it holds, or `room` when there are
+  // more; nothing when the bytes decoded are not text in the encoding (decoded strictly; GBK
+  // through the system's code page).
+  std::optional<size_t> Decode(std::string_view line, char32_t* out, size_t room) const;
+  // UTF-8 written in the program, or `text` in the system's code page, in this encoding;
+  // nothing when it has no form here.
+  std::optional<std::string> FromUtf8(std::string_view utf8) const;
+  std::optional<std::string> FromCodePage(const Text& text) const;
+
+ private:
+  explicit Codec(Encoding encoding);
+
+  Encoding encoding_;
+  const char* name_;
+  int unit_;
+  bool big_endian_;
+  std::string_view mark_;
+  std::string cr_, lf_, crlf_;
+  std::array<std::array<std::string, 2>, 2> prefixes_;  // [marked][with_header]
+};
+
+}  // namespace quorvella
