@@ -111,6 +111,27 @@ for book in utf8 utf8mark utf16le utf16be utf16mark; do
 done
 echo "quorvella-split.exe's parts of UTF-8 and UTF-16 books are byte for byte the Linux build's."
 
+# Ctrl+C while quorvella-split.exe writes its parts (Wine takes it from a terminal as SIGINT):
+# the program ends and leaves no temporary file, also of parts still open.
+mkdir "$stage/stopped"
+{ yes $'AAAA\r\nBBBBBBBB\r\nCCCC\r\nDDDDDD\r' || true; } | head -c 48000000 >"$stage/stopped/novel.txt"
+chown -R "$user" "$stage/stopped"
+temporaries() { find "$stage/stopped" -name '.quorvella-*' | wc -l; }
+run_wine "$stage/quorvella-split.exe" "Z:${stage//\//\\}\\stopped\\novel.txt" 3000 >/dev/null 2>&1 &
+split_run=$!
+for _ in $(seq 600); do [ "$(temporaries)" -gt 0 ] && break; sleep 0.05; done
+[ "$(temporaries)" -gt 0 ] || { echo "test-windows.sh: no temporary file appeared to stop the split at" >&2; exit 1; }
+for process in /proc/[0-9]*; do
+  case "$(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)" in
+    "$stage/quorvella-split.exe "*) kill -INT "${process#/proc/}" 2>/dev/null || true ;;
+  esac
+done
+wait "$split_run" || true
+sleep 1
+left=$(temporaries)
+[ "$left" -eq 0 ] || { echo "test-windows.sh: Ctrl+C left $left temporary files" >&2; exit 1; }
+echo "Ctrl+C during quorvella-split.exe's split leaves no temporary file."
+
 # The installer, silent, as the ordinary user: the programs in %LOCALAPPDATA%\Programs\Quorvella,
 # a Start menu shortcut and one entry of the installed programs, also after installing again;
 # then the uninstaller takes all of it away.

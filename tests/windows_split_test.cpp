@@ -256,6 +256,8 @@ TEST(WindowsSplitTest, NoTemporaryFileOutlivesCtrlBreak) {
   while (book.size() < (48u << 20)) book += kNovel;
   testing::WriteFileBytes(dir.path() / "novel.txt", book);
   std::string().swap(book);
+  // The event goes to processes of this console: one is made when the tests run without.
+  AllocConsole();
   std::wstring command = L"\"" + SplitProgram() + L"\" novel.txt 3000";
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -275,8 +277,10 @@ TEST(WindowsSplitTest, NoTemporaryFileOutlivesCtrlBreak) {
   CloseHandle(process.hProcess);
   CloseHandle(process.hThread);
   if (!sent || status == 0) {
+    // Wine sends no console event to a process group; scripts/test-windows.sh sends Ctrl+C as
+    // Wine takes it from a terminal (SIGINT) instead.
     GTEST_SKIP() << "the split ended by itself: "
-                 << (sent ? "the event came too late" : "no console to send it");
+                 << (sent ? "the event came too late" : "the event could not be sent");
   }
   EXPECT_TRUE(appeared);
   EXPECT_EQ(TemporaryFiles(dir.path()), std::vector<std::string>{});
