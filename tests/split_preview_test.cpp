@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "split/line_breaks.h"
 #include "split_book_fixture.h"
 
 namespace quorvella {
@@ -104,6 +105,31 @@ TEST_F(SplitPreviewTest, ACarriageReturnInsideACharacterIsNoLineBreak) {
   ASSERT_EQ(Split(request).kind, SplitResult::Kind::kWritten);
   EXPECT_EQ(Parts("book.txt"),
             (Files{{"book1.txt", kHeader + "ab\ncd"}, {"book2.txt", "\x81\r\nef\n"}}));
+}
+
+// In GBK a line break counts only where its first byte begins a character.
+TEST(LineEndsTest, GbkLineBreaksAreWholeCharacters) {
+  const struct {
+    const char* bytes;
+    bool crlf, lf;
+  } cases[] = {
+      {"ab\r\n", true, true},
+      {"\r\nab", true, true},
+      {"\x81\r\n", false, true},     // 81 0D is one character; the 0A after it stands alone
+      {"\x81\x81\r\n", true, true},  // one character, then the line break
+      {"\x81\x81\x81\r\n", false, true},
+      {"\x81"
+       "A\r\n",
+       true, true},
+      {"\x81\nab\n", false, true},
+      {"\x81\r\n\n", false, true},
+      {"\x81\r\nx\r\n", true, true},  // the second one is whole
+  };
+  for (const auto& c : cases) {
+    const LineEnds ends = ExactLineEnds(SharedBytes::Copy(c.bytes), Encoding::kGbk, {true, true});
+    EXPECT_EQ(ends.crlf, c.crlf) << ::testing::PrintToString(std::string(c.bytes));
+    EXPECT_EQ(ends.lf, c.lf) << ::testing::PrintToString(std::string(c.bytes));
+  }
 }
 
 TEST_F(SplitPreviewTest, ChaptersAheadOfATrailingCtrlZAreAllWritten) {

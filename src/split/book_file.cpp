@@ -106,7 +106,7 @@ std::optional<Refused> BookFile::CheckPadding(int64_t text_end, Encoding encodin
   });
   if (padding && held == 1) padding = EndsText(unit[0]);
   if (!padding) return RefusedFor(Refusal::kNotPlainText);
-  if (!read || !bytes_.Intact()) return RefusedFor(Refusal::kBookChanged);
+  if (!read || !bytes_.Intact()) return Unreadable();  // changed, or a read that failed
   return std::nullopt;
 }
 

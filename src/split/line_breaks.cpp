@@ -8,34 +8,47 @@ namespace quorvella {
 namespace {
 
 const Text kCrLf = "\r\n"_text;
-const Text kLf = "\n"_text;
+
+// Whether `text` (GBK) holds `needle`, a line break, as whole characters: its first byte begins
+// a character. A byte below 0x80 ends a character, whether one of its own or a second byte, so a
+// line break begins one when the run of bytes of 0x80 and above just before it is of even length.
+// Each run is counted once: the runs before two finds never overlap.
+bool HoldsWhole(std::string_view text, std::string_view needle) {
+  for (size_t at = text.find(needle); at != std::string_view::npos;
+       at = text.find(needle, at + 1)) {
+    size_t run = 0;
+    while (run < at && static_cast<unsigned char>(text[at - 1 - run]) >= 0x80) ++run;
+    if (run % 2 == 0) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
 LineEnds ExactLineEnds(const SharedBytes& text, Encoding encoding, LineEnds seen) {
   if (encoding != Encoding::kGbk) return seen;
   // A look at the bytes cannot tell a CR or LF of its own from a character's second byte; the
-  // search of the cuts walks characters, so the choice does too. The first real one ends each
-  // search, which in a book of such line breaks is near its start.
-  const Text code_page_text = Text::AdoptZeroFree(text);
-  return {seen.crlf && TextFind(code_page_text, kCrLf) != -1,
-          seen.lf && TextFind(code_page_text, kLf) != -1};
+  // search of the cuts walks characters, so the choice must too. A real "\r\n" holds a real
+  // "\n".
+  const std::string_view bytes = text.view();
+  const bool crlf = seen.crlf && HoldsWhole(bytes, "\r\n");
+  return {crlf, crlf || (seen.lf && HoldsWhole(bytes, "\n"))};
 }
 
-LineBreakChoice::LineBreakChoice(const Text& box, Encoding encoding)
+LineBreakChoice::LineBreakChoice(const Text& separator, Encoding encoding)
     : encoding_(encoding),
-      falls_back_to_lf_(TextCompare(box, kCrLf) == 0),
-      box_(InEncoding(box, encoding).value_or(std::string())),
+      falls_back_to_lf_(TextCompare(separator, kCrLf) == 0),
+      asked_(InEncoding(separator, encoding).value_or(std::string())),
       crlf_(*InEncoding(kCrLf, encoding)),
-      lf_(*InEncoding(kLf, encoding)) {}
+      lf_(*InEncoding("\n"_text, encoding)) {}
 
 std::string LineBreakChoice::Choose(LineEnds ends) const {
-  if (!falls_back_to_lf_) return box_;
+  if (!falls_back_to_lf_) return asked_;
   return !ends.crlf && ends.lf ? lf_ : crlf_;
 }
 
 std::string LineBreakChoice::FromStart(std::string_view start) const {
-  if (!falls_back_to_lf_) return box_;
+  if (!falls_back_to_lf_) return asked_;
   const int unit = UnitSize(encoding_);
   const size_t lf = FindInUnits(start, lf_, 0, unit);
   if (lf == std::string_view::npos ||
@@ -47,7 +60,7 @@ std::string LineBreakChoice::FromStart(std::string_view start) const {
 
 std::string LineBreakChoice::FromScan(const SharedBytes& text, const BookScan& scan,
                                       int32_t dropped_separator) const {
-  if (!falls_back_to_lf_) return box_;
+  if (!falls_back_to_lf_) return asked_;
   LineEnds seen{scan.has_crlf, scan.has_lf};
   if (dropped_separator >= 0) {
     const int unit = UnitSize(encoding_);
@@ -60,7 +73,7 @@ std::string LineBreakChoice::FromScan(const SharedBytes& text, const BookScan& s
 }
 
 std::string LineBreakChoice::ForText(const SharedBytes& text) const {
-  if (!falls_back_to_lf_) return box_;
+  if (!falls_back_to_lf_) return asked_;
   if (encoding_ == Encoding::kGbk) return Choose(ExactLineEnds(text, encoding_, {true, true}));
   // Looked at a piece at a time, as the parts are copied: a search through the mapping would
   // hold the whole book in memory.

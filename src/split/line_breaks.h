@@ -22,11 +22,11 @@ struct LineEnds {
 // the bytes found one), checked character by character where the encoding needs it.
 LineEnds ExactLineEnds(const SharedBytes& text, Encoding encoding, LineEnds seen);
 
-// The line break a count is cut at: the one of the hidden box, in the book's encoding; but a
-// box that holds "\r\n" cuts a book saved with bare "\n" line ends at "\n".
+// The line break a count is cut at: the one the request names, in the book's encoding; but
+// "\r\n" cuts a book saved with bare "\n" line ends at "\n".
 class LineBreakChoice {
  public:
-  LineBreakChoice(const Text& box, Encoding encoding);
+  LineBreakChoice(const Text& separator, Encoding encoding);
 
   // As the book's first line break suggests it (`start`: the book's first bytes after any
   // mark); writing the parts tells whether the rest of the book agrees.
@@ -43,9 +43,9 @@ class LineBreakChoice {
  private:
   Encoding encoding_;
   bool falls_back_to_lf_;
-  std::string box_;   // empty when it has no form in the encoding
-  std::string crlf_;  // "\r\n" in the encoding
-  std::string lf_;    // "\n"
+  std::string asked_;  // as the request names it; empty when it has no form in the encoding
+  std::string crlf_;   // "\r\n" in the encoding
+  std::string lf_;     // "\n"
 };
 
 }  // namespace quorvella

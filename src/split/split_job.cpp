@@ -33,11 +33,10 @@ struct Outcome {
 // Splits one book as its request asks, from the book read to the parts in place.
 class SplitJob {
  public:
-  SplitJob(BookFile book, std::unique_ptr<CutStrategy> strategy, Text separator_box,
-           bool by_chapters)
+  SplitJob(BookFile book, std::unique_ptr<CutStrategy> strategy, Text separator, bool by_chapters)
       : book_(std::move(book)),
         strategy_(std::move(strategy)),
-        separator_box_(std::move(separator_box)),
+        separator_(std::move(separator)),
         by_chapters_(by_chapters) {}
 
   // Most books are text to their last byte and in the form their start shows: they are read
@@ -69,7 +68,7 @@ class SplitJob {
     if (form_failed && !ScanWhole(text.text, text.guess, true).form_holds) {
       return {NotValidIn(text.guess.form.encoding), {}};
     }
-    const LineBreakChoice breaks(separator_box_, text.guess.form.encoding);
+    const LineBreakChoice breaks(separator_, text.guess.form.encoding);
     return WriteDecided(text, breaks.ForText(text.text));
   }
 
@@ -87,7 +86,7 @@ class SplitJob {
     const Encoding encoding = text.guess.form.encoding;
     const LineEnds ends = ExactLineEnds(text.text, encoding, {seen.has_crlf, seen.has_lf});
     const CutPlan plan = strategy_->Plan(
-        text.text, encoding, LineBreakChoice(separator_box_, encoding).Choose(ends), nullptr);
+        text.text, encoding, LineBreakChoice(separator_, encoding).Choose(ends), nullptr);
     if (!book_.Unchanged()) return RefusedFor(Refusal::kBookChanged);
     if (plan.refused) return *plan.refused;
     const FormSource source = book_.chosen()           ? FormSource::kChosen
@@ -109,7 +108,7 @@ class SplitJob {
 
   Attempt WriteAsGuessed(std::string_view start, const FormGuess& guess) const {
     const SharedBytes text = book_.AfterMark(guess.form);
-    const LineBreakChoice breaks(separator_box_, guess.form.encoding);
+    const LineBreakChoice breaks(separator_, guess.form.encoding);
     if (guess.form.marked) start.remove_prefix(ByteOrderMark(guess.form.encoding).size());
     const std::string separator_guess = breaks.FromStart(start);
     StagedParts staged(strategy_->MostParts());
@@ -183,7 +182,7 @@ class SplitJob {
 
   BookFile book_;
   std::unique_ptr<CutStrategy> strategy_;
-  Text separator_box_;
+  Text separator_;
   bool by_chapters_;
 };
 
