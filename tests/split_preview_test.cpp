@@ -132,6 +132,30 @@ TEST(LineEndsTest, GbkLineBreaksAreWholeCharacters) {
   }
 }
 
+// A book on disk is read a piece at a time (128 KiB): runs of two-byte characters and line
+// breaks that cross from one piece to the next are told as in one piece.
+TEST_F(SplitPreviewTest, GbkLineBreaksAcrossPiecesOfTheBook) {
+  constexpr size_t kPiece = 128 << 10;
+  const struct {
+    std::string bytes;
+    bool crlf, lf;
+  } cases[] = {
+      {std::string(kPiece - 1, 'a') + "\r\n", true, true},  // CR ends one piece, LF begins the next
+      {"a" + std::string(kPiece - 1, '\x81') + "\r\n", false, true},  // an odd run: 81 0D
+      {"a" + std::string(kPiece, '\x81') + "\r\n", true, true},       // an even run
+      {std::string(kPiece + 5, '\x81') + "\n", false, false},         // 81 0A
+  };
+  for (const auto& c : cases) {
+    FileError error = kNoFileError;
+    const std::optional<SharedBytes> book =
+        ReadWholeFile(dir_.Write("book.txt", c.bytes), &error, nullptr);
+    ASSERT_TRUE(book);
+    const LineEnds ends = ExactLineEnds(*book, Encoding::kGbk, {true, true});
+    EXPECT_EQ(ends.crlf, c.crlf) << c.bytes.size();
+    EXPECT_EQ(ends.lf, c.lf) << c.bytes.size();
+  }
+}
+
 TEST_F(SplitPreviewTest, ChaptersAheadOfATrailingCtrlZAreAllWritten) {
   SplitRequest request;
   request.book =

@@ -1,7 +1,9 @@
 #include "split/line_breaks.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "values/characters.h"
 #include "values/text_operations.h"
 
 namespace quorvella {
@@ -9,18 +11,43 @@ namespace {
 
 const Text kCrLf = "\r\n"_text;
 
-// Whether `text` (GBK) holds `needle`, a line break, as whole characters: its first byte begins
-// a character. A byte below 0x80 ends a character, whether one of its own or a second byte, so a
-// line break begins one when the run of bytes of 0x80 and above just before it is of even length.
-// Each run is counted once: the runs before two finds never overlap.
-bool HoldsWhole(std::string_view text, std::string_view needle) {
-  for (size_t at = text.find(needle); at != std::string_view::npos;
-       at = text.find(needle, at + 1)) {
-    size_t run = 0;
-    while (run < at && static_cast<unsigned char>(text[at - 1 - run]) >= 0x80) ++run;
-    if (run % 2 == 0) return true;
-  }
-  return false;
+// Whether `text` (GBK) holds `needle` ("\r\n" or "\n") as whole characters: its first byte
+// begins a character. A byte below 0x80 ends a character, whether one of its own or a second
+// byte, so a line break begins one when the run of bytes of 0x80 and above just before it is of
+// even length. Read a piece at a time, as the parts are, so that the book's pages are not held;
+// each run is counted once, since the runs before two finds never overlap.
+bool HoldsWhole(const SharedBytes& text, std::string_view needle) {
+  bool found = false;
+  int64_t carried_run = 0;  // bytes of 0x80 and above that end the pieces before
+  bool cr_open = false;     // the piece before ended in a CR that begins a character
+  text.Stream(0, text.size(), [&](const char* data, size_t size) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    if (cr_open && bytes[0] == '\n') {
+      found = true;
+      return false;
+    }
+    cr_open = false;
+    const auto run_before = [&](size_t at) {
+      const auto end = static_cast<int64_t>(at);
+      const int64_t start = HighRunStart(bytes, 0, end);
+      return start == 0 ? carried_run + end : end - start;
+    };
+    for (const void* hit = std::memchr(data, needle[0], size); hit;) {
+      const auto at = static_cast<size_t>(static_cast<const char*>(hit) - data);
+      if (run_before(at) % 2 == 0) {
+        if (needle.size() == 1 || (at + 1 < size && bytes[at + 1] == '\n')) {
+          found = true;
+          return false;
+        }
+        cr_open = at + 1 == size;
+      }
+      hit = std::memchr(data + at + 1, needle[0], size - at - 1);
+    }
+    const int64_t run = run_before(size);
+    carried_run = run;
+    return true;
+  });
+  return found;
 }
 
 }  // namespace
@@ -30,9 +57,8 @@ LineEnds ExactLineEnds(const SharedBytes& text, Encoding encoding, LineEnds seen
   // A look at the bytes cannot tell a CR or LF of its own from a character's second byte; the
   // search of the cuts walks characters, so the choice must too. A real "\r\n" holds a real
   // "\n".
-  const std::string_view bytes = text.view();
-  const bool crlf = seen.crlf && HoldsWhole(bytes, "\r\n");
-  return {crlf, crlf || (seen.lf && HoldsWhole(bytes, "\n"))};
+  const bool crlf = seen.crlf && HoldsWhole(text, "\r\n");
+  return {crlf, crlf || (seen.lf && HoldsWhole(text, "\n"))};
 }
 
 LineBreakChoice::LineBreakChoice(const Text& separator, Encoding encoding)
@@ -59,8 +85,17 @@ std::string LineBreakChoice::FromStart(std::string_view start) const {
 }
 
 std::string LineBreakChoice::FromScan(const SharedBytes& text, const BookScan& scan,
-                                      int32_t dropped_separator) const {
+                                      std::string_view separator, int32_t dropped_separator) const {
   if (!falls_back_to_lf_) return asked_;
+  // A "\r\n" was cut at after a byte below 0x80, which ends a character: the book holds a whole
+  // one, which decides.
+  if (dropped_separator >= 0 && separator == crlf_ && encoding_ == Encoding::kGbk) {
+    char before = 0;
+    if (dropped_separator == 0 || (text.Read(dropped_separator - 1, 1, &before) &&
+                                   static_cast<unsigned char>(before) < 0x80)) {
+      return crlf_;
+    }
+  }
   LineEnds seen{scan.has_crlf, scan.has_lf};
   if (dropped_separator >= 0) {
     const int unit = UnitSize(encoding_);

@@ -31,9 +31,10 @@ class LineBreakChoice {
   // As the book's first line break suggests it (`start`: the book's first bytes after any
   // mark); writing the parts tells whether the rest of the book agrees.
   std::string FromStart(std::string_view start) const;
-  // For the whole text, from what writing its parts saw (`scan`): every byte but the separator
-  // left out before the last part (at `dropped_separator`, -1 for none), looked at here.
-  std::string FromScan(const SharedBytes& text, const BookScan& scan,
+  // For the whole text, from what writing its parts cut at `separator` saw (`scan`): every byte
+  // but the separator left out before the last part (at `dropped_separator`, -1 for none),
+  // looked at here. That one was found by a search of whole characters.
+  std::string FromScan(const SharedBytes& text, const BookScan& scan, std::string_view separator,
                        int32_t dropped_separator) const;
   // For the whole text, looked at here.
   std::string ForText(const SharedBytes& text) const;

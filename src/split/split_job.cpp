@@ -127,7 +127,8 @@ class SplitJob {
       }
     }
     if (strategy_->CutsAtLineBreak()) {
-      const std::string separator = breaks.FromScan(text, scan, plan.dropped_separator);
+      const std::string separator =
+          breaks.FromScan(text, scan, separator_guess, plan.dropped_separator);
       if (separator != separator_guess) {
         // No 0x00 or 0x1A was seen: the text runs to the book's end.
         staged.Discard();
