@@ -148,31 +148,31 @@ void FlushFolderOf(const Text& name) {
 }
 
 bool StagedFile::Create(const Text& name) {
-  return file_.Create(name);
+  return file_->Create(name);
 }
 
 bool StagedFile::SetTarget(const Text& name) {
-  return file_.SetTarget(name);
+  return file_->SetTarget(name);
 }
 
 bool StagedFile::WriteAt(int64_t offset, std::string_view bytes) {
-  return file_.WriteAt(offset, bytes.data(), bytes.size());
+  return file_->WriteAt(offset, bytes.data(), bytes.size());
 }
 
 bool StagedFile::CopyAt(int64_t offset, const SharedBytes& bytes) {
-  return file_.CopyAt(offset, bytes);
+  return file_->CopyAt(offset, bytes);
 }
 
 bool StagedFile::Finish() {
-  return file_.Finish();
+  return file_->Finish();
 }
 
 bool StagedFile::Commit() {
-  return file_.Commit();
+  return file_->Commit();
 }
 
 void StagedFile::Discard() {
-  file_.Discard();
+  file_->Discard();
 }
 
 }  // namespace quorvella

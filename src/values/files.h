@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -85,10 +86,10 @@ class StagedFile {
   // Removes the temporary file; what was at the name stays as it was.
   void Discard();
   // Why the first call that failed failed (see file_error.h).
-  FileError error() const { return file_.error(); }
+  FileError error() const { return file_->error(); }
 
  private:
-  native::StagedFile file_;
+  std::unique_ptr<native::StagedFile> file_ = native::NewStagedFile();
 };
 
 }  // namespace quorvella

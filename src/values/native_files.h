@@ -77,38 +77,35 @@ void FlushFolderOf(const Text& name);
 // removed by Discard, by the destructor, and by a signal that ends the process.
 class StagedFile {
  public:
-  StagedFile();
-  ~StagedFile();
-  StagedFile(const StagedFile&) = delete;
-  StagedFile& operator=(const StagedFile&) = delete;
+  virtual ~StagedFile() = default;
 
   // False when the temporary file cannot be created in the folder of `name`.
-  bool Create(const Text& name);
+  virtual bool Create(const Text& name) = 0;
   // The name the file is to be put in place of, from now on: in the same folder as the one it
   // was created for. Nothing is renamed until Commit. False when the system cannot take that
   // name.
-  bool SetTarget(const Text& name);
+  virtual bool SetTarget(const Text& name) = 0;
   // Writes bytes at `offset`; several threads may write parts of one file, one at a time.
-  bool WriteAt(int64_t offset, const char* data, size_t size);
+  virtual bool WriteAt(int64_t offset, const char* data, size_t size) = 0;
   // Copies `bytes` to `offset` without passing them through this process, where the system
   // can do that (bytes of a mapped file, on some systems). False when they were not copied:
   // the caller then writes them itself, which also meets any failure the system's copy met.
-  bool CopyAt(int64_t offset, const SharedBytes& bytes);
+  virtual bool CopyAt(int64_t offset, const SharedBytes& bytes) = 0;
   // Done writing: the system starts putting the bytes on the disk; false when they could not
   // all be written.
-  bool Finish();
+  virtual bool Finish() = 0;
   // Waits until the bytes are on the disk, then puts the file in place of `name`. Refused for
   // a file at `name` that is marked read-only; a link at `name` is itself replaced, its target
   // never written. The temporary file is gone afterwards either way.
-  bool Commit();
+  virtual bool Commit() = 0;
   // Removes the temporary file.
-  void Discard();
+  virtual void Discard() = 0;
   // Why the first call that failed failed; kNoFileError while none has.
-  FileError error() const;
-
- private:
-  struct State;  // each system's own (posix_files.cpp, windows_files.cpp)
-  std::unique_ptr<State> state_;
+  virtual FileError error() const = 0;
 };
+
+// A new staged file of this system's kind (posix_files.cpp, windows_files.cpp); the temporary
+// file is removed by Discard, when the staged file goes, and by a signal that ends the process.
+std::unique_ptr<StagedFile> NewStagedFile();
 
 }  // namespace quorvella::native

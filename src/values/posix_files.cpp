@@ -409,15 +409,21 @@ void FlushFolderOf(const Text& text_name) {
   close(fd);
 }
 
-// A staged file's own state on POSIX systems.
-struct StagedFile::State {
-  bool Create(const Text& name);
-  bool SetTarget(const Text& name);
-  bool WriteAt(int64_t offset, const char* data, size_t size);
-  bool CopyAt(int64_t offset, const SharedBytes& bytes);
-  bool Finish();
-  bool Commit();
-  void Discard();
+// A staged file on POSIX systems.
+class PosixStagedFile final : public StagedFile {
+ public:
+  ~PosixStagedFile() override { Discard(); }
+
+  bool Create(const Text& name) override;
+  bool SetTarget(const Text& name) override;
+  bool WriteAt(int64_t offset, const char* data, size_t size) override;
+  bool CopyAt(int64_t offset, const SharedBytes& bytes) override;
+  bool Finish() override;
+  bool Commit() override;
+  void Discard() override;
+  FileError error() const override { return error_.load(); }
+
+ private:
   bool CommitUnnamed();
   bool CommitNamed();
   void CloseHeld();
@@ -436,12 +442,12 @@ struct StagedFile::State {
   uint64_t identity_[2] = {};  // of the named temporary file, checked when it is opened again
 };
 
-void StagedFile::State::Fail(FileError error) {
+void PosixStagedFile::Fail(FileError error) {
   FileError none = kNoFileError;
   error_.compare_exchange_strong(none, error != kNoFileError ? error : EIO);
 }
 
-bool StagedFile::State::Create(const Text& text_name) {
+bool PosixStagedFile::Create(const Text& text_name) {
   NewFileMode();  // learnt before any file is made
   if (!SetTarget(text_name)) return false;
   const std::string folder = FolderOf(name_);
@@ -482,7 +488,7 @@ bool StagedFile::State::Create(const Text& text_name) {
   return true;
 }
 
-bool StagedFile::State::SetTarget(const Text& text_name) {
+bool PosixStagedFile::SetTarget(const Text& text_name) {
   const std::optional<std::string> name = ToLocale(text_name);
   if (!name) {
     Fail(EILSEQ);
@@ -492,7 +498,7 @@ bool StagedFile::State::SetTarget(const Text& text_name) {
   return true;
 }
 
-bool StagedFile::State::WriteAt(int64_t offset, const char* data, size_t size) {
+bool PosixStagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
   if (failed() || size == 0) return !failed();
   int fd = fd_;
   if (fd < 0) {
@@ -529,7 +535,7 @@ std::atomic<bool> system_copies{true};
 
 }  // namespace
 
-bool StagedFile::State::CopyAt(int64_t offset, const SharedBytes& bytes) {
+bool PosixStagedFile::CopyAt(int64_t offset, const SharedBytes& bytes) {
   const auto* mapped = dynamic_cast<const MappedStorage*>(bytes.storage());
   if (!mapped || fd_ < 0 || !system_copies.load(std::memory_order_relaxed)) return false;
   loff_t from = mapped->FileOffsetOf(bytes.data());
@@ -551,7 +557,7 @@ bool StagedFile::State::CopyAt(int64_t offset, const SharedBytes& bytes) {
   return true;
 }
 
-bool StagedFile::State::Finish() {
+bool PosixStagedFile::Finish() {
   if (fd_ >= 0 && !failed() && !std::exchange(writing_back_, true)) {
     // Written back while the other parts are copied, so that Commit finds little left to wait
     // for (Commit finishes the file again: once is enough).
@@ -565,7 +571,7 @@ bool StagedFile::State::Finish() {
   return !failed();
 }
 
-bool StagedFile::State::Flush() {
+bool PosixStagedFile::Flush() {
   int fd = fd_;
   if (fd < 0) fd = open(temporary_.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0 || fdatasync(fd) != 0) Fail(errno);
@@ -573,7 +579,7 @@ bool StagedFile::State::Flush() {
   return !failed();
 }
 
-bool StagedFile::State::Commit() {
+bool PosixStagedFile::Commit() {
   bool placed = false;
   if (Finish() && Flush()) placed = temporary_.empty() ? CommitUnnamed() : CommitNamed();
   if (!placed) {
@@ -584,12 +590,12 @@ bool StagedFile::State::Commit() {
   return placed;
 }
 
-void StagedFile::State::CloseHeld() {
+void PosixStagedFile::CloseHeld() {
   if (fd_ >= 0) close(std::exchange(fd_, -1));
   if (std::exchange(holds_slot_, false)) staged_held.fetch_sub(1);
 }
 
-bool StagedFile::State::CommitUnnamed() {
+bool PosixStagedFile::CommitUnnamed() {
   // Most parts are new: linked in with one call when nothing is at the name yet.
   if (LinkOpenFile(fd_, name_)) return true;
   if (errno != EEXIST) return false;
@@ -624,7 +630,7 @@ bool StagedFile::State::CommitUnnamed() {
   return false;
 }
 
-bool StagedFile::State::CommitNamed() {
+bool PosixStagedFile::CommitNamed() {
   struct stat existing {};
   if (renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, name_.c_str(), RENAME_NOREPLACE) != 0) {
     if (errno != EEXIST && errno != EINVAL && errno != ENOSYS) return false;
@@ -645,49 +651,15 @@ bool StagedFile::State::CommitNamed() {
   return true;
 }
 
-void StagedFile::State::Discard() {
+void PosixStagedFile::Discard() {
   CloseHeld();
   if (!temporary_.empty()) unlink(temporary_.c_str());
   posix::ForgetTemporary(std::exchange(ticket_, -1));
   temporary_.clear();
 }
 
-StagedFile::StagedFile() : state_(std::make_unique<State>()) {}
-
-StagedFile::~StagedFile() {
-  state_->Discard();
-}
-
-bool StagedFile::Create(const Text& name) {
-  return state_->Create(name);
-}
-
-bool StagedFile::SetTarget(const Text& name) {
-  return state_->SetTarget(name);
-}
-
-bool StagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
-  return state_->WriteAt(offset, data, size);
-}
-
-bool StagedFile::CopyAt(int64_t offset, const SharedBytes& bytes) {
-  return state_->CopyAt(offset, bytes);
-}
-
-bool StagedFile::Finish() {
-  return state_->Finish();
-}
-
-bool StagedFile::Commit() {
-  return state_->Commit();
-}
-
-void StagedFile::Discard() {
-  state_->Discard();
-}
-
-FileError StagedFile::error() const {
-  return state_->error_.load();
+std::unique_ptr<StagedFile> NewStagedFile() {
+  return std::make_unique<PosixStagedFile>();
 }
 
 }  // namespace quorvella::native

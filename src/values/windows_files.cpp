@@ -375,16 +375,22 @@ void RemoveLeftTemporaries(const Text& text_name) {
 // MoveFileExW writes the new name through to the disk itself.
 void FlushFolderOf(const Text&) {}
 
-// A staged file's own state on Windows: it is written through a handle of its temporary file,
-// which Finish closes (flushed to the disk first).
-struct StagedFile::State {
-  bool Create(const Text& name);
-  bool SetTarget(const Text& name);
-  bool WriteAt(int64_t offset, const char* data, size_t size);
-  bool CopyAt(int64_t offset, const SharedBytes& bytes);
-  bool Finish();
-  bool Commit();
-  void Discard();
+// A staged file on Windows: written through a handle of its temporary file, which Finish
+// closes (flushed to the disk first).
+class WindowsStagedFile final : public StagedFile {
+ public:
+  ~WindowsStagedFile() override { Discard(); }
+
+  bool Create(const Text& name) override;
+  bool SetTarget(const Text& name) override;
+  bool WriteAt(int64_t offset, const char* data, size_t size) override;
+  bool CopyAt(int64_t offset, const SharedBytes& bytes) override;
+  bool Finish() override;
+  bool Commit() override;
+  void Discard() override;
+  FileError error() const override { return error_.load(); }
+
+ private:
   bool CommitUnnamed();
   bool CommitNamed();
   void CloseHeld();
@@ -398,12 +404,12 @@ struct StagedFile::State {
   std::atomic<FileError> error_{kNoFileError};
 };
 
-void StagedFile::State::Fail(FileError error) {
+void WindowsStagedFile::Fail(FileError error) {
   FileError none = kNoFileError;
   error_.compare_exchange_strong(none, error != kNoFileError ? error : ERROR_WRITE_FAULT);
 }
 
-bool StagedFile::State::Create(const Text& text_name) {
+bool WindowsStagedFile::Create(const Text& text_name) {
   if (!SetTarget(text_name)) return false;
   const std::wstring folder = FolderOf(WideFromUtf8(name_));
   // Counted while it is made and not yet remembered, so that the console's handler waits for it;
@@ -431,7 +437,7 @@ bool StagedFile::State::Create(const Text& text_name) {
   return false;
 }
 
-bool StagedFile::State::SetTarget(const Text& text_name) {
+bool WindowsStagedFile::SetTarget(const Text& text_name) {
   const std::optional<std::wstring> name = LongName(text_name);
   if (!name) {
     Fail(ToWide(text_name) ? ERROR_FILENAME_EXCED_RANGE : ERROR_NO_UNICODE_TRANSLATION);
@@ -441,7 +447,7 @@ bool StagedFile::State::SetTarget(const Text& text_name) {
   return true;
 }
 
-bool StagedFile::State::WriteAt(int64_t offset, const char* data, size_t size) {
+bool WindowsStagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
   while (size > 0 && !failed()) {
     OVERLAPPED at{};
     at.Offset = static_cast<DWORD>(offset);
@@ -459,11 +465,11 @@ bool StagedFile::State::WriteAt(int64_t offset, const char* data, size_t size) {
   return !failed();
 }
 
-bool StagedFile::State::CopyAt(int64_t, const SharedBytes&) {
+bool WindowsStagedFile::CopyAt(int64_t, const SharedBytes&) {
   return false;  // the parts are written from the book's bytes as they are read
 }
 
-bool StagedFile::State::Finish() {
+bool WindowsStagedFile::Finish() {
   if (fd_ != kNoFile) {
     HANDLE file = AsHandle(std::exchange(fd_, kNoFile));
     // On the disk before it is put in place: a power cut then leaves the whole part.
@@ -473,7 +479,7 @@ bool StagedFile::State::Finish() {
   return !failed();
 }
 
-bool StagedFile::State::Commit() {
+bool WindowsStagedFile::Commit() {
   const bool placed = Finish() && CommitNamed();
   if (!placed) {
     if (!failed()) Fail(GetLastError());
@@ -482,15 +488,15 @@ bool StagedFile::State::Commit() {
   return placed;
 }
 
-bool StagedFile::State::CommitUnnamed() {
+bool WindowsStagedFile::CommitUnnamed() {
   return false;
 }
 
-void StagedFile::State::CloseHeld() {
+void WindowsStagedFile::CloseHeld() {
   if (fd_ != kNoFile) CloseHandle(AsHandle(std::exchange(fd_, kNoFile)));
 }
 
-bool StagedFile::State::CommitNamed() {
+bool WindowsStagedFile::CommitNamed() {
   const std::wstring name = WideFromUtf8(name_);
   const std::wstring temporary = WideFromUtf8(temporary_);
   const DWORD existing = GetFileAttributesW(name.c_str());
@@ -518,7 +524,7 @@ bool StagedFile::State::CommitNamed() {
   return placed;
 }
 
-void StagedFile::State::Discard() {
+void WindowsStagedFile::Discard() {
   CloseHeld();
   if (!temporary_.empty()) {
     const std::wstring temporary = WideFromUtf8(temporary_);
@@ -528,42 +534,8 @@ void StagedFile::State::Discard() {
   temporary_.clear();
 }
 
-StagedFile::StagedFile() : state_(std::make_unique<State>()) {}
-
-StagedFile::~StagedFile() {
-  state_->Discard();
-}
-
-bool StagedFile::Create(const Text& name) {
-  return state_->Create(name);
-}
-
-bool StagedFile::SetTarget(const Text& name) {
-  return state_->SetTarget(name);
-}
-
-bool StagedFile::WriteAt(int64_t offset, const char* data, size_t size) {
-  return state_->WriteAt(offset, data, size);
-}
-
-bool StagedFile::CopyAt(int64_t offset, const SharedBytes& bytes) {
-  return state_->CopyAt(offset, bytes);
-}
-
-bool StagedFile::Finish() {
-  return state_->Finish();
-}
-
-bool StagedFile::Commit() {
-  return state_->Commit();
-}
-
-void StagedFile::Discard() {
-  state_->Discard();
-}
-
-FileError StagedFile::error() const {
-  return state_->error_.load();
+std::unique_ptr<StagedFile> NewStagedFile() {
+  return std::make_unique<WindowsStagedFile>();
 }
 
 }  // namespace quorvella::native
