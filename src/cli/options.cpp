@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "split/codec.h"
+
 namespace quorvella {
 namespace {
 
@@ -53,17 +55,10 @@ std::optional<int64_t> ChaptersNamed(std::string_view text) {
 }
 
 std::optional<std::optional<Encoding>> EncodingNamed(std::string_view name) {
-  const struct {
-    std::string_view name;
-    std::optional<Encoding> encoding;
-  } kNames[] = {{"auto", std::nullopt},           {"gbk", Encoding::kGbk},
-                {"gb18030", Encoding::kGbk},      {"utf-8", Encoding::kUtf8},
-                {"utf-16le", Encoding::kUtf16Le}, {"utf-16be", Encoding::kUtf16Be}};
   std::string lower(name);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const auto& known : kNames) {
-    if (lower == known.name) return known.encoding;
-  }
+  if (lower == "auto") return std::optional<Encoding>();
+  if (const std::optional<Encoding> named = Codec::Named(name)) return named;
   return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "split/codec.h"
 #include "split/unicode.h"
 #include "values/plain_text.h"
 
@@ -115,14 +116,14 @@ std::optional<FormGuess> DecideForm(const SharedBytes& book) {
 }
 
 std::optional<int32_t> FindTextEnd(const SharedBytes& bytes, Encoding encoding) {
-  if (encoding == Encoding::kGbk) {
+  if (Codec::Of(encoding).two_byte_code_page()) {
     const std::optional<PlainTextEnd> end = FindPlainTextEnd(bytes);
     if (!end) return std::nullopt;
     return end->text_size;
   }
   const int unit = UnitSize(encoding);
   const int32_t whole_units = bytes.size() - bytes.size() % unit;
-  const bool big_endian = encoding == Encoding::kUtf16Be;
+  const bool big_endian = Codec::Of(encoding).big_endian();
   std::optional<int32_t> end;
   int64_t offset = 0;  // of the current piece
   // Pieces come in any size: a unit may begin in one and end in the next.

@@ -2,18 +2,13 @@
 
 #include <cstring>
 
+#include "split/codec.h"
+
 namespace quorvella {
-namespace {
-
-bool IsUtf16(Encoding encoding) {
-  return UnitSize(encoding) == 2;
-}
-
-}  // namespace
 
 BookScan SharedScan::Result() const {
   BookScan scan{may_end_early_.load(), has_crlf_.load(), has_lf_.load(), !contradicted_.load()};
-  if (guess_.form.encoding == Encoding::kGbk && guess_.trust == FormTrust::kGuessed) {
+  if (Codec::Of(guess_.form.encoding).two_byte_code_page() && guess_.trust == FormTrust::kGuessed) {
     // Plain ASCII at the start: the whole book is UTF-8 when no byte broke it and some character
     // took more than one; bytes copied unlooked leave it open, for the whole book to decide.
     scan.form_holds = utf8_broken_.load() || (!utf8_multibyte_.load() && !unlooked_.load());
@@ -25,18 +20,17 @@ ChunkScan::ChunkScan(SharedScan& shared, int64_t offset, std::string_view before
     : shared_(shared) {
   if (!before.empty()) before_ = before.back();
   const FormGuess& guess = shared.guess();
-  const Encoding encoding = guess.form.encoding;
-  if (IsUtf16(encoding)) {
-    utf16_.emplace(encoding == Encoding::kUtf16Be);
+  const Codec& codec = Codec::Of(guess.form.encoding);
+  if (codec.unit() == 2) {
+    utf16_.emplace(codec.big_endian());
     utf16_->StartAfter(offset, before);
     return;
   }
   // A UTF-8 book not yet known to be one must be valid; a GBK book that began as plain ASCII
   // may turn out to be UTF-8.
-  const bool checks_utf8 = encoding == Encoding::kUtf8
-                               ? guess.trust != FormTrust::kSettled
-                               : guess.trust == FormTrust::kGuessed &&
-                                     !shared.utf8_broken_.load(std::memory_order_relaxed);
+  const bool checks_utf8 = codec.utf8() ? guess.trust != FormTrust::kSettled
+                                        : guess.trust == FormTrust::kGuessed &&
+                                              !shared.utf8_broken_.load(std::memory_order_relaxed);
   if (checks_utf8) {
     utf8_.emplace();
     utf8_->StartAfter(before);
@@ -80,7 +74,7 @@ void ChunkScan::NoteLineBreaks(bool lf, bool crlf) {
 
 bool ChunkScan::Utf8Broken() {
   shared_.utf8_broken_.store(true, std::memory_order_relaxed);
-  if (shared_.guess_.form.encoding != Encoding::kUtf8) return false;
+  if (!Codec::Of(shared_.guess_.form.encoding).utf8()) return false;
   shared_.contradicted_.store(true, std::memory_order_relaxed);
   return true;
 }

@@ -198,7 +198,7 @@ HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
     ForEachKey(blank,
                [&](uint16_t key) { blank_size_by_key_[key] = static_cast<uint8_t>(blank.size()); });
   }
-  if (encoding == Encoding::kGbk) {
+  if (Codec::Of(encoding).two_byte_code_page()) {
     code_page_characters_.assign(size_t{1} << 16, u'\0');
     // The code page's codes of every character the rules name: only these need be known to
     // tell a heading, without converting each line that may be one.
@@ -285,7 +285,7 @@ bool HeadingRules::IsBlankLine(std::string_view line) const {
 
 std::optional<std::u32string_view> HeadingRules::RuleCharacters(std::string_view line, size_t most,
                                                                 char32_t* out) const {
-  if (encoding_ != Encoding::kGbk) {
+  if (!Codec::Of(encoding_).two_byte_code_page()) {
     const std::optional<size_t> count = Codec::Of(encoding_).Decode(line, out, most + 1);
     if (!count) return std::nullopt;
     return std::u32string_view(out, *count);

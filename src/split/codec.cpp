@@ -1,5 +1,7 @@
 #include "split/codec.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "split/messages.h"
@@ -23,6 +25,7 @@ Codec::Codec(Encoding encoding) : encoding_(encoding) {
   switch (encoding) {
     case Encoding::kGbk:
       name_ = "GBK";
+      other_name_ = "GB18030";
       break;
     case Encoding::kUtf8:
       name_ = "UTF-8";
@@ -39,6 +42,7 @@ Codec::Codec(Encoding encoding) : encoding_(encoding) {
   }
   unit_ = encoding == Encoding::kUtf16Le || encoding == Encoding::kUtf16Be ? 2 : 1;
   big_endian_ = encoding == Encoding::kUtf16Be;
+  two_byte_code_page_ = encoding == Encoding::kGbk;
   cr_ = *FromUtf8("\r");
   lf_ = *FromUtf8("\n");
   crlf_ = cr_ + lf_;
@@ -48,6 +52,22 @@ Codec::Codec(Encoding encoding) : encoding_(encoding) {
   const std::string mark(mark_);
   prefixes_[0] = {std::string(), header};
   prefixes_[1] = {mark, mark + header};
+}
+
+std::optional<Encoding> Codec::Named(std::string_view name) {
+  const auto same = [name](std::string_view known) {
+    return !known.empty() && known.size() == name.size() &&
+           std::equal(known.begin(), known.end(), name.begin(), [](char a, char b) {
+             return std::tolower(static_cast<unsigned char>(a)) ==
+                    std::tolower(static_cast<unsigned char>(b));
+           });
+  };
+  for (const Encoding encoding :
+       {Encoding::kGbk, Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kUtf16Be}) {
+    const Codec& codec = Of(encoding);
+    if (same(codec.name()) || same(codec.other_name_)) return encoding;
+  }
+  return std::nullopt;
 }
 
 std::string_view Codec::Prefix(bool marked, bool with_header) const {
@@ -79,29 +99,22 @@ int64_t Codec::FindLineFeed(std::string_view bytes, size_t from, int64_t bytes_s
 }
 
 std::optional<size_t> Codec::Decode(std::string_view line, char32_t* out, size_t room) const {
-  switch (encoding_) {
-    case Encoding::kUtf8:
-      return DecodeUtf8(line, out, room);
-    case Encoding::kUtf16Le:
-    case Encoding::kUtf16Be:
-      return DecodeUtf16(line, big_endian_, out, room);
-    case Encoding::kGbk:
-      break;
-  }
+  if (utf8()) return DecodeUtf8(line, out, room);
+  if (unit_ == 2) return DecodeUtf16(line, big_endian_, out, room);
   const std::optional<std::string> utf8 = ToUtf8(Text::Copy(line));
   if (!utf8) return std::nullopt;
   return DecodeUtf8(*utf8, out, room);
 }
 
 std::optional<std::string> Codec::FromUtf8(std::string_view utf8) const {
-  if (encoding_ != Encoding::kGbk) return Utf8To(std::string(utf8), encoding_);
+  if (!two_byte_code_page_) return Utf8To(std::string(utf8), encoding_);
   const std::optional<Text> text = quorvella::FromUtf8(utf8);
   if (!text) return std::nullopt;
   return text->str();
 }
 
 std::optional<std::string> Codec::FromCodePage(const Text& text) const {
-  if (encoding_ == Encoding::kGbk) return text.str();
+  if (two_byte_code_page_) return text.str();
   const std::optional<std::string> utf8 = ToUtf8(text);
   if (!utf8) return std::nullopt;
   return Utf8To(*utf8, encoding_);

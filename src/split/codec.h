@@ -26,6 +26,16 @@ class Codec {
   // Bytes per code unit: 2 for UTF-16, 1 otherwise.
   int unit() const { return unit_; }
   bool big_endian() const { return big_endian_; }
+  // A code page of two-byte characters (GBK): a byte of 0x80 or above begins a character of two
+  // bytes, whatever the second; a 0x1A or a line break as a second byte belongs to its
+  // character. Its text ends, its lines break and its cuts fall by that rule.
+  bool two_byte_code_page() const { return two_byte_code_page_; }
+  // UTF-8, whose books are checked valid as they are copied.
+  bool utf8() const { return encoding_ == Encoding::kUtf8; }
+
+  // The encoding named `name` (letters in any case), by its name or another name it goes by
+  // (gb18030 for GBK); nothing for a name of none.
+  static std::optional<Encoding> Named(std::string_view name);
   // The byte-order mark; empty for GBK, which has none.
   std::string_view mark() const { return mark_; }
   // What a part begins with: the mark when the book has one, then the header
@@ -62,6 +72,8 @@ class Codec {
   const char* name_;
   int unit_;
   bool big_endian_;
+  bool two_byte_code_page_;
+  std::string_view other_name_;  // another name it goes by, or empty
   std::string_view mark_;
   std::string cr_, lf_, crlf_;
   std::array<std::array<std::string, 2>, 2> prefixes_;  // [marked][with_header]

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "split/codec.h"
 #include "split/split_tuning.h"
 #include "values/characters.h"
 #include "values/text_operations.h"
@@ -33,8 +34,8 @@ CutFinder::CutFinder(const SharedBytes& book, std::string_view separator, Encodi
     : book_(Text::AdoptZeroFree(book)),
       separator_(separator),
       code_page_separator_(Text::Copy(separator)),
-      code_page_(encoding == Encoding::kGbk),
-      unit_(UnitSize(encoding)),
+      code_page_(Codec::Of(encoding).two_byte_code_page()),
+      unit_(Codec::Of(encoding).unit()),
       passed_(std::move(passed)),
       report_step_(Tuning().report_step),
       low_first_byte_(code_page_ && !separator.empty() &&

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "split/codec.h"
 #include "values/characters.h"
 #include "values/text_operations.h"
 
@@ -53,7 +54,7 @@ bool HoldsWhole(const SharedBytes& text, std::string_view needle) {
 }  // namespace
 
 LineEnds ExactLineEnds(const SharedBytes& text, Encoding encoding, LineEnds seen) {
-  if (encoding != Encoding::kGbk) return seen;
+  if (!Codec::Of(encoding).two_byte_code_page()) return seen;
   // A look at the bytes cannot tell a CR or LF of its own from a character's second byte; the
   // search of the cuts walks characters, so the choice must too. A real "\r\n" holds a real
   // "\n".
@@ -89,7 +90,7 @@ std::string LineBreakChoice::FromScan(const SharedBytes& text, const BookScan& s
   if (!falls_back_to_lf_) return asked_;
   // A "\r\n" was cut at after a byte below 0x80, which ends a character: the book holds a whole
   // one, which decides.
-  if (dropped_separator >= 0 && separator == crlf_ && encoding_ == Encoding::kGbk) {
+  if (dropped_separator >= 0 && separator == crlf_ && Codec::Of(encoding_).two_byte_code_page()) {
     char before = 0;
     if (dropped_separator == 0 || (text.Read(dropped_separator - 1, 1, &before) &&
                                    static_cast<unsigned char>(before) < 0x80)) {
@@ -109,7 +110,9 @@ std::string LineBreakChoice::FromScan(const SharedBytes& text, const BookScan& s
 
 std::string LineBreakChoice::ForText(const SharedBytes& text) const {
   if (!falls_back_to_lf_) return asked_;
-  if (encoding_ == Encoding::kGbk) return Choose(ExactLineEnds(text, encoding_, {true, true}));
+  if (Codec::Of(encoding_).two_byte_code_page()) {
+    return Choose(ExactLineEnds(text, encoding_, {true, true}));
+  }
   // Looked at a piece at a time, as the parts are copied: a search through the mapping would
   // hold the whole book in memory.
   const BookScan seen = ScanWhole(text, FormGuess{{encoding_, false}, FormTrust::kSettled}, true);

@@ -120,7 +120,7 @@ std::optional<std::string> Utf8To(const std::string& utf8, Encoding encoding) {
   Utf8Check check;
   if (!check.Take(utf8.data(), utf8.size()) || !check.Finish({})) return std::nullopt;
   if (encoding == Encoding::kUtf8) return utf8;
-  if (encoding == Encoding::kGbk) return std::nullopt;
+  if (encoding != Encoding::kUtf16Le && encoding != Encoding::kUtf16Be) return std::nullopt;
   const bool big_endian = encoding == Encoding::kUtf16Be;
   std::string out;
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
