@@ -1,4 +1,5 @@
 #include "values/files.h"
+#include "values/plain_text.h"
 #include "values/temporary_names.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,16 @@ TEST(ByteSetTest, ConvertsWithoutAnyCodePageConversion) {
   EXPECT_EQ(BytesToText(ByteSet()), Text());
 }
 
-TEST_F(FilesTest, ReadTextEndsAtTheFirstNulOrCtrlZThatBeginsACharacter) {
+// The text of the file `name` as a GBK book's text is taken: up to its first NUL, or its first
+// Ctrl-Z that begins a character.
+Text TextOfFile(const Text& name) {
+  FileError error = kNoFileError;
+  const std::optional<SharedBytes> bytes = ReadWholeFile(name, &error, nullptr);
+  const std::optional<PlainTextEnd> end = bytes ? FindPlainTextEnd(*bytes) : std::nullopt;
+  return end ? Text::Copy(bytes->Slice(0, end->text_size).view()) : Text();
+}
+
+TEST_F(FilesTest, TextEndsAtTheFirstNulOrCtrlZThatBeginsACharacter) {
   struct Case {
     std::string bytes, text;
   } cases[] = {
@@ -58,34 +68,20 @@ TEST_F(FilesTest, ReadTextEndsAtTheFirstNulOrCtrlZThatBeginsACharacter) {
       {"\x81\x81\x81\x1a\x1a", "\x81\x81\x81\x1a"},  // pairing counts from the first byte
   };
   for (const Case& c : cases) {
-    const FileNumber file = FileOpen(dir_.Write("book.txt", c.bytes));
-    ASSERT_NE(file, 0);
-    EXPECT_EQ(FileReadText(file), T(c.text)) << c.bytes;
+    EXPECT_EQ(TextOfFile(dir_.Write("book.txt", c.bytes)), T(c.text)) << c.bytes;
   }
 }
 
-TEST_F(FilesTest, ReadTextMovesThePositionToWhereItStopped) {
-  const FileNumber file = FileOpen(dir_.Write("book.txt", "ABCDE"));
-  EXPECT_EQ(FileReadText(file, 2), T("AB"));
-  EXPECT_EQ(FileReadText(file), T("CDE"));
-  EXPECT_EQ(FileReadText(file), Text());
-
-  const FileNumber stopped = FileOpen(dir_.Write("stopped.txt",
-                                                 "AB\x1a"
-                                                 "CD"));
-  EXPECT_EQ(FileReadText(stopped), T("AB"));
-  EXPECT_EQ(FileReadText(stopped), Text());  // the Ctrl-Z is neither returned nor consumed
-}
-
-TEST_F(FilesTest, ReadTextOfNoFileOrNoBytesIsEmpty) {
+TEST_F(FilesTest, ReadAllOfNoFileIsNothing) {
   const FileNumber file = FileOpen(dir_.Write("book.txt", "ABC"));
-  EXPECT_EQ(FileReadText(file, 0), Text());
-  EXPECT_EQ(FileReadText(file, -1), Text());
-  EXPECT_EQ(FileReadText(0), Text());
-  EXPECT_EQ(FileReadText(file + 1000), Text());
-  EXPECT_EQ(FileReadText(file), T("ABC"));
+  EXPECT_FALSE(FileReadAll(0));
+  EXPECT_FALSE(FileReadAll(file + 1000));
+  const std::optional<ByteSet> all = FileReadAll(file);
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->bytes().view(), "ABC");
+  EXPECT_EQ(FileReadAll(file)->bytes().size(), 0);  // read to its end already
   FileClose(file);
-  EXPECT_EQ(FileReadText(file), Text());
+  EXPECT_FALSE(FileReadAll(file));
 }
 
 TEST_F(FilesTest, OpenRefusesBadModesFoldersAndMissingFiles) {
@@ -114,7 +110,7 @@ TEST_F(FilesTest, OpenModesCreateEmptyOrKeepAsAsked) {
   EXPECT_EQ(ReadFileBytes(dir_.path() / "kept.txt"), "old");
   const FileNumber six = FileOpen(dir_.TextPath("six.txt"), 6);
   EXPECT_NE(six, 0);
-  EXPECT_EQ(FileReadText(six), Text());
+  EXPECT_EQ(FileReadAll(six)->bytes().size(), 0);
 }
 
 TEST_F(FilesTest, WriteReplacesTheWholeContent) {
@@ -146,7 +142,7 @@ TEST_F(FilesTest, NamesCrossToTheFileSystemInItsEncoding) {
   ASSERT_EQ(name.view().substr(name.view().size() - 6), "\x9c\x5c.txt");
   EXPECT_TRUE(FileWrite(name, {ByteSet::Copy("\xd6\xd0")}));
   EXPECT_EQ(ReadFileBytes(dir_.path() / testing::U8Path("淺.txt")), "\xd6\xd0");
-  EXPECT_EQ(FileReadText(FileOpen(name)), T("\xd6\xd0"));
+  EXPECT_EQ(TextOfFile(name), T("\xd6\xd0"));
 }
 
 TEST_F(FilesTest, CloseAllFilesForgetsEveryNumber) {
@@ -154,8 +150,8 @@ TEST_F(FilesTest, CloseAllFilesForgetsEveryNumber) {
   const FileNumber second = FileOpen(dir_.Write("b.txt", "b"));
   EXPECT_NE(first, second);
   CloseAllFiles();
-  EXPECT_EQ(FileReadText(first), Text());
-  EXPECT_EQ(FileReadText(second), Text());
+  EXPECT_FALSE(FileReadAll(first));
+  EXPECT_FALSE(FileReadAll(second));
 }
 
 // Large files are looked through in pieces on several threads; the pairing of characters must
@@ -176,9 +172,7 @@ TEST_F(FilesTest, LargeFilesEndWhereTheirFirstEndingByteIs) {
   for (const Case& c : cases) {
     std::string bytes(80 * kMiB + 2, '\x81');
     for (const auto& [offset, byte] : c.markers) bytes[offset] = byte;
-    const FileNumber file = FileOpen(dir_.Write("large.txt", bytes));
-    EXPECT_EQ(static_cast<size_t>(FileReadText(file).size()), c.text_size);
-    CloseAllFiles();
+    EXPECT_EQ(static_cast<size_t>(TextOfFile(dir_.Write("large.txt", bytes)).size()), c.text_size);
   }
 }
 
@@ -189,7 +183,9 @@ TEST_F(FilesTest, BooksOf2GiBOrMoreCannotBeRead) {
   const FileNumber file = FileOpen(dir_.TextPath("big.txt"), 1);
   ASSERT_NE(file, 0);
   EXPECT_FALSE(FileReadAll(file).has_value());
-  EXPECT_EQ(FileReadText(file), Text());
+  FileError error = kNoFileError;
+  EXPECT_FALSE(ReadWholeFile(dir_.TextPath("big.txt"), &error, nullptr));
+  EXPECT_EQ(error, kFileTooLarge);
 }
 
 // The names of the program's temporary files say who made them, so that a later run removes

@@ -32,18 +32,20 @@ TEST_F(FilesTest, AFileMarkedReadOnlyOpensForReadingOnly) {
   ASSERT_EQ(chmod((dir_.path() / "book.txt").c_str(), 0444), 0);
   EXPECT_EQ(FileOpen(book), 0);
   EXPECT_EQ(FileOpen(book, 2), 0);
-  EXPECT_EQ(FileReadText(FileOpen(book)), Text());
   EXPECT_FALSE(FileWrite(book, {ByteSet::Copy("x")}));
   EXPECT_EQ(ReadFileBytes(dir_.path() / "book.txt"), "read me");
-  EXPECT_EQ(FileReadText(FileOpen(book, 1)), T("read me"));
+  const std::optional<ByteSet> read = FileReadAll(FileOpen(book, 1));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->bytes().view(), "read me");
 }
 
 TEST_F(FilesTest, AFileWhoseTextIsHeldIsReplacedWithoutChangingTheText) {
   const Text name = dir_.Write("book.txt", "the book");
-  const Text held = FileReadText(FileOpen(name, 1));
+  const std::optional<ByteSet> held = FileReadAll(FileOpen(name, 1));
+  ASSERT_TRUE(held);
   CloseAllFiles();
   EXPECT_TRUE(FileWrite(name, {ByteSet::Copy("overwritten")}));
-  EXPECT_EQ(held, T("the book"));
+  EXPECT_EQ(held->bytes().view(), "the book");
   EXPECT_EQ(ReadFileBytes(dir_.path() / "book.txt"), "overwritten");
 }
 

@@ -78,24 +78,6 @@ FileNumber FileOpen(const Text& name, int32_t access, int32_t share) {
   return file == native::kNoFile ? 0 : Table().Add(file);
 }
 
-Text FileReadText(FileNumber file, std::optional<int32_t> max_bytes) {
-  if (max_bytes && *max_bytes <= 0) return {};
-  const std::optional<native::FileHandle> fd = Table().Find(file);
-  if (!fd) return {};
-  const std::optional<int64_t> position = native::FilePosition(*fd);
-  std::optional<SharedBytes> bytes =
-      position ? native::ReadFromOffset(*fd, *position) : std::nullopt;
-  if (bytes && max_bytes && *max_bytes < bytes->size()) *bytes = bytes->Slice(0, *max_bytes);
-  const std::optional<PlainTextEnd> end = bytes ? FindPlainTextEnd(*bytes) : std::nullopt;
-  if (!end) {  // the read failed: the position goes to the end of the file
-    if (const std::optional<int64_t> size = native::FileSize(*fd))
-      native::SetFilePosition(*fd, *size);
-    return {};
-  }
-  native::SetFilePosition(*fd, *position + end->stop);
-  return Text::AdoptZeroFree(bytes->Slice(0, end->text_size));
-}
-
 std::optional<ByteSet> FileReadAll(FileNumber file, bool* cut_at_zero) {
   const std::optional<native::FileHandle> fd = Table().Find(file);
   const std::optional<int64_t> position = fd ? native::FilePosition(*fd) : std::nullopt;

@@ -22,11 +22,6 @@ using FileNumber = int32_t;
 // that cannot be opened so (missing, a folder, marked read-only when writing is asked for).
 FileNumber FileOpen(const Text& name, int32_t access = 3, int32_t share = 1);
 
-// The text of an open file from its current position: at most `max_bytes` bytes, or as many
-// as the file is long, ending before the first 0x00 or 0x1A; the position moves to that byte
-// or past what was read. Empty for a number that is not open, a failed read or an empty file.
-Text FileReadText(FileNumber file, std::optional<int32_t> max_bytes = {});
-
 // The raw bytes of an open file from its current position to its end, the position moving to
 // the end; nothing when the file is not open, cannot be read, or reaches 2 GiB or more. A file
 // that reports no size (as the system's own files do) is read only up to and including its
