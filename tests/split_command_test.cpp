@@ -539,6 +539,11 @@ TEST(SplitCommandTest, ResourceLimitsFailPartsWithTheirReasonOrNotAtAll) {
 // needs (its three standard files, the book and one part); below that it refuses before
 // writing anything, naming the limit.
 TEST(SplitCommandTest, TheLeastLimitOfOpenFilesWritesEveryPart) {
+  if (Sanitized()) {
+    // UndefinedBehaviorSanitizer checks memory through a pipe of its own, which such a limit
+    // leaves no room for: it then reports every virtual call as one on no object.
+    GTEST_SKIP() << "the sanitizers need open files of their own";
+  }
   TempDir dir;
   std::string book;
   while (book.size() < (1 << 20)) book += kNovel;
