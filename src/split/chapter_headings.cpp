@@ -19,21 +19,24 @@ constexpr size_t kMostLineBytes = (kMostLeadingBlanks + kMostLineCharacters) * 4
 
 constexpr char32_t kIdeographicSpace = U'\u3000';
 constexpr char32_t kOtherCharacter = U'\uFFFD';  // one the rules do not name
+// Simplified and traditional forms alike: a book in any encoding may be in either script.
 constexpr std::u32string_view kNumerals =
-    U"〇零一二两三四五六七八九十百千万壹贰叁肆伍陆柒捌玖拾佰仟";
-constexpr std::u32string_view kChapterKinds = U"章回节集篇话";
+    U"〇零一二两三四五六七八九十百千万壹贰叁肆伍陆柒捌玖拾佰仟兩萬貳參陸";
+constexpr std::u32string_view kChapterKinds = U"章回节集篇话節話";
 constexpr std::u32string_view kVolumeKinds = U"卷部";
-constexpr std::array<std::u32string_view, 9> kWords = {U"序章", U"楔子", U"引子", U"序言", U"前言",
-                                                       U"后记", U"尾声", U"终章", U"番外"};
+constexpr std::array<std::u32string_view, 12> kWords = {U"序章", U"楔子", U"引子", U"序言",
+                                                        U"前言", U"后记", U"尾声", U"终章",
+                                                        U"番外", U"後記", U"尾聲", U"終章"};
 constexpr std::array<std::u32string_view, 3> kEnglishWords = {U"Chapter", U"CHAPTER", U"Part"};
 
-// A kind followed by one of these is a word, not a heading: 节课, 部分, 回合, 集合 …
+// A kind followed by one of these is a word, not a heading: 节课, 部分, 回合, 集合 … (節課,
+// 部門, 回來 …)
 struct Guard {
   char32_t kind;
   std::u32string_view not_before;
 };
-constexpr std::array<Guard, 4> kGuards = {
-    {{U'节', U"课"}, {U'部', U"分门队"}, {U'回', U"合来去"}, {U'集', U"合"}}};
+constexpr std::array<Guard, 5> kGuards = {
+    {{U'节', U"课"}, {U'節', U"課"}, {U'部', U"分门队門隊"}, {U'回', U"合来去來"}, {U'集', U"合"}}};
 
 bool IsBlank(char32_t c) {
   return c == U' ' || c == U'\t' || c == kIdeographicSpace;
