@@ -79,7 +79,8 @@ TEST(OptionsTest, EncodingNames) {
       {"utf-8", Encoding::kUtf8},       {"UTF-8", Encoding::kUtf8},
       {"utf-16le", Encoding::kUtf16Le}, {"UTF-16BE", Encoding::kUtf16Be},
       {"utf8", std::nullopt},           {"utf-16", std::nullopt},
-      {"big5", std::nullopt},           {"", std::nullopt},
+      {"big5", Encoding::kBig5},        {"CP950", Encoding::kBig5},
+      {"big6", std::nullopt},           {"", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(EncodingNamed(c.text), c.named) << c.text;
 }

@@ -148,7 +148,7 @@ TEST(SplitCommandTest, HandlesItsCommandLine) {
   EXPECT_EQ(version.out, "quorvella-split (Quorvella) " QUORVELLA_VERSION "\n");
   for (auto arguments : {std::initializer_list<std::string>{"only-book.txt"},
                          std::initializer_list<std::string>{"--bogus", "a.txt", "2"},
-                         std::initializer_list<std::string>{"--encoding=big5", "a.txt", "2"},
+                         std::initializer_list<std::string>{"--encoding=big6", "a.txt", "2"},
                          std::initializer_list<std::string>{"a.txt", "2", "extra"}}) {
     const Outcome wrong = RunSplit(dir.path(), arguments);
     EXPECT_EQ(wrong.status, 2);

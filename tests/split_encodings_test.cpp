@@ -2,8 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "split/result_messages.h"
 #include "split/split_tuning.h"
 #include "split_book_fixture.h"
+#include "values/code_page.h"
 
 namespace quorvella {
 namespace {
@@ -232,6 +234,95 @@ TEST_F(SplitEncodingsTest, AChosenEncodingTheBookIsNotInIsRefused) {
   EXPECT_EQ(Split("abc\r\ndef\r\n", 2, Encoding::kUtf8)[0], kUtf8Header + "abc\r\ndef");
   EXPECT_EQ(Split(Utf16("一\r\n二\r\n三", true), 2, Encoding::kUtf16Be)[0],
             Utf16(kUtf8Header + "一\r\n二", true));
+}
+
+// 本書使用<Quorvella>分割 in Big5, written by hand.
+const std::string kBig5Header = "\xa5\xbb\xae\xd1\xa8\xcf\xa5\xce<Quorvella>\xa4\xc0\xb3\xce";
+
+std::string Big5(const std::string& utf8) {
+  return Big5FromUtf8(utf8).value();
+}
+
+std::string Gbk(const std::string& utf8) {
+  return std::string(FromUtf8(utf8).value().view());
+}
+
+// Big5 is told from GBK by which reading makes common characters; GBK wins when neither
+// clearly does, and a book not valid in Big5 is never Big5.
+TEST_F(SplitEncodingsTest, Big5IsToldFromGbkByItsCommonCharacters) {
+  std::string long_big5;
+  std::string long_simplified;
+  std::string long_traditional;
+  for (int i = 0; i < 3000; ++i) {
+    long_big5 += Big5("第" + std::to_string(i) + "章 他說：「這是我們的書，許功蓋。」\r\n");
+    long_simplified += Gbk("第" + std::to_string(i) + "章 他说：“这是我们的书。”\r\n");
+    long_traditional += Gbk("第" + std::to_string(i) + "章 他說：「這是我們的書。」\r\n");
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+    Encoding decided;
+  } cases[] = {
+      {"a short Big5 book", Big5("許功蓋\r\n"), Encoding::kBig5},
+      {"a long Big5 book", long_big5, Encoding::kBig5},
+      {"a short simplified GBK book", Gbk("第一章 我们\r\n"), Encoding::kGbk},
+      {"a long simplified GBK book", long_simplified, Encoding::kGbk},
+      {"a short traditional GBK book", Gbk("他說這是我們的書\r\n"), Encoding::kGbk},
+      {"a long traditional GBK book", long_traditional, Encoding::kGbk},
+      // Valid in both, too few characters to tell: the system's own code page.
+      {"one character", "\xb3\x5c\r\n", Encoding::kGbk},
+      // Common Big5 characters, but a first byte Big5 does not have (GBK's 0x81).
+      {"not valid Big5", Big5("許功蓋他說") + "\x81\x40\r\n", Encoding::kGbk},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SplitRequest request;
+    request.book = dir_.Write("novel.txt", c.bytes);
+    request.cut = CountCut{T("2")};
+    const SplitResult result = Preview(request);
+    ASSERT_EQ(result.kind, SplitResult::Kind::kPreviewed) << ResultMessage(result, 20).str();
+    EXPECT_EQ(result.preview.form.encoding, c.decided);
+    EXPECT_EQ(result.preview.source, FormSource::kBytes);
+  }
+}
+
+// A Big5 book is cut at whole line breaks only, though second bytes are "\\", "@" or "|";
+// every part but the last begins with the Big5 header.
+TEST_F(SplitEncodingsTest, Big5BooksAreCutAtWholeLineBreaksWithTheirOwnHeader) {
+  std::string book;
+  for (int i = 0; i < 40; ++i) book += Big5("許功蓋") + "\xa4\x40\xa4\x7c" + Big5("許") + "\r\n";
+  for (int count = 2; count <= 12; ++count) {
+    SCOPED_TRACE(count);
+    const std::vector<std::string> parts = Split(book, count);
+    ASSERT_EQ(parts.size(), static_cast<size_t>(count));
+    std::string joined;
+    for (int i = 0; i + 1 < count; ++i) {
+      ASSERT_TRUE(parts[i].starts_with(kBig5Header)) << i;
+      const std::string content = parts[i].substr(kBig5Header.size());
+      if (i > 0) {
+        EXPECT_TRUE(content.starts_with("\r\n")) << i;
+      }
+      joined += content;
+    }
+    EXPECT_EQ(joined + "\r\n" + parts.back(), book);
+  }
+}
+
+// Chosen by name (big5, or cp950), a book must be Big5; its traditional headings cut it by
+// chapters.
+TEST_F(SplitEncodingsTest, Big5ChosenByNameAndCutByChapters) {
+  const std::string book = Big5("序\r\n第一章 開始\r\n許功蓋\r\n第二節 結束\r\n後記\r\n");
+  EXPECT_EQ(Split(book, 2, Encoding::kBig5)[0].substr(0, kBig5Header.size()), kBig5Header);
+  EXPECT_EQ(Refusal("abc\r\n\xb3\x5c\xff\x40\r\n", 2, Encoding::kBig5),
+            G("文件不是有效的 Big5 文本，无法按 Big5 分割！"));
+
+  SplitRequest request;
+  request.book = dir_.Write("novel.txt", book);
+  request.cut = CutRule{CutRule::Kind::kChapters, 1};
+  ASSERT_EQ(quorvella::Split(request).kind, SplitResult::Kind::kWritten);
+  EXPECT_EQ(Parts(), (Files{{"novel1.txt", kBig5Header + Big5("序\r\n第一章 開始\r\n許功蓋\r\n")},
+                            {"novel2.txt", kBig5Header + Big5("第二節 結束\r\n")},
+                            {"novel3.txt", Big5("後記\r\n")}}));
 }
 
 }  // namespace

@@ -54,7 +54,50 @@ std::string RandomBook(std::mt19937& random) {
 }
 
 // The encodings a book can come in, as the test writes them itself.
-enum class Form { kGbk, kUtf8, kUtf8Marked, kUtf16Le, kUtf16LeMarked, kUtf16Be, kUtf16BeMarked };
+enum class Form {
+  kGbk,
+  kUtf8,
+  kUtf8Marked,
+  kUtf16Le,
+  kUtf16LeMarked,
+  kUtf16Be,
+  kUtf16BeMarked,
+  kBig5
+};
+
+// 本書使用<Quorvella>分割 in Big5, written by hand.
+const std::string kBig5Header = "\xa5\xbb\xae\xd1\xa8\xcf\xa5\xce<Quorvella>\xa4\xc0\xb3\xce";
+
+// A random book of Big5's frequent characters (A440 to C67E, many of them with a second byte
+// that is "\\", "@", "|" or "{"), ASCII and line ends, "\r\n" or, in some books, "\n". It
+// begins with 許功蓋 (B3 5C A5 5C BB 5C), and most of its characters have first bytes below
+// GB2312's (B0): its own bytes tell it Big5.
+std::string RandomBig5Book(std::mt19937& random) {
+  std::uniform_int_distribution<int> percent(0, 99);
+  const std::string line_end = percent(random) < 20 ? "\n" : "\r\n";
+  const int line_end_percent = std::uniform_int_distribution<int>(1, 30)(random);
+  const size_t size = std::uniform_int_distribution<size_t>(0, 3000)(random);
+  const char kAsciiSecondBytes[] = {'\\', '@', '|', '{'};
+  std::string book = "\xb3\x5c\xa5\x5c\xbb\x5c" + line_end;
+  while (book.size() < size) {
+    const int kind = percent(random);
+    if (kind < line_end_percent) {
+      book += line_end;
+    } else if (kind < 80) {
+      const int lead = percent(random) < 60
+                           ? std::uniform_int_distribution<int>(0xA4, 0xAF)(random)
+                           : std::uniform_int_distribution<int>(0xA4, 0xC5)(random);
+      int trail = std::uniform_int_distribution<int>(0, 156)(random);  // 40-7E, then A1-FE
+      trail = trail < 63 ? 0x40 + trail : 0xA1 + (trail - 63);
+      if (percent(random) < 30) trail = kAsciiSecondBytes[percent(random) % 4];
+      book.push_back(static_cast<char>(lead));
+      book.push_back(static_cast<char>(trail));
+    } else {
+      book.push_back(static_cast<char>(std::uniform_int_distribution<int>(0x20, 0x7E)(random)));
+    }
+  }
+  return book;
+}
 
 std::string Encode(const std::u32string& text, Form form) {
   const bool big_endian = form == Form::kUtf16Be || form == Form::kUtf16BeMarked;
@@ -138,12 +181,12 @@ const Paths kPaths[] = {
      200},
 };
 
-const Form kForms[] = {Form::kGbk,           Form::kUtf8,    Form::kUtf8Marked,   Form::kUtf16Le,
-                       Form::kUtf16LeMarked, Form::kUtf16Be, Form::kUtf16BeMarked};
+const Form kForms[] = {Form::kGbk,           Form::kUtf8,    Form::kUtf8Marked,    Form::kUtf16Le,
+                       Form::kUtf16LeMarked, Form::kUtf16Be, Form::kUtf16BeMarked, Form::kBig5};
 
 const char* FormName(Form form) {
-  static const char* const kNames[] = {"Gbk",           "Utf8",    "Utf8Marked",   "Utf16Le",
-                                       "Utf16LeMarked", "Utf16Be", "Utf16BeMarked"};
+  static const char* const kNames[] = {"Gbk",           "Utf8",    "Utf8Marked",    "Utf16Le",
+                                       "Utf16LeMarked", "Utf16Be", "Utf16BeMarked", "Big5"};
   return kNames[static_cast<int>(form)];
 }
 
@@ -168,17 +211,20 @@ TEST_P(SplitPropertyTest, PartsGiveBackTheBookByteForByte) {
   const auto [paths, form] = GetParam();
   const std::u32string kHeaderText = U"本书使用<Quorvella>分割";
   const std::string mark = Mark(form);
-  const std::string header =
-      mark + (form == Form::kGbk ? std::string(kPartHeader.view()) : Encode(kHeaderText, form));
-  const std::string crlf = form == Form::kGbk ? "\r\n" : Encode(U"\r\n", form);
-  const std::string lf = form == Form::kGbk ? "\n" : Encode(U"\n", form);
+  const bool code_page = form == Form::kGbk || form == Form::kBig5;
+  const std::string header = mark + (form == Form::kGbk    ? std::string(kPartHeader.view())
+                                     : form == Form::kBig5 ? kBig5Header
+                                                           : Encode(kHeaderText, form));
+  const std::string crlf = code_page ? "\r\n" : Encode(U"\r\n", form);
+  const std::string lf = code_page ? "\n" : Encode(U"\n", form);
   std::mt19937 random(1211);
   // The GBK books take the code page's own search, the most intricate; the others fewer rounds.
   const int rounds = form == Form::kGbk ? paths.rounds : paths.rounds / 4;
   for (int round = 0; round < rounds; ++round) {
     TempDir dir;
-    const std::string text =
-        form == Form::kGbk ? RandomBook(random) : Encode(RandomUnicodeText(random), form);
+    const std::string text = form == Form::kGbk    ? RandomBook(random)
+                             : form == Form::kBig5 ? RandomBig5Book(random)
+                                                   : Encode(RandomUnicodeText(random), form);
     const std::string book = mark + text;
     const int count = round % 5 == 0 ? std::uniform_int_distribution<int>(1, 400)(random)
                                      : std::uniform_int_distribution<int>(1, 40)(random);
@@ -260,6 +306,11 @@ std::u32string RandomChapteredText(std::mt19937& random) {
 // and by size holds at least the size.
 TEST_P(SplitPropertyTest, PartsByARuleJoinToTheBookByteForByte) {
   const auto [paths, form] = GetParam();
+  if (form == Form::kBig5) {
+    // The random chapters are any Chinese characters, most of which Big5 lacks; Big5 books by
+    // a rule are tested in split_encodings_test.cpp.
+    GTEST_SKIP() << "Big5 cannot hold the random chapters";
+  }
   const std::string mark = Mark(form);
   const std::string header = mark + (form == Form::kGbk ? std::string(kPartHeader.view())
                                                         : Encode(U"本书使用<Quorvella>分割", form));

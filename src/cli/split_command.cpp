@@ -62,7 +62,7 @@ constexpr const char* kUsage =
     "\n"
     "  --open               open the book's folder in the file manager afterwards\n"
     "  --encoding=ENCODING  the book's encoding: auto (the default), gbk (or gb18030),\n"
-    "                       utf-8, utf-16le or utf-16be\n"
+    "                       big5 (or cp950), utf-8, utf-16le or utf-16be\n"
     "  --size=SIZE          cut into parts of at least SIZE bytes, at line ends\n"
     "  --chapters=N         cut into parts of N chapters\n"
     "  --preview            show the encoding, the line breaks and every part (name, bytes,\n"
@@ -72,9 +72,10 @@ constexpr const char* kUsage =
     "\n"
     "With auto, a byte-order mark decides; without one, a book is UTF-16 when its line\n"
     "breaks and 0 bytes are those of UTF-16 in one byte order, UTF-8 when all of it is valid\n"
-    "UTF-8 with some character of more than one byte, and GBK otherwise. A chosen encoding\n"
-    "that the book's mark contradicts, or that the book is not valid in, is refused before\n"
-    "anything is written.\n"
+    "UTF-8 with some character of more than one byte, Big5 when its first 64 KiB are valid\n"
+    "Big5 and clearly more of their characters common Big5 ones than common GBK ones, and\n"
+    "GBK otherwise. A chosen encoding that the book's mark contradicts, or that the book is\n"
+    "not valid in, is refused before anything is written.\n"
     "\n"
     "Exit status: 0 when the parts were written, 1 when the book could not be split,\n"
     "2 for a wrong command line, 255 when memory ran out.\n";
@@ -206,7 +207,7 @@ int RunSplitCommand(int argc, char** argv) {
         }
         return Usage(std::string("unknown encoding '") +
                      ForTerminal(ArgumentText(optarg).value_or(Text())) +
-                     "' (auto, gbk, gb18030, utf-8, utf-16le or utf-16be)");
+                     "' (auto, gbk, gb18030, big5, cp950, utf-8, utf-16le or utf-16be)");
       case 's':
       case 'c': {
         if (rule) return Usage("give one of --size and --chapters");

@@ -17,6 +17,7 @@ enum class Encoding {
   kUtf8,
   kUtf16Le,
   kUtf16Be,
+  kBig5,  // Traditional Chinese (Windows code page 950): two-byte characters as in GBK
 };
 
 // A book's encoding and whether its text follows a byte-order mark, which every part then

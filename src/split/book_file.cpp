@@ -26,7 +26,7 @@ std::variant<FormGuess, Refused> BookFile::FirstForm(std::string* start) const {
   if (!bytes_.Read(0, static_cast<int32_t>(start->size()), start->data())) return Unreadable();
   FormGuess guess;
   if (!chosen_) {
-    guess = GuessForm(*start, bytes_.size());
+    guess = TellBig5(GuessForm(*start, bytes_.size()), bytes_);
   } else {
     bool utf32 = false;
     const std::optional<Encoding> marked = MarkedEncoding(*start, &utf32);
@@ -46,7 +46,7 @@ std::variant<FormGuess, Refused> BookFile::FirstForm(std::string* start) const {
 
 std::variant<DecidedText, Refused> BookFile::DecideWhole(FormGuess guess) const {
   if (guess.trust == FormTrust::kGuessed) {
-    const std::optional<FormGuess> decided = DecideForm(bytes_);
+    const std::optional<FormGuess> decided = WholeForm();
     if (!decided) return Unreadable();
     guess = *decided;
     if (guess.refused) return RefusedFor(Refusal::kNotPlainText);
@@ -58,7 +58,12 @@ std::variant<DecidedText, Refused> BookFile::DecideWhole(FormGuess guess) const 
   if (std::optional<Refused> problem = CheckPadding(mark + *end, guess.form.encoding)) {
     return *problem;
   }
-  return DecidedText{guess, after_mark.Slice(0, *end), mark};
+  const SharedBytes text = after_mark.Slice(0, *end);
+  if (guess.trust == FormTrust::kMustBeValid &&
+      !Codec::Of(guess.form.encoding).HoldsOnlyCharacters(text)) {
+    return NotValidIn(guess.form.encoding);
+  }
+  return DecidedText{guess, text, mark};
 }
 
 SharedBytes BookFile::AfterMark(BookForm form) const {

@@ -36,7 +36,10 @@ class BookFile {
 
   // The form the whole book decides, by the rules its start was guessed by; nothing when it
   // cannot be read.
-  std::optional<FormGuess> WholeForm() const { return DecideForm(bytes_); }
+  std::optional<FormGuess> WholeForm() const {
+    const std::optional<FormGuess> decided = DecideForm(bytes_);
+    return decided ? std::optional<FormGuess>(TellBig5(*decided, bytes_)) : std::nullopt;
+  }
   // The bytes after the mark of `form`, to the end of the file.
   SharedBytes AfterMark(BookForm form) const;
   // Whether Ctrl-Z or NUL padding after the text shows in the book's last byte, or its last

@@ -79,6 +79,38 @@ std::optional<FormGuess> MarkedGuess(std::string_view bytes) {
 
 }  // namespace
 
+FormGuess TellBig5(const FormGuess& guess, const SharedBytes& book) {
+  if (guess.refused || guess.form.encoding != Encoding::kGbk) return guess;
+  std::string stretch(static_cast<size_t>(std::min(book.size(), kTwoByteStretch)), '\0');
+  if (!book.Read(0, static_cast<int32_t>(stretch.size()), stretch.data())) return guess;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(stretch.data());
+  size_t gbk_common = 0;
+  size_t big5_common = 0;
+  size_t at = 0;  // whole characters before it, of the text
+  while (at < stretch.size()) {
+    const unsigned char lead = bytes[at];
+    if (EndsText(lead)) break;
+    if (lead < 0x80) {
+      ++at;
+      continue;
+    }
+    if (at + 1 >= stretch.size()) break;
+    const unsigned char trail = bytes[at + 1];
+    const unsigned code = static_cast<unsigned>(lead) << 8 | trail;
+    if (lead >= 0xB0 && trail >= 0xA1 && trail <= 0xFE && code <= 0xD7F9) ++gbk_common;
+    if (code >= 0xA440 && code <= 0xC67E && (trail <= 0x7E || trail >= 0xA1)) ++big5_common;
+    at += 2;
+  }
+  constexpr size_t kLeastCommon = 3;
+  if (big5_common < kLeastCommon || big5_common < 2 * gbk_common ||
+      !Codec::Of(Encoding::kBig5).Decodes(stretch.substr(0, at))) {
+    return guess;
+  }
+  FormGuess big5 = guess;
+  big5.form.encoding = Encoding::kBig5;
+  return big5;
+}
+
 std::optional<Encoding> MarkedEncoding(std::string_view bytes, bool* utf32) {
   *utf32 = bytes.starts_with(std::string_view("\xFF\xFE\x00\x00", 4)) ||
            bytes.starts_with(std::string_view("\x00\x00\xFE\xFF", 4));

@@ -12,12 +12,15 @@ namespace quorvella {
 namespace {
 
 constexpr std::string_view kHeaderUtf8 = "本书使用<Quorvella>分割";
+// Big5 has no 书: its header is written in traditional characters.
+constexpr std::string_view kTraditionalHeaderUtf8 = "本書使用<Quorvella>分割";
 
 }  // namespace
 
 const Codec& Codec::Of(Encoding encoding) {
   static const Codec kCodecs[] = {Codec(Encoding::kGbk), Codec(Encoding::kUtf8),
-                                  Codec(Encoding::kUtf16Le), Codec(Encoding::kUtf16Be)};
+                                  Codec(Encoding::kUtf16Le), Codec(Encoding::kUtf16Be),
+                                  Codec(Encoding::kBig5)};
   return kCodecs[static_cast<size_t>(encoding)];
 }
 
@@ -39,16 +42,21 @@ Codec::Codec(Encoding encoding) : encoding_(encoding) {
       name_ = "UTF-16BE";
       mark_ = "\xFE\xFF";
       break;
+    case Encoding::kBig5:
+      name_ = "Big5";
+      other_name_ = "CP950";
+      break;
   }
   unit_ = encoding == Encoding::kUtf16Le || encoding == Encoding::kUtf16Be ? 2 : 1;
   big_endian_ = encoding == Encoding::kUtf16Be;
-  two_byte_code_page_ = encoding == Encoding::kGbk;
+  two_byte_code_page_ = encoding == Encoding::kGbk || encoding == Encoding::kBig5;
   cr_ = *FromUtf8("\r");
   lf_ = *FromUtf8("\n");
   crlf_ = cr_ + lf_;
   // The header is the system's own text: the same bytes as the code page's in GBK.
-  const std::string header =
-      encoding == Encoding::kGbk ? std::string(kPartHeader.view()) : *FromUtf8(kHeaderUtf8);
+  const std::string header = encoding == Encoding::kGbk    ? std::string(kPartHeader.view())
+                             : encoding == Encoding::kBig5 ? *FromUtf8(kTraditionalHeaderUtf8)
+                                                           : *FromUtf8(kHeaderUtf8);
   const std::string mark(mark_);
   prefixes_[0] = {std::string(), header};
   prefixes_[1] = {mark, mark + header};
@@ -63,7 +71,7 @@ std::optional<Encoding> Codec::Named(std::string_view name) {
            });
   };
   for (const Encoding encoding :
-       {Encoding::kGbk, Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kUtf16Be}) {
+       {Encoding::kGbk, Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kUtf16Be, Encoding::kBig5}) {
     const Codec& codec = Of(encoding);
     if (same(codec.name()) || same(codec.other_name_)) return encoding;
   }
@@ -101,12 +109,49 @@ int64_t Codec::FindLineFeed(std::string_view bytes, size_t from, int64_t bytes_s
 std::optional<size_t> Codec::Decode(std::string_view line, char32_t* out, size_t room) const {
   if (utf8()) return DecodeUtf8(line, out, room);
   if (unit_ == 2) return DecodeUtf16(line, big_endian_, out, room);
-  const std::optional<std::string> utf8 = ToUtf8(Text::Copy(line));
+  const std::optional<std::string> utf8 =
+      encoding_ == Encoding::kBig5 ? Big5ToUtf8(line) : ToUtf8(Text::Copy(line));
   if (!utf8) return std::nullopt;
   return DecodeUtf8(*utf8, out, room);
 }
 
+bool Codec::Decodes(std::string_view bytes) const {
+  if (encoding_ == Encoding::kBig5) return Big5ToUtf8(bytes).has_value();
+  if (encoding_ == Encoding::kGbk) return ToUtf8(Text::Copy(bytes)).has_value();
+  std::u32string characters(bytes.size(), U'\0');
+  return Decode(bytes, characters.data(), characters.size()).has_value();
+}
+
+bool Codec::HoldsOnlyCharacters(const SharedBytes& text) const {
+  if (!checked_whole()) return true;
+  bool valid = true;
+  bool lead_open = false;  // the piece before ended in a first byte
+  const bool read = text.Stream(0, text.size(), [&](const char* data, size_t size) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    size_t at = 0;
+    if (lead_open) {
+      valid = (bytes[0] >= 0x40 && bytes[0] <= 0x7E) || (bytes[0] >= 0xA1 && bytes[0] <= 0xFE);
+      lead_open = false;
+      at = 1;
+    }
+    for (; at < size && valid; ++at) {
+      if (bytes[at] < 0x80) continue;
+      if (bytes[at] == 0x80 || bytes[at] == 0xFF) {
+        valid = false;
+      } else if (at + 1 == size) {
+        lead_open = true;
+      } else {
+        const unsigned char trail = bytes[++at];
+        valid = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
+      }
+    }
+    return valid;
+  });
+  return read && valid && !lead_open;
+}
+
 std::optional<std::string> Codec::FromUtf8(std::string_view utf8) const {
+  if (encoding_ == Encoding::kBig5) return Big5FromUtf8(utf8);
   if (!two_byte_code_page_) return Utf8To(std::string(utf8), encoding_);
   const std::optional<Text> text = quorvella::FromUtf8(utf8);
   if (!text) return std::nullopt;
@@ -114,7 +159,11 @@ std::optional<std::string> Codec::FromUtf8(std::string_view utf8) const {
 }
 
 std::optional<std::string> Codec::FromCodePage(const Text& text) const {
-  if (two_byte_code_page_) return text.str();
+  if (encoding_ == Encoding::kGbk) return text.str();
+  if (encoding_ == Encoding::kBig5) {
+    const std::optional<std::string> utf8 = ToUtf8(text);
+    return utf8 ? Big5FromUtf8(*utf8) : std::nullopt;
+  }
   const std::optional<std::string> utf8 = ToUtf8(text);
   if (!utf8) return std::nullopt;
   return Utf8To(*utf8, encoding_);

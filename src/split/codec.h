@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "split/book_encoding.h"
+#include "values/storage.h"
 #include "values/text.h"
 
 namespace quorvella {
@@ -60,6 +61,16 @@ class Codec {
   // more; nothing when the bytes decoded are not text in the encoding (decoded strictly; GBK
   // through the system's code page).
   std::optional<size_t> Decode(std::string_view line, char32_t* out, size_t room) const;
+  // Whether `bytes` are text in the encoding, whole characters to their end.
+  bool Decodes(std::string_view bytes) const;
+  // Whether a book named to be in this encoding is checked whole before it is written (Big5;
+  // Unicode texts are checked as they are copied, and GBK, the system's own code page, takes
+  // any bytes).
+  bool checked_whole() const { return encoding_ == Encoding::kBig5; }
+  // Whether a whole book's `text` (its end decided) is made of this code page's characters: for
+  // Big5, a byte of 0x81 to 0xFE and a second byte of 0x40 to 0x7E or 0xA1 to 0xFE. Read a
+  // piece at a time. True for encodings not checked_whole().
+  bool HoldsOnlyCharacters(const SharedBytes& text) const;
   // UTF-8 written in the program, or `text` in the system's code page, in this encoding;
   // nothing when it has no form here.
   std::optional<std::string> FromUtf8(std::string_view utf8) const;

@@ -11,6 +11,7 @@
 
 #include "split/book_file.h"
 #include "split/book_scan.h"
+#include "split/codec.h"
 #include "split/cut_strategy.h"
 #include "split/line_breaks.h"
 #include "split/part_writer.h"
@@ -49,7 +50,11 @@ class SplitJob {
     if (const Refused* refused = std::get_if<Refused>(&first)) return {*refused, {}};
     FormGuess guess = std::get<FormGuess>(first);
     bool form_failed = false;  // the look found the book not valid in the encoding the user named
-    for (bool decided = guess.trust != FormTrust::kGuessed;; decided = true) {
+    // The writers' look checks a Unicode text as it copies; a code page the user named is
+    // checked whole first (see DecideWhole).
+    const bool checked_first =
+        guess.trust == FormTrust::kMustBeValid && Codec::Of(guess.form.encoding).checked_whole();
+    for (bool decided = guess.trust != FormTrust::kGuessed; !checked_first; decided = true) {
       if (book_.EndsInPadding(guess.form)) break;
       Attempt attempt = WriteAsGuessed(start, guess);
       if (attempt.outcome) return std::move(*attempt.outcome);

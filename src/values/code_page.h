@@ -21,6 +21,11 @@ std::optional<Text> FromUtf8(std::string_view bytes);
 Text Utf8Text(std::string_view literal);
 std::optional<std::string> ToUtf8(const Text& text);
 
+// Big5 (Windows code page 950, the Traditional-Chinese books' code page) from UTF-8 and back;
+// nothing for bytes that do not convert, or a character Big5 lacks.
+std::optional<std::string> Big5FromUtf8(std::string_view utf8);
+std::optional<std::string> Big5ToUtf8(std::string_view big5);
+
 // A text as UTF-8 to be shown: what is no character of the code page shows as one U+FFFD per
 // character it would have been, and the rest shows as it is.
 std::string ToUtf8Shown(const Text& text);

@@ -113,4 +113,15 @@ std::optional<std::string> ToUtf8(const Text& text) {
   return Convert(text.view(), kSystemCodePage, "UTF-8");
 }
 
+// CP950, as Windows has it, so that both systems read a Big5 book alike.
+constexpr const char* kBig5 = "CP950";
+
+std::optional<std::string> Big5FromUtf8(std::string_view utf8) {
+  return Convert(utf8, "UTF-8", kBig5);
+}
+
+std::optional<std::string> Big5ToUtf8(std::string_view big5) {
+  return Convert(big5, kBig5, "UTF-8");
+}
+
 }  // namespace quorvella

@@ -16,6 +16,7 @@ namespace {
 
 constexpr UINT kGb18030 = 54936;
 constexpr UINT kGbk = 936;
+constexpr UINT kBig5 = 950;
 
 std::optional<std::wstring> Widen(std::string_view bytes, UINT code_page) {
   if (bytes.empty()) return std::wstring();
@@ -36,7 +37,7 @@ std::optional<std::string> Narrow(std::wstring_view wide, UINT code_page) {
   const int size = static_cast<int>(wide.size());
   // GBK has no room for most characters: a character it lacks must not become "?".
   BOOL defaulted = FALSE;
-  BOOL* lossy = code_page == kGbk ? &defaulted : nullptr;
+  BOOL* lossy = code_page == kGbk || code_page == kBig5 ? &defaulted : nullptr;
   const DWORD flags = code_page == CP_UTF8 || code_page == kGb18030 ? WC_ERR_INVALID_CHARS : 0;
   const int narrow_size =
       WideCharToMultiByte(code_page, flags, wide.data(), size, nullptr, 0, nullptr, lossy);
@@ -97,6 +98,16 @@ std::string Utf8FromWide(std::wstring_view wide) {
 
 std::optional<std::string> ToUtf8(const Text& text) {
   const std::optional<std::wstring> wide = ToWide(text);
+  return wide ? Narrow(*wide, CP_UTF8) : std::nullopt;
+}
+
+std::optional<std::string> Big5FromUtf8(std::string_view utf8) {
+  const std::optional<std::wstring> wide = Widen(utf8, CP_UTF8);
+  return wide ? Narrow(*wide, kBig5) : std::nullopt;
+}
+
+std::optional<std::string> Big5ToUtf8(std::string_view big5) {
+  const std::optional<std::wstring> wide = Widen(big5, kBig5);
   return wide ? Narrow(*wide, CP_UTF8) : std::nullopt;
 }
 
