@@ -97,9 +97,13 @@ iconv -f GB18030 -t UTF-8 samples/sample.txt >"$stage/encodings/utf8.txt"
 iconv -f GB18030 -t UTF-16LE samples/sample.txt >"$stage/encodings/utf16le.txt"
 iconv -f GB18030 -t UTF-16BE samples/sample.txt >"$stage/encodings/utf16be.txt"
 { printf '\xff\xfe'; cat "$stage/encodings/utf16le.txt"; } >"$stage/encodings/utf16mark.txt"
+# A Big5 book (code page 950), told from GBK by its own bytes on both systems.
+for chapter in $(seq 200); do
+  printf '第%s章 許功蓋\r\n他說：「這是我們的書，每一行都有許、功、蓋。」\r\n' "$chapter"
+done | iconv -f UTF-8 -t CP950 >"$stage/encodings/big5.txt"
 cp "$stage"/encodings/*.txt "$stage/encodings-linux/"
 chown -R "$user" "$stage/encodings"
-for book in utf8 utf8mark utf16le utf16be utf16mark; do
+for book in utf8 utf8mark utf16le utf16be utf16mark big5; do
   run_wine "$stage/quorvella-split.exe" "Z:${stage//\//\\}\\encodings\\$book.txt" 7 >/dev/null
   "$linux_split" "$stage/encodings-linux/$book.txt" 7 >/dev/null
   for i in 1 2 3 4 5 6 7; do
@@ -109,7 +113,12 @@ for book in utf8 utf8mark utf16le utf16be utf16mark; do
     }
   done
 done
-echo "quorvella-split.exe's parts of UTF-8 and UTF-16 books are byte for byte the Linux build's."
+# The Big5 book's parts begin with the header in Big5 on both systems.
+head -c 23 "$stage/encodings/big51.txt" | cmp - <(printf '\xa5\xbb\xae\xd1\xa8\xcf\xa5\xce<Quorvella>\xa4\xc0\xb3\xce') || {
+  echo "test-windows.sh: quorvella-split.exe did not take the Big5 book for Big5" >&2
+  exit 1
+}
+echo "quorvella-split.exe's parts of UTF-8, UTF-16 and Big5 books are byte for byte the Linux build's."
 
 # Ctrl+C while quorvella-split.exe writes its parts (Wine takes it from a terminal as SIGINT):
 # the program ends and leaves no temporary file, also of parts still open.

@@ -325,5 +325,35 @@ TEST_F(SplitEncodingsTest, Big5ChosenByNameAndCutByChapters) {
                             {"novel3.txt", Big5("後記\r\n")}}));
 }
 
+// One rule for where a share is cut, in every encoding: at the first whole line break whose
+// first byte is at or after the share (byte size × i of the text, counted from 1), never at one
+// that begins before it, however close; in UTF-16 the share may fall on a unit's second byte.
+TEST_F(SplitEncodingsTest, EveryEncodingCutsAtTheFirstLineBreakAtOrAfterTheShare) {
+  // 20 characters of text in two parts: the first line break begins `offset` characters after
+  // the 10th (-1: one before), the second later.
+  for (const int offset : {-2, -1, 0, 1}) {
+    std::u32string text(static_cast<size_t>(9 + offset), U'A');
+    text += U"\r\n";
+    text += std::u32string(20 - text.size() - 4, U'B');
+    text += U"\r\nCC";
+    for (const bool utf16 : {false, true}) {
+      SCOPED_TRACE(std::to_string(offset) + (utf16 ? " UTF-16LE" : " UTF-8/GBK"));
+      std::string bytes;
+      for (const char32_t c : text) bytes += static_cast<char>(c);  // ASCII only
+      const size_t unit = utf16 ? 2 : 1;
+      if (utf16) bytes = testing::Utf16Of(text, false);
+      const size_t share = bytes.size() / 2 - 1;  // 0-based
+      const size_t first = static_cast<size_t>(9 + offset) * unit;
+      const size_t cut = first >= share ? first : bytes.size() - 4 * unit;
+      const std::vector<std::string> parts =
+          Split(bytes, 2, utf16 ? std::optional(Encoding::kUtf16Le) : std::nullopt);
+      ASSERT_EQ(parts.size(), 2u);
+      const std::string header = utf16 ? testing::Utf16OfUtf8(kUtf8Header, false) : kHeader;
+      EXPECT_EQ(parts[0], header + bytes.substr(0, cut));
+      EXPECT_EQ(parts[1], bytes.substr(cut + 2 * unit));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorvella
