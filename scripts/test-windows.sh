@@ -131,7 +131,7 @@ split_run=$!
 for _ in $(seq 600); do [ "$(temporaries)" -gt 0 ] && break; sleep 0.05; done
 [ "$(temporaries)" -gt 0 ] || { echo "test-windows.sh: no temporary file appeared to stop the split at" >&2; exit 1; }
 for process in /proc/[0-9]*; do
-  case "$(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)" in
+  case "$({ tr '\0' ' ' <"$process/cmdline"; } 2>/dev/null)" in
     "$stage/quorvella-split.exe "*) kill -INT "${process#/proc/}" 2>/dev/null || true ;;
   esac
 done

@@ -23,6 +23,7 @@
 #include "app/control_table.h"
 #include "notice/addresses.h"
 #include "test_support.h"
+#include "values/code_page.h"
 #include "values/wide_text.h"
 #include "version.h"
 #include "win32/browser_site.h"
@@ -509,6 +510,34 @@ TEST(Win32WindowTest, AWholeSplitWritesThePartsOpensTheFolderAndShowsIt) {
   }
   HWND file_manager = FolderWindow(folder);
   EXPECT_NE(file_manager, nullptr) << "the shell opened the book's folder";
+  if (file_manager) PostMessageW(file_manager, WM_CLOSE, 0, 0);
+}
+
+// A Big5 book, told by its own bytes, splits in the window as on the command line: every part
+// but the last begins with the header in Big5, and the parts join to the book.
+TEST(Win32WindowTest, ABig5BookSplitsWithItsOwnHeader) {
+  TempDir folder;
+  std::string text;
+  for (int line = 0; line < 100; ++line) {
+    text += Big5FromUtf8("第" + std::to_string(line) + "章 許功蓋，他說這是我們的書。\r\n").value();
+  }
+  WriteFileBytes(folder.path() / "big5.txt", text);
+  Program program;
+  ASSERT_NE(program.window(), nullptr);
+  const std::wstring book_path = std::filesystem::absolute(folder.path() / "big5.txt").wstring();
+  SendMessageW(program.Control("编辑框1"), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(book_path.c_str()));
+  SendMessageW(program.Control("编辑框2"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"2"));
+  program.Click("按钮2");
+  const std::wstring book_folder =
+      WithBackslash(std::filesystem::absolute(folder.path()).wstring());
+  ASSERT_TRUE(WaitFor([&] { return TextOf(program.Control("编辑框1")) == book_folder; }));
+  const std::string header = "\xa5\xbb\xae\xd1\xa8\xcf\xa5\xce<Quorvella>\xa4\xc0\xb3\xce";
+  const std::string first = ReadFileBytes(folder.path() / "big51.txt");
+  ASSERT_EQ(first.substr(0, header.size()), header);
+  EXPECT_EQ(first.substr(header.size()) + "\r\n" + ReadFileBytes(folder.path() / "big52.txt"),
+            text);
+  HWND file_manager = FolderWindow(folder.path());
   if (file_manager) PostMessageW(file_manager, WM_CLOSE, 0, 0);
 }
 
