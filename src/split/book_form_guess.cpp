@@ -98,7 +98,8 @@ FormGuess TellBig5(const FormGuess& guess, const SharedBytes& book) {
     const unsigned char trail = bytes[at + 1];
     const unsigned code = static_cast<unsigned>(lead) << 8 | trail;
     if (lead >= 0xB0 && trail >= 0xA1 && trail <= 0xFE && code <= 0xD7F9) ++gbk_common;
-    if (code >= 0xA440 && code <= 0xC67E && (trail <= 0x7E || trail >= 0xA1)) ++big5_common;
+    const bool big5_trail = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
+    if (code >= 0xA440 && code <= 0xC67E && big5_trail) ++big5_common;
     at += 2;
   }
   constexpr size_t kLeastCommon = 3;
