@@ -79,6 +79,21 @@ std::optional<FormGuess> MarkedGuess(std::string_view bytes) {
 
 }  // namespace
 
+namespace {
+
+// Whether two bytes are one of Big5's characters as code page 950 defines them: symbols
+// (A140-A3BF, and the euro sign A3E1), the frequent characters (A440-C67E) and the less
+// frequent ones (C940-F9FE). Told by their codes, not by a converter, so that every system
+// decides alike.
+bool IsBig5Character(unsigned lead, unsigned trail) {
+  if (!((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE))) return false;
+  const unsigned code = lead << 8 | trail;
+  return (code >= 0xA140 && code <= 0xA3BF) || code == 0xA3E1 ||
+         (code >= 0xA440 && code <= 0xC67E) || (code >= 0xC940 && code <= 0xF9FE);
+}
+
+}  // namespace
+
 FormGuess TellBig5(const FormGuess& guess, const SharedBytes& book) {
   if (guess.refused || guess.form.encoding != Encoding::kGbk) return guess;
   std::string stretch(static_cast<size_t>(std::min(book.size(), kTwoByteStretch)), '\0');
@@ -98,15 +113,12 @@ FormGuess TellBig5(const FormGuess& guess, const SharedBytes& book) {
     const unsigned char trail = bytes[at + 1];
     const unsigned code = static_cast<unsigned>(lead) << 8 | trail;
     if (lead >= 0xB0 && trail >= 0xA1 && trail <= 0xFE && code <= 0xD7F9) ++gbk_common;
-    const bool big5_trail = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
-    if (code >= 0xA440 && code <= 0xC67E && big5_trail) ++big5_common;
+    if (!IsBig5Character(lead, trail)) return guess;  // no Big5 text
+    if (code >= 0xA440 && code <= 0xC67E) ++big5_common;
     at += 2;
   }
   constexpr size_t kLeastCommon = 3;
-  if (big5_common < kLeastCommon || big5_common < 2 * gbk_common ||
-      !Codec::Of(Encoding::kBig5).Decodes(stretch.substr(0, at))) {
-    return guess;
-  }
+  if (big5_common < kLeastCommon || big5_common < 2 * gbk_common) return guess;
   FormGuess big5 = guess;
   big5.form.encoding = Encoding::kBig5;
   return big5;

@@ -45,12 +45,12 @@ std::optional<FormGuess> DecideForm(const SharedBytes& book);
 // How much of a book's start tells Big5 from GBK.
 constexpr int32_t kTwoByteStretch = 64 << 10;
 
-// A book the rules above take for GBK is Big5 when the text of its first kTwoByteStretch bytes
-// is valid Big5 and clearly more of its two-byte characters are common ones in Big5 (its
-// frequent characters, A440 to C67E) than in GBK (GB2312's first level, B0A1 to D7F9): at least
-// three, and twice as many. Otherwise, and when the start cannot be read, it stays GBK, the
-// system's own code page. Every other form is kept. The same on every system: `book` is read,
-// not converted, but for the check that it is Big5.
+// A book the rules above take for GBK is Big5 when every two-byte character of the text of its
+// first kTwoByteStretch bytes is one of Big5's (code page 950's) and clearly more of them are
+// common ones in Big5 (its frequent characters, A440 to C67E) than in GBK (GB2312's first
+// level, B0A1 to D7F9): at least three, and twice as many. Otherwise, and when the start cannot
+// be read, it stays GBK, the system's own code page. Every other form is kept. Told by the
+// bytes' codes alone, so the same on every system.
 FormGuess TellBig5(const FormGuess& guess, const SharedBytes& book);
 
 // Where the text held in `bytes` (after any mark) ends: before the first 0x00 or 0x1A byte in

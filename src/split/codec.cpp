@@ -115,13 +115,6 @@ std::optional<size_t> Codec::Decode(std::string_view line, char32_t* out, size_t
   return DecodeUtf8(*utf8, out, room);
 }
 
-bool Codec::Decodes(std::string_view bytes) const {
-  if (encoding_ == Encoding::kBig5) return Big5ToUtf8(bytes).has_value();
-  if (encoding_ == Encoding::kGbk) return ToUtf8(Text::Copy(bytes)).has_value();
-  std::u32string characters(bytes.size(), U'\0');
-  return Decode(bytes, characters.data(), characters.size()).has_value();
-}
-
 bool Codec::HoldsOnlyCharacters(const SharedBytes& text) const {
   if (!checked_whole()) return true;
   bool valid = true;

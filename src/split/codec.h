@@ -61,8 +61,6 @@ class Codec {
   // more; nothing when the bytes decoded are not text in the encoding (decoded strictly; GBK
   // through the system's code page).
   std::optional<size_t> Decode(std::string_view line, char32_t* out, size_t room) const;
-  // Whether `bytes` are text in the encoding, whole characters to their end.
-  bool Decodes(std::string_view bytes) const;
   // Whether a book named to be in this encoding is checked whole before it is written (Big5;
   // Unicode texts are checked as they are copied, and GBK, the system's own code page, takes
   // any bytes).
