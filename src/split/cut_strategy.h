@@ -11,14 +11,12 @@
 #include "split/part_names.h"
 #include "split/rule_plan.h"
 #include "split/split_plan.h"
+#include "split/split_request.h"
 #include "split/split_result.h"
 #include "values/storage.h"
 #include "values/text.h"
 
 namespace quorvella {
-
-// At most this many parts, whichever way a book is cut.
-constexpr int32_t kMostParts = 10000;
 
 // What cutting a book's text came to.
 struct CutPlan {

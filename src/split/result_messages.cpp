@@ -3,12 +3,11 @@
 #include <string>
 
 #include "split/messages.h"
+#include "split/split_request.h"
 #include "values/code_page.h"
 
 namespace quorvella {
 namespace {
-
-constexpr int kMostParts = 10000;
 
 const Text kCrLf = "\r\n"_text;
 

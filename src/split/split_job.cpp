@@ -213,8 +213,9 @@ std::optional<SplitJob> Prepare(const SplitRequest& request, SplitResult* result
   const int32_t slash = TextFindLast(path, FolderSeparator());
   const Text stem =
       TextLeft(path, std::max(TruncToInt(static_cast<double>(TextLen(path)) - 4), slash));
+  const CutRule* rule = std::get_if<CutRule>(&request.cut);
   std::unique_ptr<CutStrategy> strategy;
-  if (const CutRule* rule = std::get_if<CutRule>(&request.cut)) {
+  if (rule) {
     strategy = RuleStrategy(*rule, stem, result->folder);
   } else {
     const Text& count_as_typed = std::get<CountCut>(request.cut).as_typed;
@@ -255,7 +256,6 @@ std::optional<SplitJob> Prepare(const SplitRequest& request, SplitResult* result
     return std::nullopt;
   }
   RunBookReadHook();
-  const CutRule* rule = std::get_if<CutRule>(&request.cut);
   return SplitJob(BookFile(path, std::move(*file), request.encoding), std::move(strategy),
                   request.separator, rule && rule->kind == CutRule::Kind::kChapters);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <variant>
 
@@ -8,6 +9,9 @@
 #include "values/text.h"
 
 namespace quorvella {
+
+// At most this many parts, whichever way a book is cut.
+constexpr int32_t kMostParts = 10000;
 
 // A cut into a count of even parts, the count as the user typed it ("3", " 3", "３"): the last
 // part is named with it.

@@ -7,13 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <cstring>
-#include <cwchar>
 #include <limits>
 #include <mutex>
 #include <new>
-#include <random>
 #include <set>
 #include <string>
 #include <utility>
