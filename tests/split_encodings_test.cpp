@@ -184,12 +184,12 @@ TEST_F(SplitEncodingsTest, ByChaptersTheLookAtTheBookDecidesAsWhenCutIntoACount)
       // Plain ASCII for longer than the start looked at, then UTF-8: a UTF-8 book.
       {ascii + "第1章\r\n一二三\r\n第2章\r\n四五六\r\n",
        std::nullopt,
-       {{"novel1.txt", kUtf8Header + ascii + "第1章\r\n一二三\r\n"},
+       {{"novel1.txt", kUtf8Header + "\r\n" + ascii + "第1章\r\n一二三\r\n"},
         {"novel2.txt", "第2章\r\n四五六\r\n"}}},
       // Padding after the text is left out.
       {gbk_chapters + B("\x1a\x1a\0\0", 4),
        std::nullopt,
-       {{"novel1.txt", kHeader + "\xb5\xda\x31\xd5\xc2\r\nA\r\n"},
+       {{"novel1.txt", kHeader + "\r\n\xb5\xda\x31\xd5\xc2\r\nA\r\n"},
         {"novel2.txt", "\xb5\xda\x32\xd5\xc2\r\nB\r\n"}}},
       {"\xb5\xda\x31\xd5\xc2\r\nA\x1a" + gbk_chapters, std::nullopt, {}, kNotPlainTextMessage},
       {"第1章\r\n一\xff\r\n第2章\r\n",
@@ -320,9 +320,12 @@ TEST_F(SplitEncodingsTest, Big5ChosenByNameAndCutByChapters) {
   request.book = dir_.Write("novel.txt", book);
   request.cut = CutRule{CutRule::Kind::kChapters, 1};
   ASSERT_EQ(quorvella::Split(request).kind, SplitResult::Kind::kWritten);
-  EXPECT_EQ(Parts(), (Files{{"novel1.txt", kBig5Header + Big5("序\r\n第一章 開始\r\n許功蓋\r\n")},
-                            {"novel2.txt", kBig5Header + Big5("第二節 結束\r\n")},
-                            {"novel3.txt", Big5("後記\r\n")}}));
+  // 序 alone on its line is a heading; the header is a line of its own, ended as the book's
+  // lines are.
+  EXPECT_EQ(Parts(), (Files{{"novel1.txt", kBig5Header + Big5("\r\n序\r\n")},
+                            {"novel2.txt", kBig5Header + Big5("\r\n第一章 開始\r\n許功蓋\r\n")},
+                            {"novel3.txt", kBig5Header + Big5("\r\n第二節 結束\r\n")},
+                            {"novel4.txt", Big5("後記\r\n")}}));
 }
 
 // One rule for where a share is cut, in every encoding: at the first whole line break whose

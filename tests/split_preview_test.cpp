@@ -162,8 +162,9 @@ TEST_F(SplitPreviewTest, ChaptersAheadOfATrailingCtrlZAreAllWritten) {
       dir_.Write("book.txt", "\xb5\xda\x31\xd5\xc2\r\nabc\r\n\xb5\xda\x32\xd5\xc2\r\n\xa1\x1a");
   request.cut = CutRule{CutRule::Kind::kChapters, 1};
   ASSERT_EQ(Split(request).kind, SplitResult::Kind::kWritten);
-  EXPECT_EQ(Parts("book.txt"), (Files{{"book1.txt", kHeader + "\xb5\xda\x31\xd5\xc2\r\nabc\r\n"},
-                                      {"book2.txt", "\xb5\xda\x32\xd5\xc2\r\n\xa1\x1a"}}));
+  EXPECT_EQ(Parts("book.txt"),
+            (Files{{"book1.txt", kHeader + "\r\n\xb5\xda\x31\xd5\xc2\r\nabc\r\n"},
+                   {"book2.txt", "\xb5\xda\x32\xd5\xc2\r\n\xa1\x1a"}}));
 }
 
 }  // namespace

@@ -303,7 +303,8 @@ std::u32string RandomChapteredText(std::mt19937& random) {
 
 // Cut by size or by chapters, every byte of the book is in a part: the parts without their
 // marks and headers join to the book's text; every part but the last ends with a line break,
-// and by size holds at least the size.
+// and by size holds at least the size. The header is a line of its own, ended as the book's
+// first line is.
 TEST_P(SplitPropertyTest, PartsByARuleJoinToTheBookByteForByte) {
   const auto [paths, form] = GetParam();
   if (form == Form::kBig5) {
@@ -331,6 +332,9 @@ TEST_P(SplitPropertyTest, PartsByARuleJoinToTheBookByteForByte) {
                                : std::uniform_int_distribution<int64_t>(1, 5)(random)};
     SCOPED_TRACE("round " + std::to_string(round) + (by_size ? ", size " : ", chapters ") +
                  std::to_string(rule.amount));
+    const std::u32string first_break = characters.starts_with(U"书名\r\n") ? U"\r\n" : U"\n";
+    const std::string header_line = header + (form == Form::kGbk ? Encode(first_break, Form::kUtf8)
+                                                                 : Encode(first_break, form));
     SplitRun run(dir.Write("book.txt", mark + text), T(""));
     run.request.cut = rule;
     RunSplit(run);
@@ -348,7 +352,7 @@ TEST_P(SplitPropertyTest, PartsByARuleJoinToTheBookByteForByte) {
       std::string number = std::to_string(i);
       number.insert(0, width - number.size(), '0');
       const std::string part = ReadFileBytes(dir.path() / ("book" + number + ".txt"));
-      const std::string prefix = i < count ? header : mark;
+      const std::string prefix = i < count ? header_line : mark;
       ASSERT_EQ(part.substr(0, prefix.size()), prefix) << "part " << i;
       const std::string content = part.substr(prefix.size());
       if (i < count) {

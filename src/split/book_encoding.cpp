@@ -18,8 +18,8 @@ std::string_view ByteOrderMark(Encoding encoding) {
   return Codec::Of(encoding).mark();
 }
 
-std::string_view PartPrefix(BookForm form, bool with_header) {
-  return Codec::Of(form.encoding).Prefix(form.marked, with_header);
+std::string_view PartPrefix(BookForm form, bool with_header, HeaderBreak header_break) {
+  return Codec::Of(form.encoding).Prefix(form.marked, with_header, header_break);
 }
 
 size_t FindInUnits(std::string_view bytes, std::string_view needle, size_t from, int unit) {

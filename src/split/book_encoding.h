@@ -42,9 +42,13 @@ const char* EncodingName(Encoding encoding);
 int UnitSize(Encoding encoding);
 // The byte-order mark of the encoding; empty for GBK.
 std::string_view ByteOrderMark(Encoding encoding);
-// The mark, when the book has one, then the header "本书使用<Quorvella>分割" when `with_header`,
-// in the book's encoding: what a part begins with.
-std::string_view PartPrefix(BookForm form, bool with_header);
+// The line break a part's header ends with: none where the part goes on with the line break it
+// was cut at (cut into a count), else the book's own.
+enum class HeaderBreak { kNone, kLf, kCrlf };
+// The mark, when the book has one, then the header "本书使用<Quorvella>分割" when `with_header`
+// and its line break, in the book's encoding: what a part begins with.
+std::string_view PartPrefix(BookForm form, bool with_header,
+                            HeaderBreak header_break = HeaderBreak::kNone);
 // The longest prefix a part can have.
 constexpr size_t kMostPartPrefix = 64;
 // The first `needle` in `bytes` at or after `from` that begins a code unit of `unit` bytes, or

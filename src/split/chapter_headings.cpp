@@ -4,6 +4,7 @@
 #include <array>
 
 #include "split/codec.h"
+#include "split/heading_numbers.h"
 #include "split/unicode.h"
 #include "values/code_page.h"
 
@@ -14,6 +15,9 @@ constexpr size_t kMostLeadingBlanks = 4;
 constexpr size_t kMostLineCharacters = 40;
 constexpr size_t kMostAfterHeading = 30;
 constexpr size_t kLookedFirst = 8;  // characters looked at before a whole line is
+constexpr size_t kMostPrefixCharacters = 6;
+// A title this long that ends as a sentence ends is a sentence.
+constexpr size_t kLongTitle = 10;
 // A line of more bytes than this has more than kMostLineCharacters characters in any encoding.
 constexpr size_t kMostLineBytes = (kMostLeadingBlanks + kMostLineCharacters) * 4 + 2;
 
@@ -22,12 +26,21 @@ constexpr char32_t kOtherCharacter = U'\uFFFD';  // one the rules do not name
 // Simplified and traditional forms alike: a book in any encoding may be in either script.
 constexpr std::u32string_view kNumerals =
     U"〇零一二两三四五六七八九十百千万壹贰叁肆伍陆柒捌玖拾佰仟兩萬貳參陸";
+constexpr char32_t kVolumeWord = U'卷';
 constexpr std::u32string_view kChapterKinds = U"章回节集篇话節話";
 constexpr std::u32string_view kVolumeKinds = U"卷部";
 constexpr std::array<std::u32string_view, 12> kWords = {U"序章", U"楔子", U"引子", U"序言",
                                                         U"前言", U"后记", U"尾声", U"终章",
                                                         U"番外", U"後記", U"尾聲", U"終章"};
+// Headings only as a whole line: as a word they begin sentences too.
+constexpr std::array<std::u32string_view, 4> kWholeLineWords = {U"序", U"自序", U"引言", U"跋"};
 constexpr std::array<std::u32string_view, 3> kEnglishWords = {U"Chapter", U"CHAPTER", U"Part"};
+// A kind followed straight by one of these goes on as a clause: 第四回中…, 第三章里…, 第二集的…
+constexpr std::u32string_view kClauseStarts = U"中里裏的内內时時所已说說讲講写寫提";
+// How a sentence ends, and what a title that ends in ！ or ？ holds when it is one.
+constexpr std::u32string_view kFullStops = U"。．";
+constexpr std::u32string_view kOtherStops = U"！？";
+constexpr std::u32string_view kCommas = U"，,";
 
 // A kind followed by one of these is a word, not a heading: 节课, 部分, 回合, 集合 … (節課,
 // 部門, 回來 …)
@@ -90,6 +103,7 @@ bool ShortRest(std::u32string_view rest) {
 // Whether a line that begins with `start` (its first characters, blanks trimmed) may be a
 // heading: 第 must be followed by a number and then a kind, blanks allowed between.
 bool MayStartHeading(std::u32string_view start) {
+  if (start.starts_with(kVolumeWord)) return start.size() == 1 || IsNumeral(start[1]);
   if (!start.starts_with(U'第')) return true;  // the other beginnings are whole words
   size_t at = 1;
   while (at < start.size() && IsBlank(start[at])) ++at;
@@ -102,58 +116,133 @@ bool MayStartHeading(std::u32string_view start) {
          kVolumeKinds.find(start[at]) != std::u32string_view::npos;
 }
 
-HeadingKind ClassifyCharacters(std::u32string_view line) {
-  // 第 number kind …
-  if (line.starts_with(U'第')) {
-    size_t at = 1;
-    while (at < line.size() && IsBlank(line[at])) ++at;
-    const size_t number_from = at;
-    while (at < line.size() && IsNumeral(line[at])) ++at;
-    if (at == number_from) return HeadingKind::kNone;
-    while (at < line.size() && IsBlank(line[at])) ++at;
-    if (at == line.size()) return HeadingKind::kNone;
-    const char32_t kind = line[at];
-    const bool chapter = kChapterKinds.find(kind) != std::u32string_view::npos;
-    const bool volume = kVolumeKinds.find(kind) != std::u32string_view::npos;
-    if (!chapter && !volume) return HeadingKind::kNone;
-    const std::u32string_view rest = line.substr(at + 1);
-    for (const Guard& guard : kGuards) {
-      if (guard.kind == kind && !rest.empty() &&
-          guard.not_before.find(rest.front()) != std::u32string_view::npos) {
-        return HeadingKind::kNone;
-      }
+bool Among(char32_t c, std::u32string_view set) {
+  return set.find(c) != std::u32string_view::npos;
+}
+
+// The series a kind counts in: a traditional form as its simplified one.
+char32_t SeriesOf(char32_t kind) {
+  switch (kind) {
+    case U'節':
+      return U'节';
+    case U'話':
+      return U'话';
+    default:
+      return kind;
+  }
+}
+
+// Whether a title (what follows a heading's kind or word) reads as a sentence.
+bool ReadsAsSentence(std::u32string_view title) {
+  while (!title.empty() && IsBlank(title.front())) title.remove_prefix(1);
+  if (title.size() < kLongTitle) return false;
+  if (Among(title.back(), kFullStops)) return true;
+  return Among(title.back(), kOtherStops) &&
+         title.find_first_of(kCommas) != std::u32string_view::npos;
+}
+
+// A heading's number and kind read, what follows is its title: the line as the rules read it.
+HeadingLine Titled(HeadingKind kind, char32_t series, int64_t number, std::u32string_view title) {
+  HeadingLine heading;
+  if (!ShortRest(title)) return heading;
+  if (ReadsAsSentence(title)) {
+    heading.sentence = true;
+    return heading;
+  }
+  heading.kind = kind;
+  heading.series = series;
+  heading.number = number;
+  return heading;
+}
+
+// 第, a number, a kind, a title; or nothing.
+HeadingLine ReadNumbered(std::u32string_view line) {
+  size_t at = 1;
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  const size_t number_from = at;
+  while (at < line.size() && IsNumeral(line[at])) ++at;
+  if (at == number_from) return {};
+  const std::u32string_view number = line.substr(number_from, at - number_from);
+  while (at < line.size() && IsBlank(line[at])) ++at;
+  if (at == line.size()) return {};
+  const char32_t kind = line[at];
+  const bool chapter = Among(kind, kChapterKinds);
+  if (!chapter && !Among(kind, kVolumeKinds)) return {};
+  const std::u32string_view rest = line.substr(at + 1);
+  for (const Guard& guard : kGuards) {
+    if (guard.kind == kind && !rest.empty() && Among(rest.front(), guard.not_before)) return {};
+  }
+  if (!rest.empty() && Among(rest.front(), kClauseStarts)) {
+    HeadingLine sentence;
+    sentence.sentence = true;
+    return sentence;
+  }
+  const int64_t value = HeadingNumber(number).value_or(-1);
+  if (!chapter) {
+    // 第一卷 第一章 …: a volume and its chapter on one line are the chapter.
+    std::u32string_view title = rest;
+    while (!title.empty() && IsBlank(title.front())) title.remove_prefix(1);
+    if (title.size() < rest.size() && title.starts_with(U'第')) {
+      const HeadingLine inner = ReadNumbered(title);
+      if (inner.kind == HeadingKind::kChapter) return inner;
     }
-    if (!ShortRest(rest)) return HeadingKind::kNone;
-    return chapter ? HeadingKind::kChapter : HeadingKind::kVolume;
+  }
+  return Titled(chapter ? HeadingKind::kChapter : HeadingKind::kVolume, SeriesOf(kind), value,
+                rest);
+}
+
+HeadingLine ReadCharacters(std::u32string_view line) {
+  if (line.starts_with(U'第')) return ReadNumbered(line);
+  // 卷 and a number: a volume.
+  if (line.starts_with(kVolumeWord)) {
+    size_t at = 1;
+    while (at < line.size() && IsNumeral(line[at])) ++at;
+    if (at == 1) return {};
+    const std::optional<int64_t> number = HeadingNumber(line.substr(1, at - 1));
+    if (!number) return {};
+    const std::u32string_view rest = line.substr(at);
+    if (!rest.empty() && !IsBlank(rest.front()) && Among(rest.front(), kClauseStarts)) {
+      HeadingLine sentence;
+      sentence.sentence = true;
+      return sentence;
+    }
+    return Titled(HeadingKind::kVolume, kVolumeWord, *number, rest);
+  }
+  for (std::u32string_view word : kWholeLineWords) {
+    if (line == word) return Titled(HeadingKind::kChapter, 0, -1, {});
   }
   for (std::u32string_view word : kWords) {
     if (!line.starts_with(word)) continue;
     const std::u32string_view rest = line.substr(word.size());
-    if (rest.empty()) return HeadingKind::kChapter;
-    if ((IsBlank(rest.front()) || rest.front() == U':' || rest.front() == U'：') &&
-        ShortRest(rest.substr(1))) {
-      return HeadingKind::kChapter;
+    if (rest.empty()) return Titled(HeadingKind::kChapter, 0, -1, rest);
+    if (IsBlank(rest.front()) || rest.front() == U':' || rest.front() == U'：') {
+      return Titled(HeadingKind::kChapter, 0, -1, rest.substr(1));
     }
-    return HeadingKind::kNone;
+    return {};
   }
   for (std::u32string_view word : kEnglishWords) {
     if (!line.starts_with(word)) continue;
     size_t at = word.size();
     const size_t blanks_from = at;
     while (at < line.size() && IsBlank(line[at])) ++at;
-    if (at == blanks_from) return HeadingKind::kNone;
+    if (at == blanks_from) return {};
     const size_t number_from = at;
     const bool arabic = at < line.size() && line[at] >= U'0' && line[at] <= U'9';
     while (at < line.size() &&
            (arabic ? line[at] >= U'0' && line[at] <= U'9' : IsRoman(line[at]))) {
       ++at;
     }
-    if (at == number_from) return HeadingKind::kNone;
-    if (at < line.size() && IsAsciiLetterOrDigit(line[at])) return HeadingKind::kNone;
-    if (at < line.size() && !ShortRest(line.substr(at + 1))) return HeadingKind::kNone;
-    return HeadingKind::kChapter;
+    if (at == number_from) return {};
+    if (at < line.size() && IsAsciiLetterOrDigit(line[at])) return {};
+    if (at < line.size() && !ShortRest(line.substr(at + 1))) return {};
+    const std::u32string_view number = line.substr(number_from, at - number_from);
+    HeadingLine heading;
+    heading.kind = HeadingKind::kChapter;
+    heading.series = word == U"Part" ? U'P' : U'C';
+    heading.number = (arabic ? HeadingNumber(number) : RomanNumber(number)).value_or(-1);
+    return heading;
   }
-  return HeadingKind::kNone;
+  return {};
 }
 
 // The characters without the blanks before them and the blanks and CR after them.
@@ -193,7 +282,9 @@ HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
     starts_.push_back(std::move(bytes));
   };
   add_start(U"第");
+  add_start(std::u32string_view(&kVolumeWord, 1));
   for (std::u32string_view word : kWords) add_start(word);
+  for (std::u32string_view word : kWholeLineWords) add_start(word);
   for (std::u32string_view word : kEnglishWords) add_start(word);
   blank_size_by_key_.assign(size_t{1} << 16, 0);
   for (const std::string& blank : blanks_) {
@@ -210,6 +301,8 @@ HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
     for (char32_t digit = U'\uFF10'; digit <= U'\uFF19'; ++digit) named.push_back(digit);
     for (const Guard& guard : kGuards) named += guard.not_before;
     for (std::u32string_view word : kWords) named += word;
+    for (std::u32string_view word : kWholeLineWords) named += word;
+    named.append(kClauseStarts).append(kFullStops).append(kOtherStops).append(kCommas);
     for (char32_t c : named) {
       const std::string bytes = Encoded(EncodeUtf8(std::u32string_view(&c, 1)), encoding);
       if (bytes.size() == 2) {
@@ -315,22 +408,75 @@ std::optional<std::u32string_view> HeadingRules::RuleCharacters(std::string_view
   return std::u32string_view(out, count);
 }
 
-HeadingKind HeadingRules::Classify(std::string_view line) const {
+HeadingLine HeadingRules::Read(std::string_view line) const {
+  if (line.size() > kMostLineBytes) return {};
+  if (MayBegin(line)) return ReadPlain(line);
+  if (any_prefix_ || !prefixes_.empty()) return ReadPrefixed(line);
+  return {};
+}
+
+HeadingLine HeadingRules::ReadPlain(std::string_view line) const {
   // Most lines are told apart by their first bytes and their length, without decoding them.
   constexpr size_t kMostCharacters = kMostLeadingBlanks + kMostLineCharacters + 1;  // and a CR
-  if (line.size() > kMostLineBytes || !MayBegin(line)) return HeadingKind::kNone;
   std::array<char32_t, kMostCharacters + 1> characters;
   // Most lines that begin with 第 are told apart by the few characters after it (第二天).
   const std::optional<std::u32string_view> start =
       RuleCharacters(line, kLookedFirst, characters.data());
-  if (!start || !MayStartHeading(Trimmed(*start))) return HeadingKind::kNone;
+  if (!start || !MayStartHeading(Trimmed(*start))) return {};
   const std::optional<std::u32string_view> all =
       RuleCharacters(line, kMostCharacters, characters.data());
-  if (!all || all->size() > kMostCharacters) return HeadingKind::kNone;
+  if (!all || all->size() > kMostCharacters) return {};
   // At most 4 blanks before it: MayBegin counted them.
   const std::u32string_view text = Trimmed(*all);
-  if (text.empty() || text.size() > kMostLineCharacters) return HeadingKind::kNone;
-  return ClassifyCharacters(text);
+  if (text.empty() || text.size() > kMostLineCharacters) return {};
+  return ReadCharacters(text);
+}
+
+HeadingLine HeadingRules::ReadPrefixed(std::string_view line) const {
+  for (size_t blanks = 0; blanks < kMostLeadingBlanks; ++blanks) {
+    const size_t blank = BlankAt(line);
+    if (blank == 0) break;
+    line.remove_prefix(blank);
+  }
+  size_t prefix = 0;
+  for (const std::string& known : prefixes_) {
+    if (BeginsWith(line, known)) prefix = known.size();
+  }
+  if (prefix == 0 && any_prefix_) {
+    for (size_t characters = 0; characters < kMostPrefixCharacters && prefix < line.size() &&
+                                BlankAt(line.substr(prefix)) == 0;
+         ++characters) {
+      prefix += CharacterBytes(line.substr(prefix));
+    }
+  }
+  if (prefix == 0 || prefix >= line.size()) return {};
+  // The prefix, at least one blank, then 第.
+  std::string_view heading = line.substr(prefix);
+  if (BlankAt(heading) == 0) return {};
+  while (const size_t blank = BlankAt(heading)) heading.remove_prefix(blank);
+  if (!BeginsWith(heading, starts_.front())) return {};
+  HeadingLine read = ReadPlain(heading);
+  if (read.kind == HeadingKind::kNone) return {};
+  read.prefix = std::string(line.substr(0, prefix));
+  return read;
+}
+
+size_t HeadingRules::CharacterBytes(std::string_view bytes) const {
+  if (bytes.empty()) return 0;
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  size_t size = 1;
+  const Codec& codec = Codec::Of(encoding_);
+  if (codec.utf8()) {
+    size = lead < 0xE0 ? (lead < 0xC0 ? 1 : 2) : lead < 0xF0 ? 3 : 4;
+  } else if (codec.unit() == 2) {
+    const uint32_t unit =
+        bytes.size() >= 2 ? codec.UnitAt(reinterpret_cast<const unsigned char*>(bytes.data())) : 0;
+    size = unit >= 0xD800 && unit <= 0xDBFF ? 4 : 2;
+  } else if (lead >= 0x80) {
+    const bool four = bytes.size() > 1 && bytes[1] >= '0' && bytes[1] <= '9';
+    size = four ? 4 : 2;
+  }
+  return std::min(size, bytes.size());
 }
 
 }  // namespace quorvella

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "split/book_encoding.h"
@@ -20,27 +21,36 @@ std::optional<std::string> LineText(std::string_view line, Encoding encoding);
 enum class HeadingKind {
   kNone,
   kChapter,  // 第十二章, 第 3 回, 序章, Chapter 12 …
-  kVolume,   // 第一卷, 第二部: not counted as a chapter; it goes with the chapter after it
+  kVolume,  // 第一卷, 第二部, 卷三: not counted as a chapter; it goes with the chapter after it
 };
 
-// The rules a chapter heading follows, in one place. A heading is a line of at most 40
-// characters that, after at most 4 blanks (ASCII or full-width):
-//  - is 第, a number (blanks on either side allowed), one of 章 回 节 集 篇 话 (a chapter)
-//    or 卷 部 (a volume), then at most 30 more characters; not 节课, 部分, 部门, 部队, 回合,
-//    回来, 回去 or 集合. Numbers are ASCII or full-width digits, Chinese numerals
-//    (〇零一二两三四五六七八九十百千万) or financial ones (壹贰叁肆伍陆柒捌玖拾佰仟);
-//  - is one of 序章 楔子 引子 序言 前言 后记 尾声 终章 番外, alone or followed by a blank
-//    or a colon and at most 30 more characters;
-//  - is Chapter, CHAPTER or Part, a blank, Arabic or Roman numerals, then nothing or a
-//    character that is not a letter or digit and at most 30 more.
-// Lines are matched in the book's own encoding; only a line whose start may begin a heading is
-// decoded, and only that line.
+// A line read by the heading rules.
+struct HeadingLine {
+  HeadingKind kind = HeadingKind::kNone;
+  // The series its number counts in: the kind after the number (章 回 节 集 篇 话 卷 部, a
+  // traditional form as the simplified one), C for Chapter, P for Part; 0 for a heading that
+  // is a word (序章, 楔子 …), which has no number.
+  char32_t series = 0;
+  int64_t number = -1;  // -1 for a word
+  // It began as a heading and went on as a sentence (第四回中…, a title that ends in 。): kind
+  // is kNone.
+  bool sentence = false;
+  // The bytes of the word before the heading and its blank (正文 第一回 …), when there is one.
+  std::string prefix;
+};
+
 class HeadingRules {
  public:
   explicit HeadingRules(Encoding encoding);
 
-  // The kind of the line `line` (its bytes in the book's encoding, without its line break).
-  HeadingKind Classify(std::string_view line) const;
+  // The line `line` (its bytes in the book's encoding, without its line break), read.
+  HeadingLine Read(std::string_view line) const;
+  // Its kind alone.
+  HeadingKind Classify(std::string_view line) const { return Read(line).kind; }
+
+  // Looks for headings after any prefix (`any`), or after none but these (their bytes).
+  void LookForAnyPrefix(bool any) { any_prefix_ = any; }
+  void SetPrefixes(std::vector<std::string> prefixes) { prefixes_ = std::move(prefixes); }
 
   // Whether the line's first character after its blanks may begin a heading: a quick look at
   // its first bytes, two at a time, that passes few lines but headings on.
@@ -57,6 +67,12 @@ class HeadingRules {
   // is U+FFFD. Nothing when the characters decoded are not text in the encoding.
   std::optional<std::u32string_view> RuleCharacters(std::string_view line, size_t most,
                                                     char32_t* out) const;
+  // The line read without looking for a prefix.
+  HeadingLine ReadPlain(std::string_view line) const;
+  // The line read as a prefix, its blank and a numbered heading.
+  HeadingLine ReadPrefixed(std::string_view line) const;
+  // The bytes of the character at the start of `bytes` (1 to 4; at least 1).
+  size_t CharacterBytes(std::string_view bytes) const;
 
   // A line's first two bytes as one number; a byte alone has 0 after it.
   static uint16_t KeyOf(std::string_view line) {
@@ -78,6 +94,8 @@ class HeadingRules {
   // GBK: the rules' characters by their two bytes (lead << 8 | trail), 0 for the others.
   std::vector<char16_t> code_page_characters_;
   std::vector<std::string> starts_;  // what every heading begins with, in the encoding
+  bool any_prefix_ = false;
+  std::vector<std::string> prefixes_;
 };
 
 }  // namespace quorvella

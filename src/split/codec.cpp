@@ -58,8 +58,11 @@ Codec::Codec(Encoding encoding) : encoding_(encoding) {
                              : encoding == Encoding::kBig5 ? *FromUtf8(kTraditionalHeaderUtf8)
                                                            : *FromUtf8(kHeaderUtf8);
   const std::string mark(mark_);
-  prefixes_[0] = {std::string(), header};
-  prefixes_[1] = {mark, mark + header};
+  for (const bool marked : {false, true}) {
+    const std::string start = marked ? mark : std::string();
+    prefixes_[marked][false] = {start, start, start};
+    prefixes_[marked][true] = {start + header, start + header + lf_, start + header + crlf_};
+  }
 }
 
 std::optional<Encoding> Codec::Named(std::string_view name) {
@@ -78,8 +81,8 @@ std::optional<Encoding> Codec::Named(std::string_view name) {
   return std::nullopt;
 }
 
-std::string_view Codec::Prefix(bool marked, bool with_header) const {
-  return prefixes_[marked && !mark_.empty()][with_header];
+std::string_view Codec::Prefix(bool marked, bool with_header, HeaderBreak header_break) const {
+  return prefixes_[marked && !mark_.empty()][with_header][static_cast<size_t>(header_break)];
 }
 
 uint32_t Codec::UnitAt(const unsigned char* bytes) const {

@@ -40,8 +40,9 @@ class Codec {
   // The byte-order mark; empty for GBK, which has none.
   std::string_view mark() const { return mark_; }
   // What a part begins with: the mark when the book has one, then the header
-  // "本书使用<Quorvella>分割" when `with_header`.
-  std::string_view Prefix(bool marked, bool with_header) const;
+  // "本书使用<Quorvella>分割" and `header_break` when `with_header`.
+  std::string_view Prefix(bool marked, bool with_header,
+                          HeaderBreak header_break = HeaderBreak::kNone) const;
   // "\r", "\n" and "\r\n" in the encoding.
   std::string_view cr() const { return cr_; }
   std::string_view lf() const { return lf_; }
@@ -85,7 +86,8 @@ class Codec {
   std::string_view other_name_;  // another name it goes by, or empty
   std::string_view mark_;
   std::string cr_, lf_, crlf_;
-  std::array<std::array<std::string, 2>, 2> prefixes_;  // [marked][with_header]
+  // [marked][with_header][header_break]
+  std::array<std::array<std::array<std::string, 3>, 2>, 2> prefixes_;
 };
 
 }  // namespace quorvella

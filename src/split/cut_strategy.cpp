@@ -68,12 +68,15 @@ class RuleCutter final : public CutStrategy {
     plan.left_unseen = !cuts.read_whole && (cuts.no_heading || TooMany(cuts));
     plan.refused = RefusalOf(cuts, &plan.names);
     if (!sink && !plan.refused) {
+      const HeaderBreak header_break =
+          plan.found.size() > 1 ? FirstLineBreak(text, encoding) : HeaderBreak::kNone;
       for (size_t i = 0; i < plan.found.size(); ++i) {
         const RulePart& part = plan.found[i];
-        plan.parts.push_back(
-            {plan.names[i], i + 1 < plan.found.size(), text.Slice(part.from, part.to - part.from)});
+        plan.parts.push_back({plan.names[i], i + 1 < plan.found.size(),
+                              text.Slice(part.from, part.to - part.from), header_break});
       }
     }
+    plan.chapters = std::move(cuts.chapters);
     return plan;
   }
 
@@ -110,16 +113,19 @@ class RuleCutter final : public CutStrategy {
   }
 
   // Cuts `text` while the parts are written: each part is handed to `sink` once the next one
-  // is found (only the last has no header), under its number for a name until the count is
-  // known.
+  // is found (only the last has no header; the others' header is a line of its own, ended as
+  // the book's first line is), under its number for a name until the count is known.
   RuleCuts HandOver(const SharedBytes& text, Encoding encoding, PlanSink& sink) const {
     std::optional<RulePart> pending;
     size_t index = 0;
+    std::optional<HeaderBreak> header_break;  // found once the first part is known
     const auto hand_over = [&](bool with_header) {
+      if (with_header && !header_break) header_break = FirstLineBreak(text, encoding);
       if (index < static_cast<size_t>(kMostParts)) {
         sink.Planned(index,
                      {PartName(stem_, static_cast<int32_t>(index) + 1), with_header,
-                      text.Slice(pending->from, pending->to - pending->from)},
+                      text.Slice(pending->from, pending->to - pending->from),
+                      header_break.value_or(HeaderBreak::kNone)},
                      {});
       }
       ++index;

@@ -35,8 +35,10 @@ struct CutPlan {
   std::optional<Refused> refused;
   // The names to put the written parts at, when they were handed over under others.
   std::vector<Text> names;
-  // The parts as a rule found them, with their headings: for a preview.
+  // The parts as a rule found them, with their headings, and what the chapter rule decided:
+  // for a preview.
   std::vector<RulePart> found;
+  ChapterReport chapters;
 };
 
 // One way of cutting a book's text into parts: into a count, by size, by chapters.

@@ -58,6 +58,7 @@ struct StagedPart {
   // queued, and not changed after.
   Text name;
   bool with_header = false;
+  HeaderBreak header_break = HeaderBreak::kNone;
   int64_t start = 0;
   // Writes to one file are made one at a time by the system: threads sharing a part take
   // turns here, sleeping, instead of spinning in the system while the other writes.
@@ -165,6 +166,7 @@ class PartWriters final : public PlanSink {
     StagedPart& state = parts_[index];
     state.name = part.name;
     state.with_header = part.with_header;
+    state.header_break = part.header_break;
     state.start = part.content.data() - book_.data();
   }
 
@@ -228,7 +230,8 @@ class PartWriters final : public PlanSink {
   void Copy(const Chunk& chunk, char* buffer) {
     StagedPart& state = parts_[chunk.part];
     StagedFile& file = state.file;
-    const std::string_view header = PartPrefix(scan_.guess().form, state.with_header);
+    const std::string_view header =
+        PartPrefix(scan_.guess().form, state.with_header, state.header_break);
     size_t prefix = 0;  // header bytes in the buffer, written with the first piece
     if (chunk.offset == 0) {
       const bool created = !state.failed.load() && file.Create(state.name);

@@ -13,6 +13,7 @@ SplitPreview PreviewOf(const DecidedText& book, const CutPlan& plan, LineEnds en
   preview.has_crlf = ends.crlf;
   preview.has_lf = ends.lf;
   preview.by_chapters = by_chapters;
+  preview.chapters = plan.chapters;
   int64_t from = 0;  // in the text: where the part after the last one looked at begins
   for (size_t i = 0; i < plan.parts.size(); ++i) {
     const PartFile& part = plan.parts[i];
@@ -22,7 +23,8 @@ SplitPreview PreviewOf(const DecidedText& book, const CutPlan& plan, LineEnds en
     shown.from = book.mark + from;
     shown.to = shown.from + part.content.size();
     shown.size =
-        static_cast<int64_t>(PartPrefix(form, part.with_header).size()) + part.content.size();
+        static_cast<int64_t>(PartPrefix(form, part.with_header, part.header_break).size()) +
+        part.content.size();
     shown.first_line = FirstLine(part.content, form.encoding, 0, part.content.size());
     if (i < plan.found.size()) {
       shown.first_heading = plan.found[i].first_heading;

@@ -46,6 +46,19 @@ int64_t FindLineFeed(const SharedBytes& text, Encoding encoding, int64_t from) {
   return -1;
 }
 
+RuleCuts Unreadable(size_t parts) {
+  RuleCuts cuts;
+  cuts.parts = parts;
+  cuts.unreadable = true;
+  return cuts;
+}
+
+RuleCuts Stopped() {
+  RuleCuts cuts;
+  cuts.stopped = true;
+  return cuts;
+}
+
 RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
                    const RulePartFound& found) {
   const int unit = UnitSize(encoding);
@@ -59,7 +72,7 @@ RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
     if (earliest < text.size()) {
       const auto from = static_cast<int32_t>((earliest + unit - 1) / unit * unit);
       const int64_t feed = from < text.size() ? FindLineFeed(text, encoding, from) : -1;
-      if (feed == -2) return {cuts.parts, false, true};
+      if (feed == -2) return Unreadable(cuts.parts);
       if (feed >= 0) end = static_cast<int32_t>(feed + unit);
     }
     found({start, end, {}, {}});
@@ -74,46 +87,71 @@ RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
 class ChapterCollector {
  public:
   ChapterCollector(Encoding encoding, int64_t per_part, const RulePartFound& found)
-      : rules_(encoding), encoding_(encoding), per_part_(per_part), found_(found) {}
+      : rules_(encoding),
+        encoding_(encoding),
+        per_part_(per_part),
+        found_(found),
+        choice_(rules_,
+                [this](int32_t cut_at, const std::string& heading) { Chapter(cut_at, heading); }) {}
 
   // A line that starts at `start` and is `length` bytes long, without its line break;
   // `first_bytes` holds all of it, or its first kKeptLineBytes bytes when it is longer.
   void Line(int32_t start, std::string_view first_bytes, int64_t length) {
+    ++line_number_;
     if (length > static_cast<int64_t>(kKeptLineBytes)) {
-      volume_start_ = -1;
+      Text();
       return;
     }
-    // A volume line keeps its chapter across blank lines.
-    if (volume_start_ >= 0 && rules_.IsBlankLine(first_bytes)) return;
-    switch (rules_.Classify(first_bytes)) {
-      case HeadingKind::kVolume:
-        volume_start_ = start;
-        return;
-      case HeadingKind::kChapter:
-        Chapter(volume_start_ >= 0 ? volume_start_ : start,
-                LineText(first_bytes, encoding_).value_or(""));
-        break;
-      case HeadingKind::kNone:
-        break;
+    // A volume line keeps its chapter across blank lines; whether only blank lines stand
+    // between two headings tells a table of contents.
+    if ((volume_start_ >= 0 || !text_since_heading_) && rules_.IsBlankLine(first_bytes)) return;
+    HeadingLine heading = rules_.Read(first_bytes);
+    if (heading.kind == HeadingKind::kNone) {
+      if (heading.sentence) {
+        choice_.Sentence(line_number_, LineText(first_bytes, encoding_).value_or(""));
+      }
+      Text();
+      return;
     }
-    volume_start_ = -1;
+    HeadingCandidate candidate;
+    candidate.start = start;
+    candidate.cut_at =
+        heading.kind == HeadingKind::kChapter && volume_start_ >= 0 ? volume_start_ : start;
+    candidate.line = line_number_;
+    candidate.text_before = text_since_heading_;
+    candidate.text = LineText(first_bytes, encoding_).value_or("");
+    volume_start_ = heading.kind == HeadingKind::kVolume ? start : -1;
+    candidate.heading = std::move(heading);
+    text_since_heading_ = false;
+    choice_.Candidate(std::move(candidate));
   }
+
+  // Every line before `offset` has been given.
+  void Reached(int64_t offset) { choice_.Reached(offset); }
 
   // The text has ended at `end`; gives how many parts it made.
   size_t Finish(int32_t end) {
+    choice_.Finish();
     if (chapters_ > 0) Emit(end);
     return parts_;
   }
 
+  const ChapterReport& report() const { return choice_.report(); }
+
  private:
+  void Text() {
+    volume_start_ = -1;
+    text_since_heading_ = true;
+  }
+
   // A chapter whose part, when it begins one, begins at `cut_at`.
-  void Chapter(int32_t cut_at, std::string heading) {
+  void Chapter(int32_t cut_at, const std::string& heading) {
     if (chapters_ > 0 && chapters_ % per_part_ == 0) {
       Emit(cut_at);
       part_.from = cut_at;
     }
     if (chapters_ % per_part_ == 0) part_.first_heading = heading;
-    part_.last_heading = std::move(heading);
+    part_.last_heading = heading;
     ++chapters_;
   }
   void Emit(int32_t end) {
@@ -126,7 +164,10 @@ class ChapterCollector {
   Encoding encoding_;
   int64_t per_part_;
   const RulePartFound& found_;
+  ChapterChoice choice_;
+  int64_t line_number_ = 0;
   int32_t volume_start_ = -1;
+  bool text_since_heading_ = true;
   int64_t chapters_ = 0;
   size_t parts_ = 0;
   RulePart part_;  // the part being looked for; it begins at the text's start
@@ -143,9 +184,10 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
   for (int64_t block_start = 0; block_start < text.size(); block_start += block_size) {
     const auto size =
         static_cast<int32_t>(std::min<int64_t>(block_size, text.size() - block_start));
-    if (!text.Read(static_cast<int32_t>(block_start), size, block.data())) return {0, false, true};
-    if (seen && !seen(block.data(), static_cast<size_t>(size))) return {0, false, false, true};
+    if (!text.Read(static_cast<int32_t>(block_start), size, block.data())) return Unreadable(0);
+    if (seen && !seen(block.data(), static_cast<size_t>(size))) return Stopped();
     const std::string_view bytes(block.data(), static_cast<size_t>(size));
+    collector.Reached(line_start);
     for (int64_t feed = FeedIn(bytes, 0, block_start, encoding); feed >= 0;
          feed =
              FeedIn(bytes, static_cast<size_t>(feed + unit - block_start), block_start, encoding)) {
@@ -179,6 +221,7 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
   cuts.parts = collector.Finish(text.size());
   cuts.no_heading = cuts.parts == 0;
   cuts.read_whole = true;
+  cuts.chapters = collector.report();
   return cuts;
 }
 
@@ -188,6 +231,15 @@ RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& ru
                    const RulePartFound& found, const ChunkSink& seen) {
   if (rule.kind == CutRule::Kind::kSize) return CutBySize(text, encoding, rule.amount, found);
   return CutByChapters(text, encoding, rule.amount, found, seen);
+}
+
+HeaderBreak FirstLineBreak(const SharedBytes& text, Encoding encoding) {
+  const int64_t feed = FindLineFeed(text, encoding, 0);
+  const int unit = UnitSize(encoding);
+  if (feed < unit) return HeaderBreak::kLf;
+  std::string before(static_cast<size_t>(unit), '\0');
+  if (!text.Read(static_cast<int32_t>(feed - unit), unit, before.data())) return HeaderBreak::kLf;
+  return before == Codec::Of(encoding).cr() ? HeaderBreak::kCrlf : HeaderBreak::kLf;
 }
 
 std::string FirstLine(const SharedBytes& text, Encoding encoding, int32_t from, int32_t to) {
@@ -203,8 +255,30 @@ std::string FirstLine(const SharedBytes& text, Encoding encoding, int32_t from, 
   }
   bytes.erase(0, start);
   const size_t feed = FindInUnits(bytes, lf, 0, UnitSize(encoding));
-  if (feed != std::string::npos) bytes.resize(feed);
-  return LineText(bytes, encoding).value_or("");
+  bool cut_short = false;
+  std::optional<std::string> line;
+  if (feed != std::string::npos || to - from <= kLooked) {
+    if (feed != std::string::npos) bytes.resize(feed);
+    line = LineText(bytes, encoding);
+  } else {
+    // The line goes on past what was read, which may end inside a character.
+    cut_short = true;
+    for (size_t dropped = 0; !line && dropped < 4 && dropped < bytes.size(); ++dropped) {
+      line = LineText(std::string_view(bytes).substr(0, bytes.size() - dropped), encoding);
+    }
+  }
+  if (!line) return {};
+  // At most kShownLineCharacters characters of it.
+  size_t characters = 0;
+  for (size_t at = 0; at < line->size(); ++at) {
+    if ((static_cast<unsigned char>((*line)[at]) & 0xC0) == 0x80) continue;
+    if (characters++ == kShownLineCharacters) {
+      line->resize(at);
+      cut_short = true;
+      break;
+    }
+  }
+  return cut_short ? *line + "…" : *line;
 }
 
 }  // namespace quorvella

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "split/book_encoding.h"
+#include "split/chapter_choice.h"
 #include "values/storage.h"
 
 namespace quorvella {
@@ -38,22 +39,28 @@ struct RuleCuts {
   bool unreadable = false;
   bool stopped = false;     // `seen` stopped it
   bool read_whole = false;  // the whole text was read (and shown to `seen`, when given)
+  ChapterReport chapters;   // what cutting by chapters decided besides its cuts
 };
 
 // Cuts `text` (in `encoding`) by `rule`. By size, a part ends at the first line break (the line
 // feed of the encoding, a CR before it included) that ends at or after its start plus the
 // size: a line longer than that makes a longer part, and no line is ever cut. By chapters, a
-// part begins at every amount-th chapter heading after the first (a volume line directly
-// before such a heading, blank lines between allowed, goes with it); whatever comes before
-// the first heading goes with the first part. The parts join to the whole text. The book is
-// read once, a piece at a time, and only the part being looked for is held. Cutting by chapters
-// reads the whole text: each piece read is shown to `seen`, when given, before any part found
-// in it; it stops when `seen` returns false.
+// part begins at every amount-th chapter after the first (a volume line directly before its
+// heading, blank lines between allowed, goes with it); whatever comes before the first chapter
+// goes with the first part. Which heading-like lines begin chapters is ChapterChoice's to say. The
+// parts join to the whole text. The book is read once, a piece at a time, and only the part being
+// looked for is held. Cutting by chapters reads the whole text: each piece read is shown to `seen`,
+// when given, before any part found in it; it stops when `seen` returns false.
 RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& rule,
                    const RulePartFound& found, const ChunkSink& seen = {});
 
+// The line break the first line of `text` ends with: CRLF or LF (LF when it has none).
+HeaderBreak FirstLineBreak(const SharedBytes& text, Encoding encoding);
+
 // The first line of bytes [from, to) of `text` after any line breaks it begins with, as UTF-8
-// with its blanks trimmed; empty when it is not text.
+// with its blanks trimmed, and "…" after its first kShownLineCharacters characters when it is
+// longer; empty when it is not text.
+constexpr size_t kShownLineCharacters = 40;
 std::string FirstLine(const SharedBytes& text, Encoding encoding, int32_t from, int32_t to);
 
 }  // namespace quorvella

@@ -11,12 +11,13 @@
 
 namespace quorvella {
 
-// One file the split job writes: its name, whether it begins with the header, and its bytes,
-// which share the book's.
+// One file the split job writes: its name, whether it begins with the header (and the line
+// break after it), and its bytes, which share the book's.
 struct PartFile {
   Text name;
   bool with_header;
   SharedBytes content;
+  HeaderBreak header_break = HeaderBreak::kNone;
 };
 
 // The files of one split, and where the separator that is in no file stands: the one before

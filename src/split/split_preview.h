@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "split/book_encoding.h"
+#include "split/chapter_choice.h"
 #include "values/text.h"
 
 namespace quorvella {
@@ -35,6 +36,7 @@ struct SplitPreview {
   bool has_lf = false;    // a "\n" somewhere
   bool by_chapters = false;
   std::vector<PreviewPart> parts;
+  ChapterReport chapters;  // by chapters: what was decided besides the cuts
 };
 
 }  // namespace quorvella

@@ -1,0 +1,284 @@
+#include "split/chapter_choice.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quorvella {
+namespace {
+
+constexpr char32_t kVolumeSeries = U'卷';
+
+bool Numbered(const HeadingLine& heading) {
+  return heading.kind == HeadingKind::kChapter && heading.series != 0 && heading.number >= 0;
+}
+
+bool IsWord(const HeadingLine& heading) {
+  return heading.kind == HeadingKind::kChapter && heading.series == 0;
+}
+
+// The prefix of a heading's line (as UTF-8): what comes before its first blank.
+std::string PrefixText(const std::string& line) {
+  const size_t blank = std::min(line.find_first_of(" \t"), line.find("\u3000"));
+  return line.substr(0, blank);
+}
+
+// Whether two headings name the same chapter: the same kind and number, or the same word.
+bool SameChapter(const HeadingCandidate& a, const HeadingCandidate& b) {
+  if (Numbered(a.heading) && Numbered(b.heading)) {
+    return a.heading.series == b.heading.series && a.heading.number == b.heading.number;
+  }
+  return IsWord(a.heading) && IsWord(b.heading) && a.text == b.text;
+}
+
+}  // namespace
+
+ChapterChoice::ChapterChoice(HeadingRules& rules, ChapterFound found)
+    : rules_(rules), found_(std::move(found)) {
+  rules_.LookForAnyPrefix(true);
+}
+
+void ChapterChoice::Candidate(HeadingCandidate candidate) {
+  Reached(candidate.start);
+  if (!stretch_decided_) {
+    stretch_.push_back(std::move(candidate));
+    return;
+  }
+  if (volumes_are_chapters_ && candidate.heading.kind == HeadingKind::kVolume &&
+      candidate.heading.series == kVolumeSeries) {
+    candidate.heading.kind = HeadingKind::kChapter;
+  }
+  Contents(std::move(candidate));
+}
+
+void ChapterChoice::Sentence(int64_t line, std::string text) {
+  ++report_.sentences;
+  Skipped(line, std::move(text), NotCut::kSentence);
+}
+
+void ChapterChoice::Reached(int64_t offset) {
+  if (!stretch_decided_ && offset >= kFirstStretch) DecideFirstStretch();
+}
+
+void ChapterChoice::Finish() {
+  if (!stretch_decided_) DecideFirstStretch();
+  if (!held_run_.empty()) {
+    // No heading after it began it again: its headings are chapters.
+    Release(held_run_);
+    std::vector<HeadingCandidate> after = std::move(after_);
+    after_.clear();
+    for (HeadingCandidate& candidate : after) Contents(std::move(candidate));
+  }
+  Release(run_);
+  ResolvePending(nullptr);
+}
+
+void ChapterChoice::DecideFirstStretch() {
+  stretch_decided_ = true;
+  std::map<std::string, size_t> by_prefix;
+  size_t numbered = 0;
+  for (const HeadingCandidate& candidate : stretch_) {
+    if (candidate.heading.kind == HeadingKind::kNone || candidate.heading.number < 0) continue;
+    ++numbered;
+    if (!candidate.heading.prefix.empty()) ++by_prefix[candidate.heading.prefix];
+  }
+  std::vector<std::string> prefixes;
+  for (const auto& [prefix, count] : by_prefix) {
+    if (count >= kContentsRun && count * 4 >= numbered) prefixes.push_back(prefix);
+  }
+  rules_.LookForAnyPrefix(false);
+  rules_.SetPrefixes(prefixes);
+
+  std::vector<HeadingCandidate> kept;
+  bool dropped_before = false;  // a line dropped here was text between two headings
+  for (HeadingCandidate& candidate : stretch_) {
+    const std::string& prefix = candidate.heading.prefix;
+    if (!prefix.empty() && std::find(prefixes.begin(), prefixes.end(), prefix) == prefixes.end()) {
+      dropped_before = true;
+      continue;
+    }
+    if (!prefix.empty() && report_.prefix.empty()) report_.prefix = PrefixText(candidate.text);
+    candidate.text_before = candidate.text_before || dropped_before;
+    dropped_before = false;
+    kept.push_back(std::move(candidate));
+  }
+  stretch_.clear();
+  const bool numbered_chapters = std::any_of(kept.begin(), kept.end(), [](const auto& c) {
+    return c.heading.kind == HeadingKind::kChapter && c.heading.series != 0;
+  });
+  const bool volumes = std::any_of(kept.begin(), kept.end(), [](const auto& c) {
+    return c.heading.kind == HeadingKind::kVolume && c.heading.series == kVolumeSeries;
+  });
+  volumes_are_chapters_ = !numbered_chapters && volumes;
+  for (HeadingCandidate& candidate : kept) Candidate(std::move(candidate));
+}
+
+void ChapterChoice::Contents(HeadingCandidate candidate) {
+  if (!held_run_.empty()) {
+    if (BeginsAgain(held_run_, candidate)) {
+      ContentsFound(held_run_, after_.empty() ? &candidate : nullptr);
+    } else if (GoesOn(held_run_, candidate) || after_.size() >= kMostHeldAfterRun ||
+               candidate.start - held_run_.back().start > kMostBytesAfterRun) {
+      Release(held_run_);
+    } else {
+      after_.push_back(std::move(candidate));
+      return;
+    }
+    held_run_.clear();
+    std::vector<HeadingCandidate> after = std::move(after_);
+    after_.clear();
+    for (HeadingCandidate& held : after) Contents(std::move(held));
+    Contents(std::move(candidate));
+    return;
+  }
+  if (!run_.empty() && !candidate.text_before) {
+    if (run_.size() >= kContentsRun && BeginsAgain(run_, candidate)) {
+      ContentsFound(run_, &candidate);
+      run_.clear();
+    }
+    run_.push_back(std::move(candidate));
+    return;
+  }
+  // Text stands before it: the run before it has ended.
+  if (run_.size() >= kContentsRun) {
+    held_run_ = std::move(run_);
+    run_.clear();
+    Contents(std::move(candidate));
+    return;
+  }
+  Release(run_);
+  run_.push_back(std::move(candidate));
+}
+
+void ChapterChoice::Release(std::vector<HeadingCandidate>& candidates) {
+  for (HeadingCandidate& candidate : candidates) Sequence(std::move(candidate));
+  candidates.clear();
+}
+
+bool ChapterChoice::BeginsAgain(const std::vector<HeadingCandidate>& run,
+                                const HeadingCandidate& c) const {
+  if (c.heading.kind != HeadingKind::kChapter) return false;
+  const auto first_chapter = std::find_if(run.begin(), run.end(), [](const auto& entry) {
+    return entry.heading.kind == HeadingKind::kChapter;
+  });
+  const auto first_numbered = std::find_if(
+      run.begin(), run.end(), [](const auto& entry) { return Numbered(entry.heading); });
+  return (first_chapter != run.end() && SameChapter(*first_chapter, c)) ||
+         (first_numbered != run.end() && SameChapter(*first_numbered, c));
+}
+
+bool ChapterChoice::GoesOn(const std::vector<HeadingCandidate>& run,
+                           const HeadingCandidate& c) const {
+  if (!Numbered(c.heading)) return false;
+  for (auto entry = run.rbegin(); entry != run.rend(); ++entry) {
+    if (Numbered(entry->heading) && entry->heading.series == c.heading.series) {
+      return c.heading.number > entry->heading.number &&
+             c.heading.number - entry->heading.number <= kSmallJump;
+    }
+  }
+  return false;
+}
+
+void ChapterChoice::ContentsFound(const std::vector<HeadingCandidate>& run,
+                                  HeadingCandidate* body_start) {
+  report_.contents.push_back({run.front().line, run.back().line, run.size()});
+  ResolvePending(nullptr);
+  last_number_.clear();
+  numbering_again_ = true;
+  // The volume line before a volume's contents goes with the volume's first chapter.
+  const HeadingCandidate& front = run.front();
+  if (body_start && (front.heading.kind == HeadingKind::kVolume || front.cut_at < front.start)) {
+    body_start->cut_at = front.cut_at;
+  }
+}
+
+void ChapterChoice::Sequence(HeadingCandidate candidate) {
+  const HeadingLine& heading = candidate.heading;
+  if (heading.kind == HeadingKind::kVolume) {
+    ResolvePending(nullptr);
+    numbering_again_ = true;
+    return;
+  }
+  if (!Numbered(heading)) {  // a word, or a number the rules could not read
+    ResolvePending(nullptr);
+    Accept(candidate);
+    if (heading.series == 0) numbering_again_ = true;
+    return;
+  }
+  ResolvePending(&candidate);
+  const int64_t number = heading.number;
+  const auto last = last_number_.find(heading.series);
+  if (last == last_number_.end()) {
+    if (number <= 1 || numbering_again_) {
+      Accept(candidate);
+    } else {
+      // A first chapter numbered past 1: a chapter unless a lower one follows (a reference
+      // in the front matter to a later chapter).
+      pending_ = std::move(candidate);
+      pending_first_ = true;
+    }
+    return;
+  }
+  if ((numbering_again_ && number <= 1) ||
+      (number > last->second && number - last->second <= kSmallJump)) {
+    Accept(candidate);
+  } else if (number == last->second) {
+    Skip(candidate, NotCut::kRepeated);
+  } else {
+    pending_ = std::move(candidate);
+    pending_first_ = false;
+  }
+}
+
+void ChapterChoice::ResolvePending(const HeadingCandidate* next) {
+  if (!pending_) return;
+  HeadingCandidate pending = std::move(*pending_);
+  pending_.reset();
+  const bool same_kind =
+      next && Numbered(next->heading) && next->heading.series == pending.heading.series;
+  const int64_t from = pending.heading.number;
+  if (pending_first_) {
+    if (same_kind && next->heading.number < from) {
+      Skip(pending, NotCut::kOutOfSequence);
+    } else {
+      Accept(pending);
+    }
+    return;
+  }
+  const auto last = last_number_.find(pending.heading.series);
+  const bool next_goes_on_from_last = same_kind && last != last_number_.end() &&
+                                      next->heading.number > last->second &&
+                                      next->heading.number - last->second <= kSmallJump;
+  const bool next_goes_on_from_it =
+      same_kind && next->heading.number > from && next->heading.number - from <= kSmallJump;
+  if (!next_goes_on_from_last && next_goes_on_from_it) {
+    Accept(pending);  // a new numbering begins with it
+  } else {
+    Skip(pending, NotCut::kOutOfSequence);
+  }
+}
+
+void ChapterChoice::Accept(const HeadingCandidate& candidate) {
+  if (Numbered(candidate.heading)) {
+    last_number_[candidate.heading.series] = candidate.heading.number;
+    numbering_again_ = false;
+  }
+  const int32_t cut_at = candidate.cut_at > last_cut_ ? candidate.cut_at : candidate.start;
+  last_cut_ = cut_at;
+  found_(cut_at, candidate.text);
+}
+
+void ChapterChoice::Skip(const HeadingCandidate& candidate, NotCut why) {
+  ++(why == NotCut::kRepeated ? report_.repeated : report_.out_of_sequence);
+  Skipped(candidate.line, candidate.text, why);
+}
+
+void ChapterChoice::Skipped(int64_t line, std::string text, NotCut why) {
+  std::vector<SkippedHeading>& kept = report_.first_skipped;
+  const auto at = std::upper_bound(kept.begin(), kept.end(), line,
+                                   [](int64_t l, const SkippedHeading& s) { return l < s.line; });
+  if (at - kept.begin() >= static_cast<std::ptrdiff_t>(ChapterReport::kFirstSkippedKept)) return;
+  kept.insert(at, {line, std::move(text), why});
+  if (kept.size() > ChapterReport::kFirstSkippedKept) kept.pop_back();
+}
+
+}  // namespace quorvella

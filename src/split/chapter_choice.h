@@ -1,0 +1,132 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "split/chapter_headings.h"
+
+namespace quorvella {
+
+// A line the heading rules read as a heading or a volume line, as the book's lines are read.
+struct HeadingCandidate {
+  int32_t start = 0;  // where its line begins in the text
+  // Where a part that begins with it begins: at the volume line before it (blank lines between),
+  // or at its own line.
+  int32_t cut_at = 0;
+  int64_t line = 0;  // its line's number, from 1
+  HeadingLine heading;
+  // A line of text stands between it and the heading-like line before it.
+  bool text_before = false;
+  std::string text;  // its line as UTF-8, blanks trimmed
+};
+
+// Why a line that reads as a heading is no chapter's start.
+enum class NotCut {
+  kOutOfSequence,  // its number does not go on from the chapter before it
+  kRepeated,       // its number is the chapter's before it
+  kSentence,       // it goes on as a sentence
+};
+
+struct SkippedHeading {
+  int64_t line = 0;
+  std::string text;
+  NotCut why = NotCut::kOutOfSequence;
+};
+
+// What the chapter rule decided besides its cuts, for a preview.
+struct ChapterReport {
+  // A table of contents: its lines, first to last, which were not cut at.
+  struct Contents {
+    int64_t first_line = 0;
+    int64_t last_line = 0;
+    size_t entries = 0;
+  };
+  static constexpr size_t kFirstSkippedKept = 5;
+
+  std::vector<Contents> contents;
+  size_t out_of_sequence = 0;
+  size_t repeated = 0;
+  size_t sentences = 0;
+  std::vector<SkippedHeading> first_skipped;  // the first few, in the book's order
+  std::string prefix;                         // a prefix the headings carry (UTF-8), if any
+};
+
+// A chapter the rule cuts at: where its part begins, and its heading.
+using ChapterFound = std::function<void(int32_t cut_at, const std::string& heading)>;
+
+// Decides which heading-like lines begin chapters, told of them in the book's order:
+//  - From the book's first stretch (the first MiB): which prefixes its headings carry (a prefix
+//    that at least 3 of them, and a quarter, carry), and whether 卷 numbers its chapters (when
+//    no chapter heading is numbered there).
+//  - A table of contents is a run of at least 3 headings with nothing but blank lines between
+//    them, followed by a heading that begins the run again (the same number and kind, or the
+//    same word): the run is no chapter, and the chapters' numbers start again after it.
+//  - Each kind (章, 回, Chapter …) numbers its chapters in sequence: a heading is a chapter's
+//    start when its number is the first of its kind, goes on from the kind's last number by at
+//    most kSmallJump, or is 1 after a volume line, a word heading or a table of contents. One
+//    that repeats the last number is text; one that jumps elsewhere is text unless the heading
+//    after it goes on from it (a new numbering: a second book in one file).
+// Only the first stretch, and a run that may be a table of contents (up to a bound), are held
+// before they are decided: the rest is decided one heading behind the book's reading.
+class ChapterChoice {
+ public:
+  ChapterChoice(HeadingRules& rules, ChapterFound found);
+
+  void Candidate(HeadingCandidate candidate);
+  // A line that began as a heading and went on as a sentence.
+  void Sentence(int64_t line, std::string text);
+  // Every line before `offset` has been told.
+  void Reached(int64_t offset);
+  // The book has ended: decides what is still held.
+  void Finish();
+
+  const ChapterReport& report() const { return report_; }
+
+ private:
+  // Bytes of the book looked at for its prefixes and numbering before any chapter is cut.
+  static constexpr int64_t kFirstStretch = int64_t{1} << 20;
+  static constexpr size_t kContentsRun = 3;
+  static constexpr int64_t kSmallJump = 10;
+  // A run that may be a table of contents is taken for chapters once this many headings, or
+  // this many bytes, follow it without deciding it.
+  static constexpr size_t kMostHeldAfterRun = 16;
+  static constexpr int64_t kMostBytesAfterRun = int64_t{1} << 20;
+
+  void DecideFirstStretch();
+  // The stages, in order: the table of contents, the numbering, the cut.
+  void Contents(HeadingCandidate candidate);
+  void Release(std::vector<HeadingCandidate>& candidates);
+  bool BeginsAgain(const std::vector<HeadingCandidate>& run, const HeadingCandidate& c) const;
+  bool GoesOn(const std::vector<HeadingCandidate>& run, const HeadingCandidate& c) const;
+  void ContentsFound(const std::vector<HeadingCandidate>& run, HeadingCandidate* body_start);
+  void Sequence(HeadingCandidate candidate);
+  void ResolvePending(const HeadingCandidate* next);
+  void Accept(const HeadingCandidate& candidate);
+  void Skip(const HeadingCandidate& candidate, NotCut why);
+  void Skipped(int64_t line, std::string text, NotCut why);
+
+  HeadingRules& rules_;
+  ChapterFound found_;
+  ChapterReport report_;
+  bool stretch_decided_ = false;
+  std::vector<HeadingCandidate> stretch_;
+  bool volumes_are_chapters_ = false;
+
+  std::vector<HeadingCandidate> run_;       // headings with nothing but blank lines between
+  std::vector<HeadingCandidate> held_run_;  // a run that may be a table of contents,
+  std::vector<HeadingCandidate> after_;     // and the headings after it meanwhile
+
+  std::map<char32_t, int64_t> last_number_;  // by kind
+  bool numbering_again_ = false;             // after a volume, a word heading or contents
+  // A heading out of sequence, waiting for the next to say whether a new numbering begins.
+  std::optional<HeadingCandidate> pending_;
+  bool pending_first_ = false;  // it is its kind's first, and a chapter unless one below follows
+  int32_t last_cut_ = -1;
+};
+
+}  // namespace quorvella
