@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "split/chapter_headings.h"
+#include "split/heading_numbers.h"
 #include "split/rule_plan.h"
 #include "split/unicode.h"
 #include "test_support.h"
@@ -14,10 +16,14 @@ namespace {
 
 constexpr Encoding kEncodings[] = {Encoding::kGbk, Encoding::kUtf8, Encoding::kUtf16Le,
                                    Encoding::kUtf16Be};
+// The books of real shapes below are written in characters Big5 has as well.
+constexpr Encoding kEveryEncoding[] = {Encoding::kGbk, Encoding::kUtf8, Encoding::kUtf16Le,
+                                       Encoding::kUtf16Be, Encoding::kBig5};
 
 // UTF-8 text in a book's encoding.
 std::string In(Encoding encoding, const std::string& utf8) {
   if (encoding == Encoding::kGbk) return std::string(FromUtf8(utf8).value().view());
+  if (encoding == Encoding::kBig5) return Big5FromUtf8(utf8).value();
   return Utf8To(utf8, encoding).value();
 }
 
@@ -80,6 +86,26 @@ const HeadingCase kHeadingCases[] = {
     {"Party 2", HeadingKind::kNone},
     {"他说：第一章写完了", HeadingKind::kNone},
     {"", HeadingKind::kNone},
+    // 卷 with a number, and whole-line words.
+    {"卷一", HeadingKind::kVolume},
+    {"卷十六 秋声", HeadingKind::kVolume},
+    {"卷起袖子", HeadingKind::kNone},
+    {"序", HeadingKind::kChapter},
+    {"　自序", HeadingKind::kChapter},
+    {"引言", HeadingKind::kChapter},
+    {"跋", HeadingKind::kChapter},
+    {"序幕拉开了", HeadingKind::kNone},
+    {"引言之后", HeadingKind::kNone},
+    // A volume and its chapter on one line are the chapter.
+    {"第一卷 第三章 风起", HeadingKind::kChapter},
+    // Sentences that begin like headings.
+    {"    第四回中既将薛家母子在荣府内寄居等事略已表明，此回则暂不能写矣．", HeadingKind::kNone},
+    {"第三章里他没有出场", HeadingKind::kNone},
+    {"第二集的结尾", HeadingKind::kNone},
+    {"第五章 他回到家里的时候天已经黑了。", HeadingKind::kNone},
+    {"第五章 回家", HeadingKind::kChapter},
+    {"第六章 你好，世界！", HeadingKind::kChapter},  // a short title may end so
+    {"第七章 这一天他终于明白了，原来如此！", HeadingKind::kNone},
 };
 
 TEST(HeadingRulesTest, HeadingsAndFalseFriendsInEveryEncoding) {
@@ -89,6 +115,66 @@ TEST(HeadingRulesTest, HeadingsAndFalseFriendsInEveryEncoding) {
       EXPECT_EQ(rules.Classify(In(encoding, example.line)), example.kind)
           << EncodingName(encoding) << ": " << example.line;
     }
+  }
+}
+
+// Numbers in every form a heading writes them, and the kind they count in.
+TEST(HeadingRulesTest, NumbersAndTheirKinds) {
+  const struct {
+    const char* line;
+    char32_t series;
+    int64_t number;
+  } cases[] = {
+      {"第12章", U'章', 12},
+      {"第１２０回", U'回', 120},
+      {"第一百零八回", U'回', 108},
+      {"第十二回", U'回', 12},
+      {"第二十回", U'回', 20},
+      {"第一一九回", U'回', 119},  // digit by digit
+      {"第二〇〇八章", U'章', 2008},
+      {"第两千零一十章", U'章', 2010},
+      {"第壹佰贰拾叁话", U'话', 123},
+      {"第三萬零一話", U'话', 30001},
+      {"第十節", U'节', 10},
+      {"卷十六", U'卷', 16},
+      {"第三卷 第七章", U'章', 7},
+      {"Chapter XIV", U'C', 14},
+      {"Part 2", U'P', 2},
+      {"楔子", 0, -1},
+  };
+  for (Encoding encoding : kEncodings) {
+    const HeadingRules rules(encoding);
+    for (const auto& c : cases) {
+      const HeadingLine read = rules.Read(In(encoding, c.line));
+      EXPECT_EQ(read.series, c.series) << EncodingName(encoding) << ": " << c.line;
+      EXPECT_EQ(read.number, c.number) << EncodingName(encoding) << ": " << c.line;
+    }
+  }
+  EXPECT_FALSE(HeadingNumber(U"十百").has_value());
+  EXPECT_FALSE(HeadingNumber(U"1一").has_value());
+  EXPECT_EQ(RomanNumber(U"mcmxc"), 1990);
+}
+
+// A heading after a prefix is read only while any prefix is looked for, or with its own.
+TEST(HeadingRulesTest, PrefixedHeadings) {
+  for (Encoding encoding : kEncodings) {
+    SCOPED_TRACE(EncodingName(encoding));
+    HeadingRules rules(encoding);
+    const std::string line = In(encoding, "    正文 第一回 宴桃园豪杰三结义");
+    EXPECT_EQ(rules.Classify(line), HeadingKind::kNone);
+    rules.LookForAnyPrefix(true);
+    const HeadingLine read = rules.Read(line);
+    EXPECT_EQ(read.kind, HeadingKind::kChapter);
+    EXPECT_EQ(read.number, 1);
+    EXPECT_EQ(read.prefix, In(encoding, "正文"));
+    EXPECT_EQ(rules.Classify(In(encoding, "《》目录　第二回 张翼德怒鞭督邮")),
+              HeadingKind::kChapter);
+    EXPECT_EQ(rules.Classify(In(encoding, "七个字的前缀啊 第一回")), HeadingKind::kNone);
+    EXPECT_EQ(rules.Classify(In(encoding, "正文 第一天")), HeadingKind::kNone);
+    rules.LookForAnyPrefix(false);
+    rules.SetPrefixes({In(encoding, "正文")});
+    EXPECT_EQ(rules.Classify(line), HeadingKind::kChapter);
+    EXPECT_EQ(rules.Classify(In(encoding, "目录 第一回")), HeadingKind::kNone);
   }
 }
 
@@ -235,6 +321,153 @@ TEST(CutByChaptersTest, AHeadingOnTheFirstLineAndNoHeadingAtAll) {
     EXPECT_TRUE(
         Cut(encoding, "没有标题\n只有正文\n", CutRule::Kind::kChapters, 1).ended.no_heading);
   }
+}
+
+// Books of the shapes real novels come in, cut one chapter to a part: the lines (from 1) each
+// part after the first begins at, and what the rule reports having decided. Written in
+// characters every encoding has, Big5 included.
+struct ShapeCase {
+  const char* shape;
+  std::vector<std::string> lines;
+  std::vector<int> cut_lines;
+  std::vector<ChapterReport::Contents> contents;  // the tables of contents found
+  size_t out_of_sequence = 0;
+  size_t repeated = 0;
+  size_t sentences = 0;
+};
+
+const ShapeCase kShapeCases[] = {
+    {"a table of contents, a preface, the body",
+     {"三國演義", "目次", "第一回　宴桃園豪傑三結義", "", "第二回　張翼德怒鞭督郵", "",
+      "第三回　議溫明董卓叱丁原", "序文一段。", "第一回　宴桃園豪傑三結義", "正文一",
+      "第二回　張翼德怒鞭督郵", "正文二", "第三回　議溫明董卓叱丁原", "正文三"},
+     {11, 13},
+     {{3, 7, 3}}},
+    {"a table of contents right before the body",
+     {"書名", "第1章 甲", "第2章 乙", "第3章 丙", "", "第1章 甲", "正文", "第2章 乙", "正文",
+      "第3章 丙", "正文"},
+     {8, 10},
+     {{2, 4, 3}}},  // the body's first heading ends the run
+    {"headings after a site's prefix",
+     {"書名", "    正文 第一回 甲", "正文一", "    正文 第二回 乙", "正文二", "    正文 第三回 丙",
+      "正文三"},
+     {4, 6},
+     {}},
+    {"one prefixed line in a book without the pattern",
+     {"第一章 甲", "他說 第二章 乙", "正文", "第二章 乙", "正文"},
+     {4},
+     {}},
+    {"卷 numbers the chapters, after a 序",
+     {"序", "序文。", "卷一 天", "正文一", "卷二", "正文二", "第三卷 地", "正文三"},
+     {3, 5, 7},
+     {}},
+    {"a sentence that begins like a heading",
+     {"第三回 甲", "正文", "第四回 乙", "正文", "第五回 丙",
+      "    第四回中既將薛家母子在榮府內寄居等事略已表明，此回則暫不能寫矣．", "正文", "第六回 丁",
+      "正文"},
+     {3, 5, 8},
+     {},
+     0,
+     0,
+     1},
+    {"a heading repeated after a site's navigation line",
+     {"第十回 甲", "正文", "第十一回 乙", "上一頁 目錄 下一頁", "第十一回 乙", "正文",
+      "第十二回 丙", "正文"},
+     {3, 7},
+     {},
+     0,
+     1},
+    {"a reference back, then a second book numbered from 1",
+     {"第1章 甲", "正文", "第2章 乙", "第1章", "正文", "第3章 丙", "正文", "第1章 新書", "正文",
+      "第2章 新書二", "正文"},
+     {3, 6, 8, 10},
+     {},
+     1},
+    {"numbers digit by digit",
+     {"第一一八回 甲", "正文", "第一一九回 乙", "正文", "第一二零回 丙", "正文"},
+     {3, 5},
+     {}},
+    {"a reference to a later chapter in the front matter",
+     {"書名", "第三回", "內容簡介。", "第一回 甲", "正文", "第二回 乙", "正文"},
+     {6},
+     {},
+     1},
+    {"a table of contents at the start of each volume",
+     {"第一卷 上", "第1章 甲", "第2章 乙", "第3章 丙", "卷首語。", "第1章 甲",
+      "正文",      "第2章 乙", "正文",     "第3章 丙", "正文",     "第二卷 下",
+      "",          "第4章 丁", "第5章 戊", "第6章 己", "卷首語。", "第4章 丁",
+      "正文",      "第5章 戊", "正文",     "第6章 己", "正文"},
+     {8, 10, 12, 20, 22},
+     {{1, 4, 4}, {12, 16, 4}}},
+};
+
+// The 0-based offsets of a book's lines, from 1, in its encoding.
+std::vector<int32_t> LineStarts(Encoding encoding, const std::vector<std::string>& lines,
+                                const std::string& line_break) {
+  std::vector<int32_t> starts = {0, 0};
+  int32_t at = 0;
+  for (const std::string& line : lines) {
+    at += static_cast<int32_t>(In(encoding, line + line_break).size());
+    starts.push_back(at);
+  }
+  return starts;
+}
+
+TEST(CutByChaptersTest, BooksOfRealShapesAreCutAtTheirChaptersOnly) {
+  for (const ShapeCase& shape : kShapeCases) {
+    for (Encoding encoding : kEveryEncoding) {
+      for (const std::string line_break : {"\r\n", "\n"}) {
+        SCOPED_TRACE(std::string(shape.shape) + ", " + EncodingName(encoding) +
+                     (line_break.size() == 2 ? ", CRLF" : ", LF"));
+        std::string book;
+        for (const std::string& line : shape.lines) book += line + line_break;
+        const Cuts cuts = Cut(encoding, book, CutRule::Kind::kChapters, 1);
+        const std::vector<int32_t> starts = LineStarts(encoding, shape.lines, line_break);
+        std::vector<int> cut_lines;
+        for (size_t i = 1; i < cuts.parts.size(); ++i) {
+          const auto line = std::find(starts.begin() + 1, starts.end(), cuts.parts[i].from);
+          cut_lines.push_back(line == starts.end() ? -1 : static_cast<int>(line - starts.begin()));
+        }
+        EXPECT_EQ(cut_lines, shape.cut_lines);
+        const ChapterReport& report = cuts.ended.chapters;
+        ASSERT_EQ(report.contents.size(), shape.contents.size());
+        for (size_t i = 0; i < shape.contents.size(); ++i) {
+          EXPECT_EQ(report.contents[i].first_line, shape.contents[i].first_line);
+          EXPECT_EQ(report.contents[i].last_line, shape.contents[i].last_line);
+          EXPECT_EQ(report.contents[i].entries, shape.contents[i].entries);
+        }
+        EXPECT_EQ(report.out_of_sequence, shape.out_of_sequence);
+        EXPECT_EQ(report.repeated, shape.repeated);
+        EXPECT_EQ(report.sentences, shape.sentences);
+      }
+    }
+  }
+}
+
+// Past the first stretch of the book, where its prefix and numbering were decided: the prefix
+// still tells the headings, and a volume's table of contents is still one.
+TEST(CutByChaptersTest, DecisionsOfTheFirstStretchHoldForTheRest) {
+  const std::string filler = std::string(100, 'x') + "\r\n";
+  std::string book = "書名\r\n";
+  for (int chapter = 1; chapter <= 100; ++chapter) {
+    book += "正文 第" + std::to_string(chapter) + "章 標題\r\n";
+    for (int line = 0; line < 120; ++line) book += filler;  // about 12 KiB a chapter
+  }
+  const size_t volume_at = book.size();
+  book += "第二卷 下\r\n\r\n第101章 甲\r\n第102章 乙\r\n第103章 丙\r\n卷首語。\r\n";
+  for (int chapter = 101; chapter <= 103; ++chapter) {
+    book += "正文 第" + std::to_string(chapter) + "章 標題\r\n" + filler;
+  }
+  book += "他說 第104章 不是標題\r\n";
+  const Cuts cuts = Cut(Encoding::kGbk, book, CutRule::Kind::kChapters, 1);
+  ASSERT_GT(book.size(), 1u << 20);
+  ASSERT_EQ(cuts.parts.size(), 103u);
+  EXPECT_EQ(cuts.parts[99].first_heading, "正文 第100章 標題");
+  EXPECT_EQ(cuts.parts[100].from,
+            static_cast<int32_t>(In(Encoding::kGbk, book.substr(0, volume_at)).size()));
+  EXPECT_EQ(cuts.parts[102].first_heading, "正文 第103章 標題");
+  EXPECT_EQ(cuts.ended.chapters.prefix, "正文");
+  ASSERT_EQ(cuts.ended.chapters.contents.size(), 1u);
 }
 
 }  // namespace
