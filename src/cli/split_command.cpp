@@ -145,6 +145,7 @@ class CommandLineSplit {
                                       preview.form.marked ? " with a byte-order mark" : "", " (",
                                       source, ")"}) &&
                    PrintLine(stdout, {"line breaks: ", breaks}) &&
+                   (!preview.by_chapters || ShowChapterDecisions(preview.chapters)) &&
                    PrintLine(stdout, {"parts: ", std::to_string(preview.parts.size())});
     for (const PreviewPart& part : preview.parts) {
       if (!printed) break;
@@ -155,6 +156,36 @@ class CommandLineSplit {
       printed = PrintLine(
           stdout, {ForTerminal(name), "  bytes ", std::to_string(part.from), "-",
                    std::to_string(part.to), "  ", std::to_string(part.size), " bytes  ", shown});
+    }
+    return printed;
+  }
+
+  // Where the chapter rule found a table of contents, a prefix, and heading-like lines it did
+  // not cut at, with the first few.
+  static bool ShowChapterDecisions(const ChapterReport& report) {
+    bool printed = true;
+    if (!report.prefix.empty()) {
+      printed = PrintLine(stdout, {"headings after the prefix: ", Shown(report.prefix)});
+    }
+    for (const ChapterReport::Contents& contents : report.contents) {
+      if (!printed) return false;
+      printed = PrintLine(stdout, {"table of contents: lines ", std::to_string(contents.first_line),
+                                   "-", std::to_string(contents.last_line), " (",
+                                   std::to_string(contents.entries), " headings), not cut at"});
+    }
+    const size_t skipped = report.out_of_sequence + report.repeated + report.sentences;
+    if (!printed || skipped == 0) return printed;
+    printed = PrintLine(stdout, {"not cut at: ", std::to_string(skipped), " heading-like lines (",
+                                 std::to_string(report.out_of_sequence), " out of sequence, ",
+                                 std::to_string(report.repeated), " repeated, ",
+                                 std::to_string(report.sentences), " sentences)"});
+    for (const SkippedHeading& line : report.first_skipped) {
+      if (!printed) break;
+      const char* why = line.why == NotCut::kOutOfSequence ? "out of sequence"
+                        : line.why == NotCut::kRepeated    ? "repeated"
+                                                           : "a sentence";
+      printed = PrintLine(
+          stdout, {"  line ", std::to_string(line.line), " (", why, "): ", Shown(line.text)});
     }
     return printed;
   }

@@ -1,7 +1,10 @@
 #include "split/chapter_choice.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
+
+#include "split/unicode.h"
 
 namespace quorvella {
 namespace {
@@ -20,6 +23,23 @@ bool IsWord(const HeadingLine& heading) {
 std::string PrefixText(const std::string& line) {
   const size_t blank = std::min(line.find_first_of(" \t"), line.find("\u3000"));
   return line.substr(0, blank);
+}
+
+// The first characters of a heading's title (after its number and kind, blanks left out): what
+// tells a heading repeated from another that the book numbered the same by mistake.
+std::u32string TitleStart(const std::string& line) {
+  constexpr size_t kLooked = 48;
+  constexpr size_t kTitleStart = 4;
+  std::array<char32_t, kLooked + 1> characters;
+  const std::u32string_view text(characters.data(),
+                                 DecodeUtf8(line, characters.data(), kLooked + 1).value_or(0));
+  const size_t kind = text.find_first_of(U"章回节集篇话節話卷部", text.find(U'第'));
+  std::u32string title;
+  for (size_t at = kind == std::u32string_view::npos ? 0 : kind + 1;
+       at < text.size() && title.size() < kTitleStart; ++at) {
+    if (text[at] != U' ' && text[at] != U'\t' && text[at] != U'\u3000') title.push_back(text[at]);
+  }
+  return title;
 }
 
 // Whether two headings name the same chapter: the same kind and number, or the same word.
@@ -183,6 +203,7 @@ void ChapterChoice::ContentsFound(const std::vector<HeadingCandidate>& run,
   report_.contents.push_back({run.front().line, run.back().line, run.size()});
   ResolvePending(nullptr);
   last_number_.clear();
+  last_heading_.clear();
   numbering_again_ = true;
   // The volume line before a volume's contents goes with the volume's first chapter.
   const HeadingCandidate& front = run.front();
@@ -193,6 +214,17 @@ void ChapterChoice::ContentsFound(const std::vector<HeadingCandidate>& run,
 
 void ChapterChoice::Sequence(HeadingCandidate candidate) {
   const HeadingLine& heading = candidate.heading;
+  if (heading.only_next) {
+    ResolvePending(&candidate);
+    const auto last = last_number_.find(heading.series);
+    if (last != last_number_.end() && heading.number == last->second + 1) {
+      Accept(candidate);
+    } else {
+      ++report_.sentences;
+      Skipped(candidate.line, candidate.text, NotCut::kSentence);
+    }
+    return;
+  }
   if (heading.kind == HeadingKind::kVolume) {
     ResolvePending(nullptr);
     numbering_again_ = true;
@@ -222,7 +254,14 @@ void ChapterChoice::Sequence(HeadingCandidate candidate) {
       (number > last->second && number - last->second <= kSmallJump)) {
     Accept(candidate);
   } else if (number == last->second) {
-    Skip(candidate, NotCut::kRepeated);
+    // The same heading again (a site's navigation, a reference) is text; another title under
+    // the same number is the book's own mistake, and a chapter.
+    const std::u32string title = TitleStart(candidate.text);
+    if (title.empty() || title == TitleStart(last_heading_[heading.series])) {
+      Skip(candidate, NotCut::kRepeated);
+    } else {
+      Accept(candidate);
+    }
   } else {
     pending_ = std::move(candidate);
     pending_first_ = false;
@@ -260,6 +299,7 @@ void ChapterChoice::ResolvePending(const HeadingCandidate* next) {
 void ChapterChoice::Accept(const HeadingCandidate& candidate) {
   if (Numbered(candidate.heading)) {
     last_number_[candidate.heading.series] = candidate.heading.number;
+    last_heading_[candidate.heading.series] = candidate.text;
     numbering_again_ = false;
   }
   const int32_t cut_at = candidate.cut_at > last_cut_ ? candidate.cut_at : candidate.start;

@@ -63,14 +63,17 @@ using ChapterFound = std::function<void(int32_t cut_at, const std::string& headi
 //  - From the book's first stretch (the first MiB): which prefixes its headings carry (a prefix
 //    that at least 3 of them, and a quarter, carry), and whether 卷 numbers its chapters (when
 //    no chapter heading is numbered there).
-//  - A table of contents is a run of at least 3 headings with nothing but blank lines between
-//    them, followed by a heading that begins the run again (the same number and kind, or the
-//    same word): the run is no chapter, and the chapters' numbers start again after it.
+//  - A table of contents is a run of at least 3 headings with nothing but blank lines, or a few
+//    short lines (their titles), between them, followed by a heading that begins the run again (the
+//    same number and kind, or the same word): the run is no chapter, and the chapters' numbers
+//    start again after it.
 //  - Each kind (章, 回, Chapter …) numbers its chapters in sequence: a heading is a chapter's
 //    start when its number is the first of its kind, goes on from the kind's last number by at
 //    most kSmallJump, or is 1 after a volume line, a word heading or a table of contents. One
-//    that repeats the last number is text; one that jumps elsewhere is text unless the heading
-//    after it goes on from it (a new numbering: a second book in one file).
+//    that repeats the last number is text, unless its title is another (the book numbered two
+//    chapters the same); one that jumps elsewhere is text unless the heading after it goes on
+//    from it (a new numbering: a second book in one file). A heading that reads as one only in
+//    sequence (HeadingLine::only_next) is a chapter only as the next of its kind.
 // Only the first stretch, and a run that may be a table of contents (up to a bound), are held
 // before they are decided: the rest is decided one heading behind the book's reading.
 class ChapterChoice {
@@ -121,8 +124,9 @@ class ChapterChoice {
   std::vector<HeadingCandidate> held_run_;  // a run that may be a table of contents,
   std::vector<HeadingCandidate> after_;     // and the headings after it meanwhile
 
-  std::map<char32_t, int64_t> last_number_;  // by kind
-  bool numbering_again_ = false;             // after a volume, a word heading or contents
+  std::map<char32_t, int64_t> last_number_;       // by kind
+  std::map<char32_t, std::string> last_heading_;  // the line of the last, by kind
+  bool numbering_again_ = false;                  // after a volume, a word heading or contents
   // A heading out of sequence, waiting for the next to say whether a new numbering begins.
   std::optional<HeadingCandidate> pending_;
   bool pending_first_ = false;  // it is its kind's first, and a chapter unless one below follows

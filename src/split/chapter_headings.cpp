@@ -100,18 +100,35 @@ bool ShortRest(std::u32string_view rest) {
   return rest.size() <= kMostAfterHeading;
 }
 
+// The numerals from `at` on, blanks between them allowed (第 二 十 回); `*at` is moved past them.
+std::u32string NumeralsAt(std::u32string_view line, size_t* at) {
+  std::u32string number;
+  size_t end = *at;
+  for (size_t i = *at; i < line.size(); ++i) {
+    if (IsNumeral(line[i])) {
+      number.push_back(line[i]);
+      end = i + 1;
+    } else if (!IsBlank(line[i]) || number.empty()) {
+      break;
+    }
+  }
+  *at = end;
+  return number;
+}
+
 // Whether a line that begins with `start` (its first characters, blanks trimmed) may be a
 // heading: 第 must be followed by a number and then a kind, blanks allowed between.
 bool MayStartHeading(std::u32string_view start) {
-  if (start.starts_with(kVolumeWord)) return start.size() == 1 || IsNumeral(start[1]);
+  if (start.starts_with(kVolumeWord)) {
+    return start.size() == 1 || IsNumeral(start[1]) || start[1] == U'之';
+  }
   if (!start.starts_with(U'第')) return true;  // the other beginnings are whole words
   size_t at = 1;
   while (at < start.size() && IsBlank(start[at])) ++at;
-  const size_t number_from = at;
-  while (at < start.size() && IsNumeral(start[at])) ++at;
-  if (at == start.size()) return true;  // the number goes on past what was looked at
-  if (at == number_from) return false;
+  const bool numbered = !NumeralsAt(start, &at).empty();
   while (at < start.size() && IsBlank(start[at])) ++at;
+  if (at == start.size()) return true;  // the number goes on past what was looked at
+  if (!numbered) return false;
   return at == start.size() || kChapterKinds.find(start[at]) != std::u32string_view::npos ||
          kVolumeKinds.find(start[at]) != std::u32string_view::npos;
 }
@@ -156,29 +173,36 @@ HeadingLine Titled(HeadingKind kind, char32_t series, int64_t number, std::u32st
 }
 
 // 第, a number, a kind, a title; or nothing.
+// A heading whose kind a word follows straight that also begins a clause or makes a word with
+// it (第四回中…, 第六回合…): a heading only where it is the next of its kind (第一百十八回合歡樓).
+HeadingLine OnlyNext(HeadingLine heading) {
+  if (heading.kind == HeadingKind::kNone) return heading;
+  heading.only_next = true;
+  heading.sentence = true;
+  heading.kind = HeadingKind::kNone;
+  return heading;
+}
+
 HeadingLine ReadNumbered(std::u32string_view line) {
   size_t at = 1;
   while (at < line.size() && IsBlank(line[at])) ++at;
-  const size_t number_from = at;
-  while (at < line.size() && IsNumeral(line[at])) ++at;
-  if (at == number_from) return {};
-  const std::u32string_view number = line.substr(number_from, at - number_from);
+  const std::u32string number = NumeralsAt(line, &at);
+  if (number.empty()) return {};
   while (at < line.size() && IsBlank(line[at])) ++at;
   if (at == line.size()) return {};
   const char32_t kind = line[at];
   const bool chapter = Among(kind, kChapterKinds);
   if (!chapter && !Among(kind, kVolumeKinds)) return {};
   const std::u32string_view rest = line.substr(at + 1);
+  bool only_next = !rest.empty() && Among(rest.front(), kClauseStarts);
   for (const Guard& guard : kGuards) {
-    if (guard.kind == kind && !rest.empty() && Among(rest.front(), guard.not_before)) return {};
+    if (guard.kind == kind && !rest.empty() && Among(rest.front(), guard.not_before)) {
+      only_next = true;
+    }
   }
-  if (!rest.empty() && Among(rest.front(), kClauseStarts)) {
-    HeadingLine sentence;
-    sentence.sentence = true;
-    return sentence;
-  }
+  if (only_next && !chapter) return {};  // 第三部分, 第二卷中: never a volume
   const int64_t value = HeadingNumber(number).value_or(-1);
-  if (!chapter) {
+  if (!chapter && !only_next) {
     // 第一卷 第一章 …: a volume and its chapter on one line are the chapter.
     std::u32string_view title = rest;
     while (!title.empty() && IsBlank(title.front())) title.remove_prefix(1);
@@ -187,18 +211,20 @@ HeadingLine ReadNumbered(std::u32string_view line) {
       if (inner.kind == HeadingKind::kChapter) return inner;
     }
   }
-  return Titled(chapter ? HeadingKind::kChapter : HeadingKind::kVolume, SeriesOf(kind), value,
-                rest);
+  const HeadingLine heading =
+      Titled(chapter ? HeadingKind::kChapter : HeadingKind::kVolume, SeriesOf(kind), value, rest);
+  return only_next ? OnlyNext(heading) : heading;
 }
 
 HeadingLine ReadCharacters(std::u32string_view line) {
   if (line.starts_with(U'第')) return ReadNumbered(line);
   // 卷 and a number: a volume.
   if (line.starts_with(kVolumeWord)) {
-    size_t at = 1;
+    const size_t number_from = line.size() > 1 && line[1] == U'之' ? 2 : 1;  // 卷之一
+    size_t at = number_from;
     while (at < line.size() && IsNumeral(line[at])) ++at;
-    if (at == 1) return {};
-    const std::optional<int64_t> number = HeadingNumber(line.substr(1, at - 1));
+    if (at == number_from) return {};
+    const std::optional<int64_t> number = HeadingNumber(line.substr(number_from, at - number_from));
     if (!number) return {};
     const std::u32string_view rest = line.substr(at);
     if (!rest.empty() && !IsBlank(rest.front()) && Among(rest.front(), kClauseStarts)) {
@@ -296,7 +322,7 @@ HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
     code_page_characters_.assign(size_t{1} << 16, u'\0');
     // The code page's codes of every character the rules name: only these need be known to
     // tell a heading, without converting each line that may be one.
-    std::u32string named = U"第\u3000：";
+    std::u32string named = U"第之\u3000：";
     named.append(kNumerals).append(kChapterKinds).append(kVolumeKinds);
     for (char32_t digit = U'\uFF10'; digit <= U'\uFF19'; ++digit) named.push_back(digit);
     for (const Guard& guard : kGuards) named += guard.not_before;

@@ -35,10 +35,33 @@ struct HeadingLine {
   // It began as a heading and went on as a sentence (第四回中…, a title that ends in 。): kind
   // is kNone.
   bool sentence = false;
+  // Its kind is followed straight by a word that may begin a clause, or make a word with it
+  // (第四回中…, 第六回合…): it is a chapter heading only where its number is the next of its
+  // kind (第一百十八回合歡樓). Set with `sentence`; kind is kNone, series and number are read.
+  bool only_next = false;
   // The bytes of the word before the heading and its blank (正文 第一回 …), when there is one.
   std::string prefix;
 };
 
+// The rules a chapter heading follows, in one place. A heading is a line of at most 40
+// characters that, after at most 4 blanks (ASCII or full-width):
+//  - is 第, a number (blanks on either side and between its numerals allowed), one of 章 回 节
+//    集 篇 话 (a chapter) or 卷 部 (a volume), then at most 30 more characters; not 部分, 部门
+//    or 部队. Numbers are ASCII or full-width digits, Chinese numerals
+//    (〇零一二两三四五六七八九十百千万) or financial ones (壹贰叁肆伍陆柒捌玖拾佰仟);
+//  - is 卷 (or 卷之) and a number, then at most 30 more characters (a volume);
+//  - is one of 序章 楔子 引子 序言 前言 后记 尾声 终章 番外, alone or followed by a blank
+//    or a colon and at most 30 more characters; or is 序, 自序, 引言 or 跋 alone;
+//  - is Chapter, CHAPTER or Part, a blank, Arabic or Roman numerals, then nothing or a
+//    character that is not a letter or digit and at most 30 more.
+// A title is not a sentence: a heading whose title is long and ends as a sentence does (。 ．,
+// or ！ ？ after a comma) is none, and one whose kind goes straight on into a clause (第四回中…,
+// 第三章里…) or a word (节课, 回合, 回来, 回去, 集合) is one only in sequence (see
+// HeadingLine::only_next).
+// A numbered heading may follow a prefix, a word of at most 6 characters and a blank (正文
+// 第一回 …): any prefix while the rules look for one, else only the prefixes they are given.
+// Lines are matched in the book's own encoding; only a line whose start may begin a heading is
+// decoded, and only that line.
 class HeadingRules {
  public:
   explicit HeadingRules(Encoding encoding);

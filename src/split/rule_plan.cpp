@@ -15,6 +15,9 @@ namespace {
 
 // A line longer than this is no heading and no blank line: only its start is kept.
 constexpr size_t kKeptLineBytes = 256;
+// Lines of text between two headings that still leave them in one run, as a table of contents.
+constexpr int64_t kShortLineBytes = 96;
+constexpr int kMostShortLines = 3;
 
 // Bytes read at a time, and looked at first for a line break near a size's end (see
 // SplitTuning): even, so that no unit spans two reads.
@@ -99,18 +102,19 @@ class ChapterCollector {
   void Line(int32_t start, std::string_view first_bytes, int64_t length) {
     ++line_number_;
     if (length > static_cast<int64_t>(kKeptLineBytes)) {
-      Text();
+      Text(length);
       return;
     }
     // A volume line keeps its chapter across blank lines; whether only blank lines stand
     // between two headings tells a table of contents.
     if ((volume_start_ >= 0 || !text_since_heading_) && rules_.IsBlankLine(first_bytes)) return;
     HeadingLine heading = rules_.Read(first_bytes);
+    if (heading.only_next) heading.kind = HeadingKind::kChapter;  // the sequence decides
     if (heading.kind == HeadingKind::kNone) {
       if (heading.sentence) {
         choice_.Sentence(line_number_, LineText(first_bytes, encoding_).value_or(""));
       }
-      Text();
+      Text(length);
       return;
     }
     HeadingCandidate candidate;
@@ -123,6 +127,7 @@ class ChapterCollector {
     volume_start_ = heading.kind == HeadingKind::kVolume ? start : -1;
     candidate.heading = std::move(heading);
     text_since_heading_ = false;
+    short_lines_since_heading_ = 0;
     choice_.Candidate(std::move(candidate));
   }
 
@@ -139,9 +144,13 @@ class ChapterCollector {
   const ChapterReport& report() const { return choice_.report(); }
 
  private:
-  void Text() {
+  // A line of `length` bytes that is no heading: text, unless it is one of a few short lines
+  // (a table of contents may give each heading its title on lines of their own).
+  void Text(int64_t length) {
     volume_start_ = -1;
-    text_since_heading_ = true;
+    if (length > kShortLineBytes || ++short_lines_since_heading_ > kMostShortLines) {
+      text_since_heading_ = true;
+    }
   }
 
   // A chapter whose part, when it begins one, begins at `cut_at`.
@@ -168,6 +177,7 @@ class ChapterCollector {
   int64_t line_number_ = 0;
   int32_t volume_start_ = -1;
   bool text_since_heading_ = true;
+  int short_lines_since_heading_ = 0;
   int64_t chapters_ = 0;
   size_t parts_ = 0;
   RulePart part_;  // the part being looked for; it begins at the text's start
