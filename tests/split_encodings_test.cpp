@@ -248,13 +248,18 @@ std::string Gbk(const std::string& utf8) {
 }
 
 // Big5 is told from GBK by which reading makes common characters; GBK wins when neither
-// clearly does, and a book not valid in Big5 is never Big5.
+// clearly does, and a book not in Big5's form, or with more than a few characters of its
+// extensions, is never Big5.
 TEST_F(SplitEncodingsTest, Big5IsToldFromGbkByItsCommonCharacters) {
   std::string long_big5;
   std::string long_simplified;
   std::string long_traditional;
+  std::string with_extensions;  // Big5 books hold a few characters of Big5's extensions
+  std::string with_many_extensions;
   for (int i = 0; i < 3000; ++i) {
     long_big5 += Big5("第" + std::to_string(i) + "章 他說：「這是我們的書，許功蓋。」\r\n");
+    with_extensions += Big5("他說：「") + (i % 100 == 0 ? "\x8b\xd0" : "") + Big5("這是書。」\r\n");
+    with_many_extensions += Big5("他說：「") + (i % 5 == 0 ? "\x8b\xd0" : "") + Big5("這是書。」\r\n");
     long_simplified += Gbk("第" + std::to_string(i) + "章 他说：“这是我们的书。”\r\n");
     long_traditional += Gbk("第" + std::to_string(i) + "章 他說：「這是我們的書。」\r\n");
   }
@@ -265,6 +270,8 @@ TEST_F(SplitEncodingsTest, Big5IsToldFromGbkByItsCommonCharacters) {
   } cases[] = {
       {"a short Big5 book", Big5("許功蓋\r\n"), Encoding::kBig5},
       {"a long Big5 book", long_big5, Encoding::kBig5},
+      {"a Big5 book with a few extension characters", with_extensions, Encoding::kBig5},
+      {"more extension characters than a Big5 book holds", with_many_extensions, Encoding::kGbk},
       {"a short simplified GBK book", Gbk("第一章 我们\r\n"), Encoding::kGbk},
       {"a long simplified GBK book", long_simplified, Encoding::kGbk},
       {"a short traditional GBK book", Gbk("他說這是我們的書\r\n"), Encoding::kGbk},

@@ -92,6 +92,18 @@ bool IsBig5Character(unsigned lead, unsigned trail) {
          (code >= 0xA440 && code <= 0xC67E) || (code >= 0xC940 && code <= 0xF9FE);
 }
 
+// Whether two bytes are a character of Big5's form (a first byte of 0x81 to 0xFE, a second of
+// 0x40 to 0x7E or 0xA1 to 0xFE): Big5's own characters, and those its extensions add (Hong
+// Kong's, a publisher's own) that real books hold a few of.
+bool HasBig5Form(unsigned lead, unsigned trail) {
+  return lead >= 0x81 && lead <= 0xFE &&
+         ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE));
+}
+
+// At most one character in this many of a Big5 book's start may be of an extension: Big5 books
+// hold a few in a thousand, GBK books read as Big5 one in twenty.
+constexpr size_t kCharactersPerExtension = 100;
+
 }  // namespace
 
 FormGuess TellBig5(const FormGuess& guess, const SharedBytes& book) {
@@ -101,6 +113,8 @@ FormGuess TellBig5(const FormGuess& guess, const SharedBytes& book) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(stretch.data());
   size_t gbk_common = 0;
   size_t big5_common = 0;
+  size_t characters = 0;  // of two bytes
+  size_t extensions = 0;  // of them, not Big5's own
   size_t at = 0;  // whole characters before it, of the text
   while (at < stretch.size()) {
     const unsigned char lead = bytes[at];
@@ -113,12 +127,17 @@ FormGuess TellBig5(const FormGuess& guess, const SharedBytes& book) {
     const unsigned char trail = bytes[at + 1];
     const unsigned code = static_cast<unsigned>(lead) << 8 | trail;
     if (lead >= 0xB0 && trail >= 0xA1 && trail <= 0xFE && code <= 0xD7F9) ++gbk_common;
-    if (!IsBig5Character(lead, trail)) return guess;  // no Big5 text
+    if (!HasBig5Form(lead, trail)) return guess;  // no Big5 text
+    ++characters;
+    if (!IsBig5Character(lead, trail)) ++extensions;
     if (code >= 0xA440 && code <= 0xC67E) ++big5_common;
     at += 2;
   }
   constexpr size_t kLeastCommon = 3;
-  if (big5_common < kLeastCommon || big5_common < 2 * gbk_common) return guess;
+  if (big5_common < kLeastCommon || big5_common < 2 * gbk_common ||
+      extensions * kCharactersPerExtension > characters) {
+    return guess;
+  }
   FormGuess big5 = guess;
   big5.form.encoding = Encoding::kBig5;
   return big5;

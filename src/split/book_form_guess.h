@@ -46,7 +46,8 @@ std::optional<FormGuess> DecideForm(const SharedBytes& book);
 constexpr int32_t kTwoByteStretch = 64 << 10;
 
 // A book the rules above take for GBK is Big5 when every two-byte character of the text of its
-// first kTwoByteStretch bytes is one of Big5's (code page 950's) and clearly more of them are
+// first kTwoByteStretch bytes has Big5's form, all but at most one in a hundred of them are
+// Big5's own (code page 950's; the others are of its extensions), and clearly more of them are
 // common ones in Big5 (its frequent characters, A440 to C67E) than in GBK (GB2312's first
 // level, B0A1 to D7F9): at least three, and twice as many. Otherwise, and when the start cannot
 // be read, it stays GBK, the system's own code page. Every other form is kept. Told by the
