@@ -132,6 +132,7 @@ TEST(HeadingRulesTest, NumbersAndTheirKinds) {
       {"第二十回", U'回', 20},
       {"第一一九回", U'回', 119},  // digit by digit
       {"第二〇〇八章", U'章', 2008},
+      {"第一二○回", U'回', 120},  // a circle for 〇, which Big5 lacks
       {"第两千零一十章", U'章', 2010},
       {"第壹佰贰拾叁话", U'话', 123},
       {"第三萬零一話", U'话', 30001},
@@ -483,10 +484,12 @@ TEST(CutByChaptersTest, DecisionsOfTheFirstStretchHoldForTheRest) {
   for (int chapter = 101; chapter <= 103; ++chapter) {
     book += "正文 第" + std::to_string(chapter) + "章 標題\r\n" + filler;
   }
-  book += "他說 第104章 不是標題\r\n";
+  // Another prefix: a heading only as the next chapter.
+  book += "他說 第12章 不是標題\r\n" + filler + "下卷 第104章 標題\r\n" + filler;
   const Cuts cuts = Cut(Encoding::kGbk, book, CutRule::Kind::kChapters, 1);
   ASSERT_GT(book.size(), 1u << 20);
-  ASSERT_EQ(cuts.parts.size(), 103u);
+  ASSERT_EQ(cuts.parts.size(), 104u);
+  EXPECT_EQ(cuts.parts[103].first_heading, "下卷 第104章 標題");
   EXPECT_EQ(cuts.parts[99].first_heading, "正文 第100章 標題");
   EXPECT_EQ(cuts.parts[100].from,
             static_cast<int32_t>(In(Encoding::kGbk, book.substr(0, volume_at)).size()));

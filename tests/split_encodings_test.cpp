@@ -259,7 +259,8 @@ TEST_F(SplitEncodingsTest, Big5IsToldFromGbkByItsCommonCharacters) {
   for (int i = 0; i < 3000; ++i) {
     long_big5 += Big5("第" + std::to_string(i) + "章 他說：「這是我們的書，許功蓋。」\r\n");
     with_extensions += Big5("他說：「") + (i % 100 == 0 ? "\x8b\xd0" : "") + Big5("這是書。」\r\n");
-    with_many_extensions += Big5("他說：「") + (i % 5 == 0 ? "\x8b\xd0" : "") + Big5("這是書。」\r\n");
+    with_many_extensions +=
+        Big5("他說：「") + (i % 5 == 0 ? "\x8b\xd0" : "") + Big5("這是書。」\r\n");
     long_simplified += Gbk("第" + std::to_string(i) + "章 他说：“这是我们的书。”\r\n");
     long_traditional += Gbk("第" + std::to_string(i) + "章 他說：「這是我們的書。」\r\n");
   }

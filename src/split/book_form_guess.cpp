@@ -115,7 +115,7 @@ FormGuess TellBig5(const FormGuess& guess, const SharedBytes& book) {
   size_t big5_common = 0;
   size_t characters = 0;  // of two bytes
   size_t extensions = 0;  // of them, not Big5's own
-  size_t at = 0;  // whole characters before it, of the text
+  size_t at = 0;          // whole characters before it, of the text
   while (at < stretch.size()) {
     const unsigned char lead = bytes[at];
     if (EndsText(lead)) break;

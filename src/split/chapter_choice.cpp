@@ -63,6 +63,10 @@ void ChapterChoice::Candidate(HeadingCandidate candidate) {
     stretch_.push_back(std::move(candidate));
     return;
   }
+  const std::string& prefix = candidate.heading.prefix;
+  if (!prefix.empty() && std::find(prefixes_.begin(), prefixes_.end(), prefix) == prefixes_.end()) {
+    candidate.heading.only_next = true;
+  }
   if (volumes_are_chapters_ && candidate.heading.kind == HeadingKind::kVolume &&
       candidate.heading.series == kVolumeSeries) {
     candidate.heading.kind = HeadingKind::kChapter;
@@ -105,14 +109,17 @@ void ChapterChoice::DecideFirstStretch() {
   for (const auto& [prefix, count] : by_prefix) {
     if (count >= kContentsRun && count * 4 >= numbered) prefixes.push_back(prefix);
   }
-  rules_.LookForAnyPrefix(false);
+  // A book whose headings carry a prefix may change it later (上卷 …, then 下卷 …): other
+  // prefixes are still looked for, and go with headings that are the next of their kind.
+  rules_.LookForAnyPrefix(!prefixes.empty());
   rules_.SetPrefixes(prefixes);
+  prefixes_ = prefixes;
 
   std::vector<HeadingCandidate> kept;
   bool dropped_before = false;  // a line dropped here was text between two headings
   for (HeadingCandidate& candidate : stretch_) {
     const std::string& prefix = candidate.heading.prefix;
-    if (!prefix.empty() && std::find(prefixes.begin(), prefixes.end(), prefix) == prefixes.end()) {
+    if (!prefix.empty() && prefixes.empty()) {  // no heading of a book without the pattern
       dropped_before = true;
       continue;
     }
@@ -134,9 +141,21 @@ void ChapterChoice::DecideFirstStretch() {
 
 void ChapterChoice::Contents(HeadingCandidate candidate) {
   if (!held_run_.empty()) {
+    // A table of contents may go on after a line of text of its own (a part's title and
+    // summary): a heading that goes on from it, and one right after that.
+    if (!candidate.text_before &&
+        (after_.empty() || (after_.size() == 1 && GoesOn(held_run_, after_.front())))) {
+      held_run_.insert(held_run_.end(), std::make_move_iterator(after_.begin()),
+                       std::make_move_iterator(after_.end()));
+      after_.clear();
+      held_run_.push_back(std::move(candidate));
+      return;
+    }
+    // Text under the heading that went on from it: the run was chapters after all.
+    const bool chapters = !after_.empty() && GoesOn(held_run_, after_.front());
     if (BeginsAgain(held_run_, candidate)) {
       ContentsFound(held_run_, after_.empty() ? &candidate : nullptr);
-    } else if (GoesOn(held_run_, candidate) || after_.size() >= kMostHeldAfterRun ||
+    } else if (chapters || after_.size() >= kMostHeldAfterRun ||
                candidate.start - held_run_.back().start > kMostBytesAfterRun) {
       Release(held_run_);
     } else {
@@ -177,13 +196,15 @@ void ChapterChoice::Release(std::vector<HeadingCandidate>& candidates) {
 bool ChapterChoice::BeginsAgain(const std::vector<HeadingCandidate>& run,
                                 const HeadingCandidate& c) const {
   if (c.heading.kind != HeadingKind::kChapter) return false;
-  const auto first_chapter = std::find_if(run.begin(), run.end(), [](const auto& entry) {
-    return entry.heading.kind == HeadingKind::kChapter;
-  });
-  const auto first_numbered = std::find_if(
-      run.begin(), run.end(), [](const auto& entry) { return Numbered(entry.heading); });
-  return (first_chapter != run.end() && SameChapter(*first_chapter, c)) ||
-         (first_numbered != run.end() && SameChapter(*first_numbered, c));
+  // The body's first heading may be missing, or glued to the table's last line: any of the
+  // table's first few chapters begins it again.
+  size_t chapters = 0;
+  for (const HeadingCandidate& entry : run) {
+    if (entry.heading.kind != HeadingKind::kChapter) continue;
+    if (SameChapter(entry, c)) return true;
+    if (++chapters == kContentsRun) break;
+  }
+  return false;
 }
 
 bool ChapterChoice::GoesOn(const std::vector<HeadingCandidate>& run,

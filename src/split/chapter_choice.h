@@ -61,12 +61,14 @@ using ChapterFound = std::function<void(int32_t cut_at, const std::string& headi
 
 // Decides which heading-like lines begin chapters, told of them in the book's order:
 //  - From the book's first stretch (the first MiB): which prefixes its headings carry (a prefix
-//    that at least 3 of them, and a quarter, carry), and whether 卷 numbers its chapters (when
+//    that at least 3 of them, and a quarter, carry; in such a book a heading after another
+//    prefix is one only as the next of its kind), and whether 卷 numbers its chapters (when
 //    no chapter heading is numbered there).
 //  - A table of contents is a run of at least 3 headings with nothing but blank lines, or a few
-//    short lines (their titles), between them, followed by a heading that begins the run again (the
-//    same number and kind, or the same word): the run is no chapter, and the chapters' numbers
-//    start again after it.
+//    short lines (their titles), between them, followed by a heading that begins the run again
+//    (the same number and kind, or the same word, as one of its first 3 chapters): the run is no
+//    chapter, and the chapters' numbers start again after it. The run may go on after a line
+//    of text (a part's title and summary) with two headings that go on from its numbering.
 //  - Each kind (章, 回, Chapter …) numbers its chapters in sequence: a heading is a chapter's
 //    start when its number is the first of its kind, goes on from the kind's last number by at
 //    most kSmallJump, or is 1 after a volume line, a word heading or a table of contents. One
@@ -119,6 +121,7 @@ class ChapterChoice {
   bool stretch_decided_ = false;
   std::vector<HeadingCandidate> stretch_;
   bool volumes_are_chapters_ = false;
+  std::vector<std::string> prefixes_;  // the prefixes the book's headings carry
 
   std::vector<HeadingCandidate> run_;       // headings with nothing but blank lines between
   std::vector<HeadingCandidate> held_run_;  // a run that may be a table of contents,

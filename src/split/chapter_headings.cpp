@@ -25,7 +25,7 @@ constexpr char32_t kIdeographicSpace = U'\u3000';
 constexpr char32_t kOtherCharacter = U'\uFFFD';  // one the rules do not name
 // Simplified and traditional forms alike: a book in any encoding may be in either script.
 constexpr std::u32string_view kNumerals =
-    U"〇零一二两三四五六七八九十百千万壹贰叁肆伍陆柒捌玖拾佰仟兩萬貳參陸";
+    U"〇○零一二两三四五六七八九十百千万壹贰叁肆伍陆柒捌玖拾佰仟兩萬貳參陸";
 constexpr char32_t kVolumeWord = U'卷';
 constexpr std::u32string_view kChapterKinds = U"章回节集篇话節話";
 constexpr std::u32string_view kVolumeKinds = U"卷部";

@@ -12,6 +12,7 @@ constexpr char32_t kFullWidthZero = U'\uFF10';
 int DigitValue(char32_t c) {
   switch (c) {
     case U'〇':
+    case U'○':  // Big5 has no 〇
     case U'零':
       return 0;
     case U'一':

@@ -7,8 +7,8 @@
 namespace quorvella {
 
 // Whether `c` may be part of a heading's number: an ASCII or full-width digit, a Chinese
-// numeral (〇零一二两三四五六七八九十百千万) or a financial one (壹贰叁肆伍陆柒捌玖拾佰仟), in
-// simplified or traditional form.
+// numeral (〇零一二两三四五六七八九十百千万, and ○ for 〇) or a financial one
+// (壹贰叁肆伍陆柒捌玖拾佰仟), in simplified or traditional form.
 bool IsHeadingNumeral(char32_t c);
 
 // The value of a heading's number: digits (12, １２), Chinese numerals with their units
