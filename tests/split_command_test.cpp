@@ -140,7 +140,8 @@ TEST(SplitCommandTest, HandlesItsCommandLine) {
       std::string::npos);
   EXPECT_NE(help.out.find("quorvella-split --chapters=10 三国演义.txt"), std::string::npos);
   EXPECT_NE(
-      help.out.find("directly followed by the part's text:\nthe header has no line of its own"),
+      help.out.find("cut into a count, directly followed by\nthe part's text; cut by a rule, on a "
+                    "line of its own"),
       std::string::npos);
   EXPECT_NE(help.out.find("With auto, a byte-order mark decides"), std::string::npos);
   const Outcome version = RunSplit(dir.path(), {"--version"});
@@ -210,8 +211,9 @@ TEST(SplitCommandTest, CutsByChaptersOrBySizeIntoNamesThatSort) {
   Outcome run = RunSplit(dir.path(), {"--chapters=1", "novel.txt"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(dir.Names().size(), 13u);
+  // The header is a line of its own, ended as the book's lines are.
   EXPECT_EQ(ReadFileBytes(dir.path() / "novel01.txt"),
-            header + "书名\r\n第1章 标题\r\n正文正文\r\n");
+            header + "\r\n书名\r\n第1章 标题\r\n正文正文\r\n");
   EXPECT_EQ(ReadFileBytes(dir.path() / "novel12.txt"), "第12章 标题\r\n正文正文\r\n");
   for (const std::string& name : dir.Names()) std::filesystem::remove(dir.path() / name);
 
@@ -224,7 +226,7 @@ TEST(SplitCommandTest, CutsByChaptersOrBySizeIntoNamesThatSort) {
   std::string joined;
   for (int i = 1; i <= 4; ++i) {
     const std::string part = ReadFileBytes(dir.path() / ("novel" + std::to_string(i) + ".txt"));
-    joined += i < 4 ? part.substr(header.size()) : part;
+    joined += i < 4 ? part.substr(header.size() + 2) : part;
   }
   EXPECT_EQ(joined, book);
 }
@@ -310,6 +312,40 @@ TEST(SplitCommandTest, ThePreviewShowsWhatARunThenWrites) {
     EXPECT_TRUE(written.ends_with(book.substr(from, to - from))) << name;
   }
   EXPECT_EQ(parts, 3);
+}
+
+// By chapters, the preview says what it did not cut at: a table of contents, and lines that
+// begin like headings; a first line longer than is shown ends in "…".
+TEST(SplitCommandTest, ThePreviewSaysWhatTheChapterRuleDecided) {
+  TempDir dir;
+  const std::string paragraph =
+      "　　话说天下大势，分久必合，合久必分。周末七国分争，并入于秦。及秦灭之后，楚汉分争，又并入于"
+      "汉。";
+  const std::string book = "目录\n第一回 甲\n第二回 乙\n第三回 丙\n\n第一回 甲\n" + paragraph +
+                           "\n第二回 乙\n" + paragraph + "\n第三回 丙\n" + paragraph +
+                           "\n　　第二回中说过的事，这里不再重提了，诸位看官自然都还记得。\n";
+  WriteFileBytes(dir.path() / "novel.txt", book);
+  const Outcome chapters = RunSplit(dir.path(), {"--preview", "--chapters=1", "novel.txt"});
+  ASSERT_EQ(chapters.status, 0) << chapters.err;
+  EXPECT_NE(chapters.out.find("table of contents: lines 2-4 (3 headings), not cut at\n"
+                              "not cut at: 1 heading-like lines (0 out of sequence, 0 repeated, "
+                              "1 sentences)\n"
+                              "  line 12 (a sentence): 第二回中说过的事，"),
+            std::string::npos)
+      << chapters.out;
+  EXPECT_NE(chapters.out.find("novel1.txt  bytes 0-"), std::string::npos) << chapters.out;
+  EXPECT_NE(chapters.out.find("第一回 甲 ... 第一回 甲\n"), std::string::npos) << chapters.out;
+
+  WriteFileBytes(dir.path() / "long.txt", "短行\n" + paragraph + "\n" + paragraph + "\n");
+  const Outcome count = RunSplit(dir.path(), {"--preview", "long.txt", "2"});
+  ASSERT_EQ(count.status, 0) << count.err;
+  // The first line of the second part: its first 40 characters, blanks before them left out,
+  // then "…".
+  EXPECT_NE(
+      count.out.find(
+          "  话说天下大势，分久必合，合久必分。周末七国分争，并入于秦。及秦灭之后，楚汉分争，…\n"),
+      std::string::npos)
+      << count.out;
 }
 
 TEST(SplitCommandTest, OpensTheFolderOnlyWhenAsked) {
