@@ -18,8 +18,8 @@ constexpr size_t kLookedFirst = 8;  // characters looked at before a whole line 
 constexpr size_t kMostPrefixCharacters = 6;
 // A title this long that ends as a sentence ends is a sentence.
 constexpr size_t kLongTitle = 10;
-// A line of more bytes than this has more than kMostLineCharacters characters in any encoding.
-constexpr size_t kMostLineBytes = (kMostLeadingBlanks + kMostLineCharacters) * 4 + 2;
+constexpr size_t kMostLineBytes = HeadingRules::kMostLineBytes;
+static_assert(kMostLineBytes == (kMostLeadingBlanks + kMostLineCharacters) * 4 + 2);
 
 constexpr char32_t kIdeographicSpace = U'\u3000';
 constexpr char32_t kOtherCharacter = U'\uFFFD';  // one the rules do not name
@@ -100,20 +100,21 @@ bool ShortRest(std::u32string_view rest) {
   return rest.size() <= kMostAfterHeading;
 }
 
-// The numerals from `at` on, blanks between them allowed (第 二 十 回); `*at` is moved past them.
-std::u32string NumeralsAt(std::u32string_view line, size_t* at) {
-  std::u32string number;
+// Moves `*at` past the numerals there, blanks between them allowed (第 二 十 回), and puts
+// them in `number` when given; false when there are none.
+bool SkipNumerals(std::u32string_view line, size_t* at, std::u32string* number = nullptr) {
   size_t end = *at;
   for (size_t i = *at; i < line.size(); ++i) {
     if (IsNumeral(line[i])) {
-      number.push_back(line[i]);
+      if (number) number->push_back(line[i]);
       end = i + 1;
-    } else if (!IsBlank(line[i]) || number.empty()) {
+    } else if (!IsBlank(line[i]) || end == *at) {
       break;
     }
   }
+  const bool found = end > *at;
   *at = end;
-  return number;
+  return found;
 }
 
 // Whether a line that begins with `start` (its first characters, blanks trimmed) may be a
@@ -125,7 +126,7 @@ bool MayStartHeading(std::u32string_view start) {
   if (!start.starts_with(U'第')) return true;  // the other beginnings are whole words
   size_t at = 1;
   while (at < start.size() && IsBlank(start[at])) ++at;
-  const bool numbered = !NumeralsAt(start, &at).empty();
+  const bool numbered = SkipNumerals(start, &at);
   while (at < start.size() && IsBlank(start[at])) ++at;
   if (at == start.size()) return true;  // the number goes on past what was looked at
   if (!numbered) return false;
@@ -186,8 +187,8 @@ HeadingLine OnlyNext(HeadingLine heading) {
 HeadingLine ReadNumbered(std::u32string_view line) {
   size_t at = 1;
   while (at < line.size() && IsBlank(line[at])) ++at;
-  const std::u32string number = NumeralsAt(line, &at);
-  if (number.empty()) return {};
+  std::u32string number;
+  if (!SkipNumerals(line, &at, &number)) return {};
   while (at < line.size() && IsBlank(line[at])) ++at;
   if (at == line.size()) return {};
   const char32_t kind = line[at];

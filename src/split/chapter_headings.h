@@ -64,10 +64,17 @@ struct HeadingLine {
 // decoded, and only that line.
 class HeadingRules {
  public:
+  // A line of more bytes than this has more than 40 characters in any encoding, blanks aside.
+  static constexpr size_t kMostLineBytes = (4 + 40) * 4 + 2;
+
   explicit HeadingRules(Encoding encoding);
 
   // The line `line` (its bytes in the book's encoding, without its line break), read.
   HeadingLine Read(std::string_view line) const;
+  // Whether Read may find the line a heading: false for most lines, told by their first bytes.
+  bool MayRead(std::string_view line) const {
+    return line.size() <= kMostLineBytes && (MayBegin(line) || any_prefix_ || !prefixes_.empty());
+  }
   // Its kind alone.
   HeadingKind Classify(std::string_view line) const { return Read(line).kind; }
 

@@ -108,6 +108,10 @@ class ChapterCollector {
     // A volume line keeps its chapter across blank lines; whether only blank lines stand
     // between two headings tells a table of contents.
     if ((volume_start_ >= 0 || !text_since_heading_) && rules_.IsBlankLine(first_bytes)) return;
+    if (!rules_.MayRead(first_bytes)) {  // most lines
+      Text(length);
+      return;
+    }
     HeadingLine heading = rules_.Read(first_bytes);
     if (heading.only_next) heading.kind = HeadingKind::kChapter;  // the sequence decides
     if (heading.kind == HeadingKind::kNone) {
