@@ -498,5 +498,19 @@ TEST(CutByChaptersTest, DecisionsOfTheFirstStretchHoldForTheRest) {
   ASSERT_EQ(cuts.ended.chapters.contents.size(), 1u);
 }
 
+// Headings with nothing between them are held only so long: a run longer than any table of
+// contents is cut as chapters, in order, wherever its bound falls.
+TEST(CutByChaptersTest, ALongRunOfHeadingsIsCutAsChapters) {
+  std::string book;
+  for (int chapter = 1; chapter <= 12000; ++chapter) {
+    book += "第" + std::to_string(chapter) + "章\n";
+  }
+  const Cuts cuts = Cut(Encoding::kUtf8, book, CutRule::Kind::kChapters, 100);
+  ASSERT_EQ(cuts.parts.size(), 120u);
+  for (size_t i = 0; i < cuts.parts.size(); ++i) {
+    EXPECT_EQ(cuts.parts[i].first_heading, "第" + std::to_string(i * 100 + 1) + "章");
+  }
+}
+
 }  // namespace
 }  // namespace quorvella

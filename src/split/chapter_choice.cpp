@@ -59,6 +59,7 @@ ChapterChoice::ChapterChoice(HeadingRules& rules, ChapterFound found)
 
 void ChapterChoice::Candidate(HeadingCandidate candidate) {
   Reached(candidate.start);
+  if (!stretch_decided_ && stretch_.size() >= kMostStretchHeadings) DecideFirstStretch();
   if (!stretch_decided_) {
     stretch_.push_back(std::move(candidate));
     return;
@@ -149,6 +150,7 @@ void ChapterChoice::Contents(HeadingCandidate candidate) {
                        std::make_move_iterator(after_.end()));
       after_.clear();
       held_run_.push_back(std::move(candidate));
+      if (held_run_.size() >= kMostHeldRun) Release(held_run_);
       return;
     }
     // Text under the heading that went on from it: the run was chapters after all.
@@ -175,6 +177,7 @@ void ChapterChoice::Contents(HeadingCandidate candidate) {
       run_.clear();
     }
     run_.push_back(std::move(candidate));
+    if (run_.size() >= kMostHeldRun) Release(run_);
     return;
   }
   // Text stands before it: the run before it has ended.

@@ -101,6 +101,10 @@ class ChapterChoice {
   // this many bytes, follow it without deciding it.
   static constexpr size_t kMostHeldAfterRun = 16;
   static constexpr int64_t kMostBytesAfterRun = int64_t{1} << 20;
+  // Bounds on what is held, whatever the book: the first stretch ends early after this many
+  // headings, and a run this long is taken for chapters (a table of contents is shorter).
+  static constexpr size_t kMostStretchHeadings = 4096;
+  static constexpr size_t kMostHeldRun = 10000;
 
   void DecideFirstStretch();
   // The stages, in order: the table of contents, the numbering, the cut.
