@@ -124,7 +124,9 @@ void ChapterChoice::DecideFirstStretch() {
       dropped_before = true;
       continue;
     }
-    if (!prefix.empty() && report_.prefix.empty()) report_.prefix = PrefixText(candidate.text);
+    if (report_.prefix.empty() && !prefix.empty() && prefix == prefixes.front()) {
+      report_.prefix = PrefixText(candidate.text);
+    }
     candidate.text_before = candidate.text_before || dropped_before;
     dropped_before = false;
     kept.push_back(std::move(candidate));
