@@ -86,8 +86,9 @@ void ChapterChoice::Reached(int64_t offset) {
 
 void ChapterChoice::Finish() {
   if (!stretch_decided_) DecideFirstStretch();
-  if (!held_run_.empty()) {
-    // No heading after it began it again: its headings are chapters.
+  // No heading after a held run began it again: its headings are chapters. Those after it are
+  // looked at again, and may hold another run.
+  while (!held_run_.empty()) {
     Release(held_run_);
     std::vector<HeadingCandidate> after = std::move(after_);
     after_.clear();
@@ -146,8 +147,11 @@ void ChapterChoice::Contents(HeadingCandidate candidate) {
   if (!held_run_.empty()) {
     // A table of contents may go on after a line of text of its own (a part's title and
     // summary): a heading that goes on from it, and one right after that.
-    if (!candidate.text_before &&
-        (after_.empty() || (after_.size() == 1 && GoesOn(held_run_, after_.front())))) {
+    const auto goes_on = [this](const HeadingCandidate& c) { return GoesOn(held_run_, c); };
+    const bool volume_or_goes_on = std::all_of(after_.begin(), after_.end(), [&](const auto& c) {
+      return c.heading.kind == HeadingKind::kVolume || goes_on(c);
+    });
+    if (!candidate.text_before && after_.size() <= 2 && volume_or_goes_on) {
       held_run_.insert(held_run_.end(), std::make_move_iterator(after_.begin()),
                        std::make_move_iterator(after_.end()));
       after_.clear();
@@ -156,7 +160,7 @@ void ChapterChoice::Contents(HeadingCandidate candidate) {
       return;
     }
     // Text under the heading that went on from it: the run was chapters after all.
-    const bool chapters = !after_.empty() && GoesOn(held_run_, after_.front());
+    const bool chapters = std::any_of(after_.begin(), after_.end(), goes_on);
     if (BeginsAgain(held_run_, candidate)) {
       ContentsFound(held_run_, after_.empty() ? &candidate : nullptr);
     } else if (chapters || after_.size() >= kMostHeldAfterRun ||
