@@ -17,6 +17,7 @@ add_library(quorvella_win32 STATIC
   src/win32/load_window.cpp
   src/win32/main_window.cpp
   src/win32/message_loop.cpp
+  src/win32/split_preview_dialog.cpp
   src/win32/splitter_bar.cpp
   src/win32/text_control.cpp
   src/win32/win32_control.cpp
@@ -24,7 +25,7 @@ add_library(quorvella_win32 STATIC
   src/win32/win32_toolkit.cpp
 )
 quorvella_layer(quorvella_win32 win32)
-target_link_libraries(quorvella_win32 PUBLIC quorvella_app user32 gdi32 comdlg32 shell32 ole32 oleaut32 uuid advapi32)
+target_link_libraries(quorvella_win32 PUBLIC quorvella_app user32 gdi32 comctl32 comdlg32 shell32 ole32 oleaut32 uuid advapi32)
 # The W calls and their constants (IDC_ARROW and the like) by their plain names.
 target_compile_definitions(quorvella_win32 PUBLIC UNICODE _UNICODE)
 

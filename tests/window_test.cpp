@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -452,6 +453,65 @@ class WindowTest : public QObject {
     QCOMPARE(ReadFileBytes(dir.path() / "书" / "淺３.txt"), std::string("DDDDDD\r\n"));
     QTRY_COMPARE(OpenedByTheDesktop(), QStringList{folder});
     QCOMPARE(Box("编辑框1")->text(), folder);
+    quorvella::CloseAllFiles();
+  }
+
+  // 每10章 and 每2K in the count box cut by chapters and by size, after a preview: Enter writes
+  // the parts the preview lists, Esc writes nothing; a book with no heading gets the error box.
+  void chaptersAndSizesAfterAPreview() {
+    TempDir dir;
+    std::string novel = "书名\r\n";
+    for (int chapter = 1; chapter <= 120; ++chapter) {
+      novel += "第" + std::to_string(chapter) + "章 标题\r\n　　这一章的正文，写得不长也不短。\r\n";
+    }
+    WriteFileBytes(dir.path() / "book.txt", quorvella::FromUtf8(novel)->str());
+    QCOMPARE(Box("编辑框2")->toolTip(),
+             QStringLiteral("分割份数，例如 5；也可以写 每10章（按章节）或 每2M（按大小）"));
+    Type("编辑框1", QString::fromStdString((dir.path() / "book.txt").string()));
+
+    Type("编辑框2", QStringLiteral("每10章"));
+    QString caption;
+    int rows = -1;
+    WhileModal([&] { QTest::mouseClick(Button("按钮2"), Qt::LeftButton); },
+               [&](QWidget* modal) {
+                 caption = modal->windowTitle();
+                 if (auto* table = modal->findChild<QTableWidget*>()) rows = table->rowCount();
+                 QTest::keyClick(modal, Qt::Key_Return);
+               });
+    QCOMPARE(caption, QStringLiteral("分割预览"));
+    QCOMPARE(rows, 12);
+    std::vector<std::string> names = dir.Names();
+    QCOMPARE(names.size(), size_t{13});
+    QCOMPARE(names[1], std::string("book01.txt"));
+    QCOMPARE(names[12], std::string("book12.txt"));
+    const std::string header(quorvella::kPartHeader.view());
+    QVERIFY(ReadFileBytes(dir.path() / "book01.txt").starts_with(header + "\r\n"));
+    for (const std::string& name : names) {
+      if (name != "book.txt") std::filesystem::remove(dir.path() / name);
+    }
+
+    Type("编辑框1", QString::fromStdString((dir.path() / "book.txt").string()));
+    Type("编辑框2", QStringLiteral("每2K"));
+    caption.clear();
+    WhileModal([&] { QTest::mouseClick(Button("按钮2"), Qt::LeftButton); },
+               [&](QWidget* modal) {
+                 caption = modal->windowTitle();
+                 QTest::keyClick(modal, Qt::Key_Escape);
+               });
+    QCOMPARE(caption, QStringLiteral("分割预览"));
+    QCOMPARE(dir.Names(), std::vector<std::string>{"book.txt"});
+
+    WriteFileBytes(dir.path() / "plain.txt", "no heading\r\nat all\r\n");
+    Type("编辑框1", QString::fromStdString((dir.path() / "plain.txt").string()));
+    Type("编辑框2", QStringLiteral("每10章"));
+    QString message;
+    WhileModal([&] { QTest::mouseClick(Button("按钮2"), Qt::LeftButton); },
+               [&](QWidget* modal) {
+                 if (auto* box = qobject_cast<QMessageBox*>(modal)) message = box->text();
+                 QTest::keyClick(modal, Qt::Key_Return);
+               });
+    QVERIFY2(message.contains(QStringLiteral("书中没有找到章节标题")), qPrintable(message));
+    QCOMPARE(dir.Names(), (std::vector<std::string>{"book.txt", "plain.txt"}));
     quorvella::CloseAllFiles();
   }
 

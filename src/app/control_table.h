@@ -28,6 +28,7 @@ struct ControlRow {
   bool tab_stop;
   const char* text;         // Caption or Content, UTF-8; empty when the row stores none
   bool multi_line = false;  // edit boxes only
+  const char* tip = "";     // the tooltip, UTF-8; empty for none
 };
 
 // A window as data: its name, caption, client size and control table, rows in table order.

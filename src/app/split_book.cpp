@@ -1,8 +1,13 @@
 #include "app/split_book.h"
 
+#include <functional>
 #include <string_view>
+#include <variant>
 
+#include "app/cut_box.h"
+#include "app/end_program.h"
 #include "app/loaded_windows.h"
+#include "app/preview_table.h"
 #include "app/property_numbers.h"
 #include "app/toolkit.h"
 #include "split/messages.h"
@@ -17,24 +22,61 @@ constexpr std::string_view kWindow = "MainWindow";
 constexpr size_t kMostListedNames = 20;
 constexpr int32_t kOpenOperation = 4;
 
+bool splitting = false;  // a split is under way: another click starts nothing
+
 Text BoxText(std::string_view box) {
   return AsText(ReadProperty(kWindow, box, EditBox::kContent));
+}
+
+// `work` run aside while the window answers.
+SplitResult Aside(const std::function<SplitResult()>& work) {
+  SplitResult result;
+  CurrentToolkit()->RunAside([&] { result = work(); });
+  return result;
+}
+
+// Whether the window is still there to show what came of the work (it may have been closed
+// meanwhile: the work was finished all the same).
+bool WindowStillOpen() {
+  const LoadedWindow* window = FindLoadedWindow(kWindow);
+  return window && window->Exists() && !ProgramEnding();
+}
+
+void ShowProblem(const SplitResult& result) {
+  CurrentToolkit()->InfoBox(ResultMessage(result, kMostListedNames), 0, kErrorTitle);
+}
+
+void SplitAsAsked(const SplitRequest& request) {
+  if (std::holds_alternative<CutRule>(request.cut)) {
+    const SplitResult previewed = Aside([&] { return Preview(request); });
+    if (!WindowStillOpen()) return;
+    if (previewed.kind != SplitResult::Kind::kPreviewed) {
+      ShowProblem(previewed);
+      return;
+    }
+    if (!CurrentToolkit()->ShowSplitPreview(PreviewTableOf(previewed))) return;
+  }
+  const SplitResult result = Aside([&] { return quorvella::Split(request); });
+  if (!WindowStillOpen()) return;
+  if (result.kind != SplitResult::Kind::kWritten) {
+    ShowProblem(result);
+    return;
+  }
+  CurrentToolkit()->ShellOpen(kOpenOperation, result.folder);
+  WriteProperty(kWindow, "编辑框1", EditBox::kContent, result.folder);
 }
 
 }  // namespace
 
 void SplitBook() {
+  if (splitting) return;
   SplitRequest request;
   request.book = BoxText("编辑框1");
-  request.cut = CountCut{BoxText("编辑框2")};
+  request.cut = CutOfBox(BoxText("编辑框2"));
   request.separator = BoxText("编辑框3");
-  const SplitResult result = Split(request);
-  if (result.kind != SplitResult::Kind::kWritten) {
-    CurrentToolkit()->InfoBox(ResultMessage(result, kMostListedNames), 0, kErrorTitle);
-    return;
-  }
-  CurrentToolkit()->ShellOpen(kOpenOperation, result.folder);
-  WriteProperty(kWindow, "编辑框1", EditBox::kContent, result.folder);
+  splitting = true;
+  SplitAsAsked(request);
+  splitting = false;
 }
 
 }  // namespace quorvella

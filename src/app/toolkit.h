@@ -8,6 +8,8 @@
 
 namespace quorvella {
 
+struct PreviewTable;
+
 // What the window's toolkit does for the toolkit-free services: the main thread, the error
 // box, its share of the end work, the message box and the desktop's shell. One is in use
 // while the window runs.
@@ -36,6 +38,14 @@ class Toolkit {
   virtual int32_t InfoBox(const Text& message, int32_t flags, const std::optional<Text>& title) = 0;
   // Hands `target` to the desktop's shell with the verb of `operation`.
   virtual void ShellOpen(int32_t operation, const Text& target) = 0;
+
+  // Runs `work` on a thread of its own and returns once it is done; meanwhile the window
+  // answers (it is drawn, moved and closed) and shows a busy cursor.
+  virtual void RunAside(const std::function<void()>& work) = 0;
+  // The preview of a split by a rule: a modal window captioned "分割预览" over the main
+  // window, the table and two buttons, 确定 (Enter) and 取消 (Esc, or closing it). True when
+  // 确定 closed it.
+  virtual bool ShowSplitPreview(const PreviewTable& table) = 0;
 };
 
 // The toolkit the services use; none before start-up and in the engine's own programs.

@@ -32,6 +32,7 @@ QtEditBox::QtEditBox(QWidget* parent, const ControlRow& row) {
     widget_ = line_;
   }
   BlackOnWhite(widget_);
+  if (*row.tip) widget_->setToolTip(QString::fromUtf8(row.tip));
   Set(EditBox::kContent, FromQString(QString::fromUtf8(row.text)));
 }
 

@@ -18,6 +18,8 @@ class QtToolkit final : public Toolkit {
   void EndSystemServices() override {}
   int32_t InfoBox(const Text& message, int32_t flags, const std::optional<Text>& title) override;
   void ShellOpen(int32_t operation, const Text& target) override;
+  void RunAside(const std::function<void()>& work) override;
+  bool ShowSplitPreview(const PreviewTable& table) override;
 };
 
 // A loaded window's own widget.

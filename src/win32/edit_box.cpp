@@ -1,5 +1,9 @@
 #include "win32/edit_box.h"
 
+#include <commctrl.h>
+
+#include <string>
+
 #include "app/property_numbers.h"
 #include "values/code_page.h"
 #include "win32/win32_text.h"
@@ -23,6 +27,27 @@ void FitOneLine(HWND box) {
   MoveWindow(box, rect.left, rect.top, rect.right - rect.left, least, FALSE);
 }
 
+// A tooltip over `box` with `tip` (UTF-8), shown while the pointer rests on it; owned by the
+// box's window, it goes with it.
+void AddTip(HWND box, const char* tip) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
+  InitCommonControlsEx(&controls);
+  HWND owner = GetParent(box);
+  HWND tips = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                              WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  if (!tips) return;
+  std::wstring text = ToWindowText(Utf8Text(tip));
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = owner;
+  tool.uId = reinterpret_cast<UINT_PTR>(box);
+  tool.lpszText = text.data();
+  SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
 }  // namespace
 
 std::unique_ptr<Win32TextControl> CreateEditBox(const ControlRow& row, HWND parent, int id) {
@@ -33,6 +58,7 @@ std::unique_ptr<Win32TextControl> CreateEditBox(const ControlRow& row, HWND pare
       CreateControlWindow(L"EDIT", content.c_str(), style, WS_EX_CLIENTEDGE, row, parent, id);
   if (!box) return nullptr;
   if (!row.multi_line) FitOneLine(box);
+  if (*row.tip) AddTip(box, row.tip);
   SendMessageW(box, EM_LIMITTEXT, 0, 0);  // 0: the system's largest
   SendMessageW(box, EM_SETSEL, 0, 0);
   SendMessageW(box, EM_SCROLLCARET, 0, 0);

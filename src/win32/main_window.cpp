@@ -10,6 +10,7 @@
 #include "win32/message_loop.h"
 #include "win32/win32_control.h"
 #include "win32/win32_text.h"
+#include "win32/win32_toolkit.h"
 
 namespace quorvella {
 namespace {
@@ -67,6 +68,13 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARA
       FillRect(reinterpret_cast<HDC>(wparam), &client, GetSysColorBrush(COLOR_BTNFACE));
       return 1;
     }
+    case WM_SETCURSOR:
+      // The window and its controls show the busy cursor while a split runs aside.
+      if (WorkRunsAside()) {
+        SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+        return TRUE;
+      }
+      break;
     case WM_CTLCOLOREDIT: {
       // The edit boxes: black on white, whatever the system's colour scheme.
       HDC context = reinterpret_cast<HDC>(wparam);

@@ -65,11 +65,13 @@ void RunMessageLoop() {
   loop_running = true;
   if (!ProgramWindowExists()) return;
   MSG message{};
-  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (Win32HtmlViewer::OfferKeyToPage(message) || TranslateWindowKeys(message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchProgramMessage(message);
+}
+
+void DispatchProgramMessage(MSG& message) {
+  if (Win32HtmlViewer::OfferKeyToPage(message) || TranslateWindowKeys(message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
 }
 
 bool MessageLoopRunning() {

@@ -12,6 +12,10 @@ void RunMessageLoop();
 // Whether the loop has started: only then does destroying the window end it.
 bool MessageLoopRunning();
 
+// One message taken from the queue, as the loop handles it: offered to the page and to the
+// keyboard rules, then translated and dispatched.
+void DispatchProgramMessage(MSG& message);
+
 // The keyboard rules of the program's windows for a message taken from the queue: Tab and
 // Shift+Tab move the focus along the tab order, wrapping around; Esc closes the window (or
 // ends a drag of the separator bar); Enter goes only to a multi-line box and otherwise does

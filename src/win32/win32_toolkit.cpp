@@ -3,7 +3,14 @@
 #include <ole2.h>
 #include <shellapi.h>
 
+#include <optional>
+#include <thread>
+
+#include "app/control_table.h"
+#include "app/preview_table.h"
 #include "values/code_page.h"
+#include "win32/message_loop.h"
+#include "win32/split_preview_dialog.h"
 #include "win32/win32_text.h"
 
 namespace quorvella {
@@ -12,6 +19,8 @@ namespace {
 constexpr wchar_t kRelayClass[] = L"QuorvellaRelay";
 // The relay's one message: run the std::function its lParam points to.
 constexpr UINT kRunOnMainThread = WM_APP + 1;
+
+bool work_aside = false;  // read and written on the main thread only
 
 LRESULT CALLBACK RelayProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == kRunOnMainThread) {
@@ -103,6 +112,48 @@ void Win32Toolkit::ShellOpen(int32_t operation, const Text& target) {
   // A failure is the shell's to show; the caller goes on either way.
   ShellExecuteW(nullptr, ShellVerb(operation), ToWindowText(target).c_str(), nullptr, L"",
                 SW_SHOWNORMAL);
+}
+
+void Win32Toolkit::RunAside(const std::function<void()>& work) {
+  HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread worker([&] {
+    work();
+    SetEvent(finished);
+  });
+  work_aside = true;
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  // The window goes on answering; a quit asked for meanwhile is passed on once the work is
+  // finished, as the work always is.
+  std::optional<WPARAM> quit;
+  while (MsgWaitForMultipleObjects(1, &finished, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (message.message == WM_QUIT) {
+        quit = message.wParam;
+      } else {
+        DispatchProgramMessage(message);
+      }
+    }
+  }
+  worker.join();
+  CloseHandle(finished);
+  work_aside = false;
+  POINT pointer{};
+  GetCursorPos(&pointer);
+  SetCursorPos(pointer.x, pointer.y);  // the pointer takes its own cursor again
+  if (quit) PostQuitMessage(static_cast<int>(*quit));
+}
+
+bool Win32Toolkit::ShowSplitPreview(const PreviewTable& table) {
+  const LoadedWindow* main = FindLoadedWindow(MainWindowTable().name);
+  HWND owner = main && main->window
+                   ? static_cast<const Win32TopWindow*>(main->window.get())->handle()
+                   : nullptr;
+  return ShowSplitPreviewDialog(table, owner);
+}
+
+bool WorkRunsAside() {
+  return work_aside;
 }
 
 }  // namespace quorvella

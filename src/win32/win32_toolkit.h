@@ -19,6 +19,8 @@ class Win32Toolkit final : public Toolkit {
   void EndSystemServices() override;
   int32_t InfoBox(const Text& message, int32_t flags, const std::optional<Text>& title) override;
   void ShellOpen(int32_t operation, const Text& target) override;
+  void RunAside(const std::function<void()>& work) override;
+  bool ShowSplitPreview(const PreviewTable& table) override;
 
   // Whether OLE was started on the main thread, for the end work to stop it.
   void NoteOleStarted() { ole_started_ = true; }
@@ -43,6 +45,9 @@ class Win32TopWindow final : public TopWindow {
  private:
   HWND window_;
 };
+
+// Whether work runs aside (Toolkit::RunAside): the program's windows show the busy cursor.
+bool WorkRunsAside();
 
 // The message box's result for the button MessageBoxW reports: OK 0, Cancel 1, Abort 2,
 // Retry 3, Ignore 4, Yes 5, No 6; anything else 0.

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "split/split_request.h"
+#include "values/text.h"
+
+namespace quorvella {
+
+// How the count box (编辑框2) asks the book to be cut, as typed: 每N章 (每N回, 每N节 alike) for N
+// chapters to a part, 每SIZE (每2M, 每500K, 每2MiB: the command line's sizes) for parts of a
+// size, N in ASCII or full-width digits, blanks allowed around it; anything else is a count,
+// read as it always was (a 每 that begins neither form is then refused as a count is).
+Cut CutOfBox(const Text& typed);
+
+}  // namespace quorvella

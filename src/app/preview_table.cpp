@@ -1,0 +1,86 @@
+#include "app/preview_table.h"
+
+#include <cstdio>
+#include <string>
+
+#include "split/book_encoding.h"
+#include "values/code_page.h"
+#include "values/text_operations.h"
+
+namespace quorvella {
+namespace {
+
+// UTF-8 written here, or a heading of the book, in the system's code page; a character the
+// code page lacks is shown as "?".
+Text Shown(const std::string& utf8) {
+  if (std::optional<Text> text = FromUtf8(utf8)) return *text;
+  std::string ascii;
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      ascii.push_back(c);
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ascii.push_back('?');
+    }
+  }
+  return Text::Copy(ascii);
+}
+
+// A size as people read it: bytes below 1 KiB, else KB or MB with one decimal (1024-based).
+Text SizeShown(int64_t bytes) {
+  constexpr double kKiB = 1024.0;
+  char shown[32];
+  if (bytes < 1024) {
+    std::snprintf(shown, sizeof shown, "%lld 字节", static_cast<long long>(bytes));
+  } else if (bytes < 1024 * 1024) {
+    std::snprintf(shown, sizeof shown, "%.1f KB", static_cast<double>(bytes) / kKiB);
+  } else {
+    std::snprintf(shown, sizeof shown, "%.1f MB", static_cast<double>(bytes) / kKiB / kKiB);
+  }
+  return Shown(shown);
+}
+
+const char* SourceShown(FormSource source) {
+  switch (source) {
+    case FormSource::kChosen:
+      return "（指定）";
+    case FormSource::kMark:
+      return "（由字节顺序标记判断）";
+    case FormSource::kBytes:
+      return "（由内容判断）";
+  }
+  return "";
+}
+
+}  // namespace
+
+PreviewTable PreviewTableOf(const SplitResult& result) {
+  const SplitPreview& preview = result.preview;
+  PreviewTable table;
+  table.by_chapters = preview.by_chapters;
+  table.summary =
+      Shown(std::string("编码：") + EncodingName(preview.form.encoding) +
+            (preview.form.marked ? "，带字节顺序标记" : "") + SourceShown(preview.source) +
+            "　共 " + std::to_string(preview.parts.size()) + " 份");
+  table.columns = {Shown("文件名"), Shown("大小")};
+  if (preview.by_chapters) {
+    table.columns.push_back(Shown("第一章"));
+    table.columns.push_back(Shown("最后一章"));
+  }
+  for (const PreviewPart& part : preview.parts) {
+    PreviewTable::Row row;
+    row.name = TextRight(part.name, TextLen(part.name) - TextLen(result.folder));
+    row.size = SizeShown(part.size);
+    if (preview.by_chapters) {
+      row.first_heading = Shown(part.first_heading);
+      row.last_heading = Shown(part.last_heading);
+    }
+    table.rows.push_back(std::move(row));
+  }
+  return table;
+}
+
+Text PreviewCaption() {
+  return Shown("分割预览");
+}
+
+}  // namespace quorvella

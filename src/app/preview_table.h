@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+#include "split/split_result.h"
+#include "values/text.h"
+
+namespace quorvella {
+
+// What the window's preview of a split by a rule shows, in the system's code page: a line on
+// the book, then one row per part.
+struct PreviewTable {
+  struct Row {
+    Text name;  // the part's file name
+    Text size;  // its size, as people read it
+    Text first_heading;
+    Text last_heading;
+  };
+  Text summary;  // the encoding, how it was decided, how many parts
+  bool by_chapters = false;
+  std::vector<Text> columns;  // 文件名, 大小, and by chapters 第一章 and 最后一章
+  std::vector<Row> rows;
+};
+
+// The table of a previewed split (`result.kind` is kPreviewed).
+PreviewTable PreviewTableOf(const SplitResult& result);
+
+// "分割预览": the preview window's caption.
+Text PreviewCaption();
+
+}  // namespace quorvella

@@ -1,0 +1,161 @@
+#include "win32/split_preview_dialog.h"
+
+#include <commctrl.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "win32/win32_text.h"
+
+namespace quorvella {
+namespace {
+
+// The dialog's items, and its size and theirs in dialog units.
+constexpr WORD kSummaryId = 100;
+constexpr WORD kListId = 101;
+constexpr short kWidth = 320;
+constexpr short kHeight = 230;
+constexpr short kMargin = 7;
+constexpr short kButtonWidth = 50;
+constexpr short kButtonHeight = 14;
+constexpr WORD kFontPoints = 9;
+constexpr WORD kStaticClass = 0x0082;
+constexpr WORD kButtonClass = 0x0080;
+// The list's columns, in pixels: name, size, first and last heading.
+constexpr std::array<int, 4> kColumnWidths = {130, 80, 160, 160};
+
+// A dialog template built in memory: the header, then each item, every item on a DWORD
+// boundary.
+class DialogTemplate {
+ public:
+  DialogTemplate(DWORD style, const std::wstring& caption, const std::wstring& font) {
+    words_.resize(sizeof(DLGTEMPLATE) / sizeof(WORD));
+    auto* header = reinterpret_cast<DLGTEMPLATE*>(words_.data());
+    header->style = style | DS_SETFONT;
+    header->cx = kWidth;
+    header->cy = kHeight;
+    words_.push_back(0);  // no menu
+    words_.push_back(0);  // the standard dialog class
+    Add(caption);
+    words_.push_back(kFontPoints);
+    Add(font);
+  }
+
+  void AddItem(DWORD style, short x, short y, short cx, short cy, WORD id, WORD atom,
+               const wchar_t* window_class, const std::wstring& text) {
+    if (words_.size() % 2) words_.push_back(0);
+    const size_t at = words_.size();
+    words_.resize(at + sizeof(DLGITEMTEMPLATE) / sizeof(WORD));
+    auto* item = reinterpret_cast<DLGITEMTEMPLATE*>(words_.data() + at);
+    item->style = style | WS_CHILD | WS_VISIBLE;
+    item->x = x;
+    item->y = y;
+    item->cx = cx;
+    item->cy = cy;
+    item->id = id;
+    if (window_class) {
+      Add(window_class);
+    } else {
+      words_.push_back(0xFFFF);
+      words_.push_back(atom);
+    }
+    Add(text);
+    words_.push_back(0);  // no creation data
+    ++reinterpret_cast<DLGTEMPLATE*>(words_.data())->cdit;
+  }
+
+  const DLGTEMPLATE* get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
+
+ private:
+  void Add(const std::wstring& text) {
+    words_.insert(words_.end(), text.begin(), text.end());
+    words_.push_back(0);
+  }
+  std::vector<WORD> words_;
+};
+
+// What the dialog shows, in the window's own text.
+struct Shown {
+  std::wstring summary;
+  std::vector<std::wstring> columns;
+  std::vector<std::array<std::wstring, 4>> rows;
+};
+
+void SetUpList(HWND list, const Shown& shown) {
+  ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  for (size_t column = 0; column < shown.columns.size(); ++column) {
+    LVCOLUMNW header{};
+    header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    header.fmt = column == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    header.cx = kColumnWidths[column];
+    header.pszText = const_cast<wchar_t*>(shown.columns[column].c_str());
+    SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&header));
+  }
+  ListView_SetItemCountEx(list, static_cast<int>(shown.rows.size()), LVSICF_NOINVALIDATEALL);
+}
+
+INT_PTR CALLBACK PreviewProcedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      SetWindowLongPtrW(dialog, GWLP_USERDATA, lparam);
+      const Shown& shown = *reinterpret_cast<const Shown*>(lparam);
+      SetDlgItemTextW(dialog, kSummaryId, shown.summary.c_str());
+      SetUpList(GetDlgItem(dialog, kListId), shown);
+      SetFocus(GetDlgItem(dialog, IDOK));
+      return FALSE;  // the focus is set
+    }
+    case WM_NOTIFY: {
+      const auto* note = reinterpret_cast<const NMHDR*>(lparam);
+      if (note->idFrom != kListId || note->code != LVN_GETDISPINFOW) return FALSE;
+      auto* wanted = reinterpret_cast<NMLVDISPINFOW*>(lparam);
+      const auto* shown = reinterpret_cast<const Shown*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+      const size_t row = static_cast<size_t>(wanted->item.iItem);
+      const size_t column = static_cast<size_t>(wanted->item.iSubItem);
+      if ((wanted->item.mask & LVIF_TEXT) && row < shown->rows.size() && column < 4) {
+        lstrcpynW(wanted->item.pszText, shown->rows[row][column].c_str(), wanted->item.cchTextMax);
+      }
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
+        EndDialog(dialog, LOWORD(wparam) == IDOK ? 1 : 0);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+bool ShowSplitPreviewDialog(const PreviewTable& table, HWND owner) {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&controls);
+  Shown shown;
+  shown.summary = ToWindowText(table.summary);
+  for (const Text& column : table.columns) shown.columns.push_back(ToWindowText(column));
+  for (const PreviewTable::Row& row : table.rows) {
+    shown.rows.push_back({ToWindowText(row.name), ToWindowText(row.size),
+                          ToWindowText(row.first_heading), ToWindowText(row.last_heading)});
+  }
+  DialogTemplate dialog(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                        ToWindowText(PreviewCaption()), L"SimSun");
+  const short inner = kWidth - 2 * kMargin;
+  const short buttons_top = kHeight - kMargin - kButtonHeight;
+  dialog.AddItem(SS_LEFT | SS_NOPREFIX, kMargin, kMargin, inner, 10, kSummaryId, kStaticClass,
+                 nullptr, shown.summary);
+  dialog.AddItem(
+      WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+      kMargin, kMargin + 14, inner, buttons_top - kMargin - 14 - kMargin, kListId, 0, WC_LISTVIEWW,
+      L"");
+  dialog.AddItem(WS_TABSTOP | BS_DEFPUSHBUTTON, kWidth - kMargin - 2 * kButtonWidth - 6,
+                 buttons_top, kButtonWidth, kButtonHeight, IDOK, kButtonClass, nullptr, L"确定");
+  dialog.AddItem(WS_TABSTOP | BS_PUSHBUTTON, kWidth - kMargin - kButtonWidth, buttons_top,
+                 kButtonWidth, kButtonHeight, IDCANCEL, kButtonClass, nullptr, L"取消");
+  return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, &PreviewProcedure,
+                                 reinterpret_cast<LPARAM>(&shown)) == 1;
+}
+
+}  // namespace quorvella
