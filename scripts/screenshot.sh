@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes docs/window.png: the program's window, just started with its notice read from our own
-# site (site/), on a virtual X display with a small window manager for the frame.
+# site (site/), on a virtual X display with a small window manager for the frame; then
+# docs/preview.png: the preview of the bundled sample cut 每10章, typed and clicked as a person
+# would.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh xvfb xauth openbox xdotool imagemagick python3
@@ -34,5 +36,29 @@ sleep 2  # the notice and the page arrive
 window=$(xdotool search --onlyvisible --name "^Quorvella V[0-9.]*$" | head -1)
 mkdir -p docs
 import -frame -window "$window" docs/window.png
-kill $program
 echo "Wrote docs/window.png"
+
+# The sample, 每10章, then 确定 (the focus starts in the book box; the tab order is the book
+# box, 打开..., the count box, 确定).
+book=$(mktemp -d)/sample.txt
+cp samples/sample.txt "$book"
+xdotool windowactivate --sync "$window"
+xdotool type --delay 20 "$book"
+xdotool key Tab Tab ctrl+a
+xdotool type --delay 50 "每10章"
+xdotool key Tab space
+preview=
+for _ in $(seq 50); do
+  preview=$(xdotool search --onlyvisible --name "^分割预览$" 2>/dev/null | head -1) && [ -n "$preview" ] && break
+  sleep 0.1
+done
+if [ -z "$preview" ]; then
+  echo "The preview did not appear." >&2
+  exit 1
+fi
+sleep 1
+import -frame -window "$preview" docs/preview.png
+xdotool key --window "$preview" Escape
+kill $program
+rm -rf "$(dirname "$book")"
+echo "Wrote docs/preview.png"

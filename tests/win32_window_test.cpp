@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
 #include <exdisp.h>
 #include <exdispid.h>
 
@@ -22,6 +23,7 @@
 
 #include "app/control_table.h"
 #include "notice/addresses.h"
+#include "split/messages.h"
 #include "test_support.h"
 #include "values/code_page.h"
 #include "values/wide_text.h"
@@ -173,9 +175,10 @@ class Program {
     return dialog;
   }
 
-  // Types keys into the program, which must be in the foreground.
-  void Press(WORD key, bool shift = false) const {
-    SetForegroundWindow(window_);
+  // Types keys into the program, its window (or `target`, one of its dialogs) in the
+  // foreground.
+  void Press(WORD key, bool shift = false, HWND target = nullptr) const {
+    SetForegroundWindow(target ? target : window_);
     std::vector<INPUT> inputs;
     const auto add = [&inputs](WORD code, bool up) {
       INPUT input{};
@@ -539,6 +542,79 @@ TEST(Win32WindowTest, ABig5BookSplitsWithItsOwnHeader) {
             text);
   HWND file_manager = FolderWindow(folder.path());
   if (file_manager) PostMessageW(file_manager, WM_CLOSE, 0, 0);
+}
+
+// 每10章 and 每2K in the count box cut by chapters and by size after a preview in a list view:
+// Enter writes the parts it lists, Esc writes nothing; a book with no heading gets the error
+// box. (Wine's list view draws its rows: the count of rows is read from it.)
+TEST(Win32WindowTest, ChaptersAndSizesAfterAPreview) {
+  TempDir folder;
+  std::string text = testing::G("书名").str() + "\r\n";
+  for (int chapter = 1; chapter <= 120; ++chapter) {
+    text += testing::G("第" + std::to_string(chapter) + "章 标题").str() + "\r\n" +
+            testing::G("　　这一章的正文，写得不长也不短。").str() + "\r\n";
+  }
+  WriteFileBytes(folder.path() / "book.txt", text);
+  WriteFileBytes(folder.path() / "plain.txt", "no heading\r\nat all\r\n");
+  Program program;
+  ASSERT_NE(program.window(), nullptr);
+  const auto set_box = [&](const char* box, const std::wstring& text) {
+    SendMessageW(program.Control(box), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  };
+  const auto parts = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::wstring book_path = std::filesystem::absolute(folder.path() / "book.txt").wstring();
+
+  set_box("编辑框1", book_path);
+  set_box("编辑框2", W("每10章"));
+  program.Click("按钮2");
+  HWND preview = program.Dialog(W("分割预览").c_str());
+  ASSERT_NE(preview, nullptr);
+  HWND list = FindWindowExW(preview, nullptr, L"SysListView32", nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 12);
+  program.Press(VK_RETURN, false, preview);
+  const std::wstring book_folder =
+      WithBackslash(std::filesystem::absolute(folder.path()).wstring());
+  ASSERT_TRUE(WaitFor([&] { return TextOf(program.Control("编辑框1")) == book_folder; }));
+  std::vector<std::string> names = parts();
+  ASSERT_EQ(names.size(), 14u);  // the book, the book without headings, twelve parts
+  EXPECT_EQ(names[1], "book01.txt");
+  EXPECT_EQ(names[12], "book12.txt");
+  const std::string header(kPartHeader.view());
+  EXPECT_EQ(ReadFileBytes(folder.path() / "book01.txt").substr(0, header.size() + 2),
+            header + "\r\n");
+  if (HWND file_manager = FolderWindow(folder.path())) PostMessageW(file_manager, WM_CLOSE, 0, 0);
+  for (const std::string& name : names) {
+    if (name.starts_with("book") && name != "book.txt")
+      std::filesystem::remove(folder.path() / name);
+  }
+
+  set_box("编辑框1", book_path);
+  set_box("编辑框2", W("每2K"));
+  program.Click("按钮2");
+  preview = program.Dialog(W("分割预览").c_str());
+  ASSERT_NE(preview, nullptr);
+  program.Press(VK_ESCAPE, false, preview);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(program.window()) != FALSE; }));
+  EXPECT_EQ(parts(), (std::vector<std::string>{"book.txt", "plain.txt"}));
+
+  set_box("编辑框1", std::filesystem::absolute(folder.path() / "plain.txt").wstring());
+  set_box("编辑框2", W("每10章"));
+  program.Click("按钮2");
+  HWND box = program.Dialog(W("错误！").c_str());
+  ASSERT_NE(box, nullptr);
+  EXPECT_NE(TextOf(GetDlgItem(box, kMessageBoxText)).find(W("书中没有找到章节标题")),
+            std::wstring::npos);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  WaitFor([&] { return IsWindowEnabled(program.window()) != FALSE; });
+  EXPECT_EQ(parts(), (std::vector<std::string>{"book.txt", "plain.txt"}));
 }
 
 TEST(Win32WindowTest, TheEnginesRefusalsAndFailedPartsReachTheMessageBox) {

@@ -39,7 +39,7 @@ SplitResult Aside(const std::function<SplitResult()>& work) {
 // meanwhile: the work was finished all the same).
 bool WindowStillOpen() {
   const LoadedWindow* window = FindLoadedWindow(kWindow);
-  return window && window->Exists() && !ProgramEnding();
+  return window && window->Exists() && window->window->Shown() && !ProgramEnding();
 }
 
 void ShowProblem(const SplitResult& result) {
