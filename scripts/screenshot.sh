@@ -38,15 +38,16 @@ mkdir -p docs
 import -frame -window "$window" docs/window.png
 echo "Wrote docs/window.png"
 
-# The sample, 每10章, then 确定 (the focus starts in the book box; the tab order is the book
-# box, 打开..., the count box, 确定).
+# The sample, 每10章, then 确定, each clicked at the middle of its control (the control table's
+# places: the book box at 80,34 176×24, the count box at 80,73 64×24, 确定 at 264,73 56×24).
 book=$(mktemp -d)/sample.txt
 cp samples/sample.txt "$book"
 xdotool windowactivate --sync "$window"
+xdotool mousemove --window "$window" 168 46 click 1
 xdotool type --delay 20 "$book"
-xdotool key Tab Tab ctrl+a
+xdotool mousemove --window "$window" 112 85 click 1 key ctrl+a
 xdotool type --delay 50 "每10章"
-xdotool key Tab space
+xdotool mousemove --window "$window" 292 85 click 1
 preview=
 for _ in $(seq 50); do
   preview=$(xdotool search --onlyvisible --name "^分割预览$" 2>/dev/null | head -1) && [ -n "$preview" ] && break
@@ -58,7 +59,7 @@ if [ -z "$preview" ]; then
 fi
 sleep 1
 import -frame -window "$preview" docs/preview.png
-xdotool key --window "$preview" Escape
+xdotool key Escape
 kill $program
 rm -rf "$(dirname "$book")"
 echo "Wrote docs/preview.png"
