@@ -570,6 +570,26 @@ TEST(Win32WindowTest, ChaptersAndSizesAfterAPreview) {
     return names;
   };
   const std::wstring book_path = std::filesystem::absolute(folder.path() / "book.txt").wstring();
+  // The count box's tooltip says so: the window owns one tooltip, hidden until the pointer rests
+  // on the box, with one tool.
+  struct Tips {
+    HWND owner;
+    HWND found;
+  } tips{program.window(), nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM data) -> BOOL {
+        auto& wanted = *reinterpret_cast<Tips*>(data);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        if (lstrcmpW(name, TOOLTIPS_CLASSW) != 0 || GetWindow(window, GW_OWNER) != wanted.owner) {
+          return TRUE;
+        }
+        wanted.found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&tips));
+  ASSERT_NE(tips.found, nullptr);
+  EXPECT_EQ(SendMessageW(tips.found, TTM_GETTOOLCOUNT, 0, 0), 1);
 
   set_box("编辑框1", book_path);
   set_box("编辑框2", W("每10章"));
