@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Works the window as a person would, with xdotool on the display in $DISPLAY: the sample book
+# cut 每10章 (the preview "分割预览" comes up; Enter writes the parts it lists), then 每2K (the
+# preview again; Esc writes nothing), then Esc closes the window.
+#
+#   scripts/drive-window.sh FOLDER TYPED_FOLDER PROGRAM [ARGUMENT ...]
+#
+# FOLDER is where the book is put and its parts are looked for; TYPED_FOLDER is the same folder
+# as the program spells it (Z:\… under Wine). Used for the Qt window and, under Wine, for the
+# Win32 one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-packages.sh xdotool >/dev/null
+folder=$1 typed=$2
+shift 2
+fail() { echo "drive-window.sh: $*" >&2; exit 1; }
+# wait_for SECONDS COMMAND...: until the command succeeds, or fails after SECONDS.
+wait_for() {
+  local tries=$(($1 * 10)); shift
+  for _ in $(seq "$tries"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+window_named() { xdotool search --onlyvisible --name "$1" | head -1 | grep .; }
+parts() { find "$folder" -maxdepth 1 -name 'sample?*.txt' | sort; }
+case $typed in *\\*) book="$typed\\sample.txt" ;; *) book="$typed/sample.txt" ;; esac
+
+cp samples/sample.txt "$folder/sample.txt"
+chmod a+rw "$folder/sample.txt"
+"$@" >/dev/null 2>&1 &
+program=$!
+trap 'kill $program 2>/dev/null || true' EXIT
+wait_for 60 window_named '^Quorvella V[0-9.]*$' || fail "the window did not appear"
+sleep 2  # the page view joins the window (on Qt its native window is made anew)
+window=$(window_named '^Quorvella V[0-9.]*$')
+
+# Types the book's path and the rule $1, then presses 确定 (Tab order: the book box, 打开..., the count
+# box, 确定).
+split_by() {
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  # A click in the book box (the control table's place: 80,34, 176×24): the focus may be
+  # anywhere, in Qt's page view while it loads or on 确定 after a split.
+  xdotool mousemove --window "$window" 168 46 click 1
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$book"
+  xdotool key Tab Tab ctrl+a
+  xdotool type --delay 50 "$1"
+  xdotool key Tab space
+}
+
+split_by "每10章"
+wait_for 30 window_named '^分割预览$' || fail "no preview for 每10章"
+xdotool key Return
+# The sample has 58 chapters: six parts.
+wait_for 30 test -s "$folder/sample6.txt" || fail "Enter in the preview wrote no parts"
+sleep 1
+[ "$(parts | wc -l)" -eq 6 ] || fail "the preview's Enter wrote $(parts | wc -l) parts, not 6"
+parts | xargs rm -f
+wait_for 10 sh -c '! xdotool search --onlyvisible --name "^分割预览$" | grep -q .' ||
+  fail "the preview stayed"
+
+split_by "每2K"
+wait_for 30 window_named '^分割预览$' || fail "no preview for 每2K"
+xdotool key Escape
+wait_for 10 sh -c '! xdotool search --onlyvisible --name "^分割预览$" | grep -q .' ||
+  fail "Esc left the preview"
+sleep 1
+[ "$(parts | wc -l)" -eq 0 ] || fail "Esc in the preview wrote $(parts | wc -l) parts"
+
+xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+xdotool key Escape
+wait_for 20 sh -c "! kill -0 $program" || fail "Esc did not close the window"
+trap - EXIT
+echo "drive-window.sh: 每10章 wrote the 6 parts the preview listed; 每2K and Esc wrote nothing."
