@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # What putting every part on the disk before it is named costs: quorvella-split BOOK N against
-# GNU split -n l/N BOOK followed by sync, on a fresh ext4 file system of its own (a loop image;
-# needs root), or in the folder QUORVELLA_BENCH_DIR names (a tmpfs, say). Runs alternate; each
-# tool writes into a fresh folder of its own, and the disk is synced before each run.
+# GNU split -n l/N BOOK followed by `sync -f .` (one flush of the file system), on a fresh ext4
+# file system of its own (a loop image; needs root), or in the folder QUORVELLA_BENCH_DIR names
+# (a tmpfs, say). Runs alternate; each tool writes into a fresh folder of its own, and the disk
+# is synced before each run.
 #
 #   bench/flush-bench.sh [BYTES [PARTS]]     (default 100 MB into 50 parts)
 #   QUORVELLA_OLD_SPLIT=path also times another build of quorvella-split the same way.
@@ -46,7 +47,7 @@ run() {  # NAME COMMAND...: one run in a fresh folder, the book linked into it
 
 for ((i = 1; i <= runs; i++)); do
   run quorvella "$PWD/build-release/quorvella-split" book.txt "$parts"
-  run split-sync sh -c 'split -n "l/$1" book.txt x && sync' sh "$parts"
+  run split-sync sh -c 'split -n "l/$1" book.txt x && sync -f .' sh "$parts"
   [ -n "${QUORVELLA_OLD_SPLIT:-}" ] && run old "$QUORVELLA_OLD_SPLIT" book.txt "$parts"
 done
 rm -rf "$place/run" "$place/book.txt"

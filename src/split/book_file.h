@@ -51,6 +51,7 @@ class BookFile {
   // A read of the book failed: it could not be read, or it changed under the split.
   Refused Unreadable() const;
   bool chosen() const { return chosen_.has_value(); }
+  const Text& path() const { return path_; }
 
  private:
   // Only Ctrl-Z and NUL may follow the text: anything else would be lost.

@@ -344,8 +344,9 @@ class PartWriters final : public PlanSink {
 
 }  // namespace
 
-StagedParts::StagedParts(int32_t most_parts)
+StagedParts::StagedParts(int32_t most_parts, const Text& book)
     : parts_(new StagedPart[static_cast<size_t>(most_parts)]),
+      file_system_(native::WatchFileSystemOf(book)),
       most_parts_(static_cast<size_t>(most_parts)) {}
 
 StagedParts::~StagedParts() {
@@ -392,9 +393,11 @@ void StagedParts::SetTarget(size_t index, const Text& name) {
 
 std::vector<FailedPart> StagedParts::Commit() {
   std::vector<char> placed(planned_, 0);
+  // One wait for the file system instead of one per part (each a commit of its journal).
+  const bool on_disk = planned_ > 0 && file_system_->FlushAll();
   ForEachOnThreads(planned_, ThreadsFor(0, planned_), [&](size_t i) {
     StagedPart& part = parts_[i];
-    placed[i] = part.written && part.file.Commit();
+    placed[i] = part.written && part.file.Commit(on_disk);
     part.written = false;
   });
   std::vector<FailedPart> failed;

@@ -10,6 +10,7 @@
 #include "split/split_plan.h"
 #include "values/file_error.h"
 #include "values/files.h"
+#include "values/native_files.h"
 #include "values/text.h"
 
 namespace quorvella {
@@ -25,8 +26,8 @@ struct StagedPart;
 // The parts of one split, written to temporary files beside their names and not yet in place.
 class StagedParts {
  public:
-  // Room for up to `most_parts` parts.
-  explicit StagedParts(int32_t most_parts);
+  // Room for up to `most_parts` parts, written in the folder of `book`.
+  StagedParts(int32_t most_parts, const Text& book);
   ~StagedParts();
   StagedParts(const StagedParts&) = delete;
   StagedParts& operator=(const StagedParts&) = delete;
@@ -44,7 +45,9 @@ class StagedParts {
   // end.
   void SetTarget(size_t index, const Text& name);
   // Puts every written part in place once its bytes are on the disk (on several threads when
-  // there are many; no two parts share a name), then makes their names durable. Gives the parts
+  // there are many; no two parts share a name), then makes their names durable. Where the
+  // system can, one flush of the folder's file system puts every part on the disk at once;
+  // else, or when it fails, each part is flushed by itself. Gives the parts
   // that could not be written or put in place, in order, with the reason; what was at those
   // names before is kept.
   std::vector<FailedPart> Commit();
@@ -53,6 +56,7 @@ class StagedParts {
 
  private:
   std::unique_ptr<StagedPart[]> parts_;  // one record per part, from its plan to its place
+  std::unique_ptr<native::FileSystemFlush> file_system_;  // watched before any part is written
   size_t most_parts_;
   size_t planned_ = 0;  // how many of them the plan gave
   BookScan scan_;

@@ -116,7 +116,7 @@ class SplitJob {
     const LineBreakChoice breaks(separator_, guess.form.encoding);
     if (guess.form.marked) start.remove_prefix(ByteOrderMark(guess.form.encoding).size());
     const std::string separator_guess = breaks.FromStart(start);
-    StagedParts staged(strategy_->MostParts());
+    StagedParts staged(strategy_->MostParts(), book_.path());
     CutPlan plan;
     BookScan scan = Write(staged, text, guess, false, separator_guess, &plan);
     if (!book_.Unchanged()) return {Outcome{RefusedFor(Refusal::kBookChanged), {}}};
@@ -146,7 +146,7 @@ class SplitJob {
   // Writes a text whose end is decided, cut at `separator` where the strategy cuts at a line
   // break.
   Outcome WriteDecided(const DecidedText& text, const std::string& separator) const {
-    StagedParts staged(strategy_->MostParts());
+    StagedParts staged(strategy_->MostParts(), book_.path());
     CutPlan plan;
     const BookScan scan = Write(staged, text.text, text.guess, true, separator, &plan);
     if (!book_.Unchanged()) return {RefusedFor(Refusal::kBookChanged), {}};

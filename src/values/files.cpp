@@ -149,8 +149,8 @@ bool StagedFile::Finish() {
   return file_->Finish();
 }
 
-bool StagedFile::Commit() {
-  return file_->Commit();
+bool StagedFile::Commit(bool on_disk) {
+  return file_->Commit(on_disk);
 }
 
 void StagedFile::Discard() {

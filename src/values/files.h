@@ -75,9 +75,10 @@ class StagedFile {
   bool CopyAt(int64_t offset, const SharedBytes& bytes);
   // Closes the temporary file; false when anything could not be written.
   bool Finish();
-  // Waits for the bytes to reach the disk and puts the file in place; false (and the temporary
-  // file gone) when it cannot be.
-  bool Commit();
+  // Waits for the bytes to reach the disk (unless `on_disk`: the whole file system was flushed
+  // since they were written) and puts the file in place; false (and the temporary file gone)
+  // when it cannot be.
+  bool Commit(bool on_disk = false);
   // Removes the temporary file; what was at the name stays as it was.
   void Discard();
   // Why the first call that failed failed (see file_error.h).

@@ -71,6 +71,21 @@ void RemoveLeftTemporaries(const Text& name);
 // Makes the entries of the folder of `name` (the files put in place there) durable on the disk.
 void FlushFolderOf(const Text& name);
 
+// The file system the folder of a file is on, watched from the moment it is made, so that the
+// files written there meanwhile reach the disk at once instead of one by one.
+class FileSystemFlush {
+ public:
+  virtual ~FileSystemFlush() = default;
+  // Puts every file written on that file system on the disk and waits for it; true only when
+  // the system says all of it got there, with no write-back error there since the watch began
+  // (Linux's syncfs, from Linux 5.8 on). False where the system has no such call, or when it
+  // failed: each file is then flushed by itself, which says which one failed.
+  virtual bool FlushAll() = 0;
+};
+
+// Watches the file system of the folder of `name` (posix_files.cpp, windows_files.cpp).
+std::unique_ptr<FileSystemFlush> WatchFileSystemOf(const Text& name);
+
 // A new file that is written under a temporary name beside `name` and only put in place of
 // `name` once it is complete and on the disk, so that `name` holds either its earlier file or
 // the whole new one. The temporary file is created exclusively and never through a link; it is
@@ -94,10 +109,11 @@ class StagedFile {
   // Done writing: the system starts putting the bytes on the disk; false when they could not
   // all be written.
   virtual bool Finish() = 0;
-  // Waits until the bytes are on the disk, then puts the file in place of `name`. Refused for
-  // a file at `name` that is marked read-only; a link at `name` is itself replaced, its target
-  // never written. The temporary file is gone afterwards either way.
-  virtual bool Commit() = 0;
+  // Waits until the bytes are on the disk (unless `on_disk`: FileSystemFlush::FlushAll put them
+  // there), then puts the file in place of `name`. Refused for a file at `name` that is marked
+  // read-only; a link at `name` is itself replaced, its target never written. The temporary
+  // file is gone afterwards either way.
+  virtual bool Commit(bool on_disk) = 0;
   // Removes the temporary file.
   virtual void Discard() = 0;
   // Why the first call that failed failed; kNoFileError while none has.

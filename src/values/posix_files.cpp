@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "values/code_page.h"
@@ -409,6 +411,46 @@ void FlushFolderOf(const Text& text_name) {
   close(fd);
 }
 
+namespace {
+
+// Whether syncfs reports the write-back errors it meets: from Linux 5.8 on (before, it gave 0).
+bool SyncfsReportsErrors() {
+  utsname system{};
+  if (uname(&system) != 0) return false;
+  int major = 0;
+  int minor = 0;
+  if (std::sscanf(system.release, "%d.%d", &major, &minor) != 2) return false;
+  constexpr int kMajor = 5;
+  constexpr int kMinor = 8;
+  return std::string_view(system.sysname) == "Linux" &&
+         (major > kMajor || (major == kMajor && minor >= kMinor));
+}
+
+class PosixFileSystemFlush final : public FileSystemFlush {
+ public:
+  explicit PosixFileSystemFlush(const Text& text_name) {
+    const std::optional<std::string> name = ToLocale(text_name);
+    if (!name || !SyncfsReportsErrors()) return;
+    const std::string folder = FolderOf(*name);
+    // Opened before the files are written: syncfs on it reports the write-back errors met
+    // since then.
+    folder_ = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  }
+  ~PosixFileSystemFlush() override {
+    if (folder_ >= 0) close(folder_);
+  }
+  bool FlushAll() override { return folder_ >= 0 && syncfs(folder_) == 0; }
+
+ private:
+  int folder_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystemFlush> WatchFileSystemOf(const Text& name) {
+  return std::make_unique<PosixFileSystemFlush>(name);
+}
+
 // A staged file on POSIX systems.
 class PosixStagedFile final : public StagedFile {
  public:
@@ -419,7 +461,7 @@ class PosixStagedFile final : public StagedFile {
   bool WriteAt(int64_t offset, const char* data, size_t size) override;
   bool CopyAt(int64_t offset, const SharedBytes& bytes) override;
   bool Finish() override;
-  bool Commit() override;
+  bool Commit(bool on_disk) override;
   void Discard() override;
   FileError error() const override { return error_.load(); }
 
@@ -579,9 +621,9 @@ bool PosixStagedFile::Flush() {
   return !failed();
 }
 
-bool PosixStagedFile::Commit() {
+bool PosixStagedFile::Commit(bool on_disk) {
   bool placed = false;
-  if (Finish() && Flush()) placed = temporary_.empty() ? CommitUnnamed() : CommitNamed();
+  if (Finish() && (on_disk || Flush())) placed = temporary_.empty() ? CommitUnnamed() : CommitNamed();
   if (!placed) {
     if (!failed()) Fail(errno);
     Discard();

@@ -374,6 +374,14 @@ void FlushFolderOf(const Text&) {}
 
 // A staged file on Windows: written through a handle of its temporary file, which Finish
 // closes (flushed to the disk first).
+std::unique_ptr<FileSystemFlush> WatchFileSystemOf(const Text&) {
+  class NoVolumeFlush final : public FileSystemFlush {
+   public:
+    bool FlushAll() override { return false; }
+  };
+  return std::make_unique<NoVolumeFlush>();
+}
+
 class WindowsStagedFile final : public StagedFile {
  public:
   ~WindowsStagedFile() override { Discard(); }
@@ -383,7 +391,7 @@ class WindowsStagedFile final : public StagedFile {
   bool WriteAt(int64_t offset, const char* data, size_t size) override;
   bool CopyAt(int64_t offset, const SharedBytes& bytes) override;
   bool Finish() override;
-  bool Commit() override;
+  bool Commit(bool on_disk) override;
   void Discard() override;
   FileError error() const override { return error_.load(); }
 
@@ -476,7 +484,9 @@ bool WindowsStagedFile::Finish() {
   return !failed();
 }
 
-bool WindowsStagedFile::Commit() {
+bool WindowsStagedFile::Commit(bool) {
+  // Finish has flushed the file: Windows has no call that flushes a whole volume for an
+  // ordinary user.
   const bool placed = Finish() && CommitNamed();
   if (!placed) {
     if (!failed()) Fail(GetLastError());
