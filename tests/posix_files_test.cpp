@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +112,31 @@ TEST_P(StagedFilesTest, AFileDroppedUnfinishedLeavesNothing) {
     EXPECT_TRUE(file.WriteAt(0, std::string_view("half a part")));
   }
   EXPECT_EQ(dir_.Names(), std::vector<std::string>{});
+}
+
+// One flush of the file system stands for each file's own: files written after the watch began
+// are put in place without one. A folder that cannot be watched flushes nothing, and says so.
+TEST_P(StagedFilesTest, OneFlushOfTheFileSystemStandsForEachFilesOwn) {
+  utsname system{};
+  int major = 0;
+  int minor = 0;
+  ASSERT_EQ(uname(&system), 0);
+  ASSERT_EQ(std::sscanf(system.release, "%d.%d", &major, &minor), 2);
+  if (major < 5 || (major == 5 && minor < 8)) {
+    GTEST_SKIP() << "Linux " << system.release << " reports no write-back error to syncfs";
+  }
+  const std::unique_ptr<native::FileSystemFlush> watch =
+      native::WatchFileSystemOf(dir_.TextPath("part1.txt"));
+  std::vector<StagedFile> files(3);
+  for (size_t i = 0; i < files.size(); ++i) {
+    ASSERT_TRUE(files[i].Create(dir_.TextPath("part" + std::to_string(i + 1) + ".txt")));
+    ASSERT_TRUE(files[i].WriteAt(0, std::string_view("part")));
+  }
+  ASSERT_TRUE(watch->FlushAll());
+  for (StagedFile& file : files) EXPECT_TRUE(file.Commit(true));
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{"part1.txt", "part2.txt", "part3.txt"}));
+  EXPECT_EQ(ReadFileBytes(dir_.path() / "part2.txt"), "part");
+  EXPECT_FALSE(native::WatchFileSystemOf(dir_.TextPath("missing/part.txt"))->FlushAll());
 }
 
 // A process told to end while its threads put files in place over earlier ones, each through a
