@@ -435,6 +435,14 @@ class PosixFileSystemFlush final : public FileSystemFlush {
     // Opened before the files are written: syncfs on it reports the write-back errors met
     // since then.
     folder_ = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Under the least limit of open files the parts need the last descriptor: each is then
+    // flushed by itself.
+    const int spare = open("/", O_PATH | O_CLOEXEC);
+    if (spare >= 0) {
+      close(spare);
+    } else if (folder_ >= 0) {
+      close(std::exchange(folder_, -1));
+    }
   }
   ~PosixFileSystemFlush() override {
     if (folder_ >= 0) close(folder_);
@@ -623,7 +631,8 @@ bool PosixStagedFile::Flush() {
 
 bool PosixStagedFile::Commit(bool on_disk) {
   bool placed = false;
-  if (Finish() && (on_disk || Flush())) placed = temporary_.empty() ? CommitUnnamed() : CommitNamed();
+  if (Finish() && (on_disk || Flush()))
+    placed = temporary_.empty() ? CommitUnnamed() : CommitNamed();
   if (!placed) {
     if (!failed()) Fail(errno);
     Discard();
