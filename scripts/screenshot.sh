@@ -20,17 +20,21 @@ export QUORVELLA_NOTICE_URL=http://127.0.0.1:8766/blog/notice-board.html?timeSta
 export DISPLAY=$display XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 sleep 1
 openbox >/dev/null 2>&1 &
+# shown_window TITLE WHAT: the shown window whose title matches TITLE, waited for up to 5 s;
+# the script ends saying WHAT did not appear when none does.
+shown_window() {
+  local found
+  for _ in $(seq 50); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) && [ -n "$found" ] &&
+      echo "$found" && return
+    sleep 0.1
+  done
+  echo "The $2 did not appear." >&2
+  exit 1
+}
 build/quorvella >/dev/null 2>&1 &
 program=$!
-window=
-for _ in $(seq 50); do
-  window=$(xdotool search --onlyvisible --name "^Quorvella V[0-9.]*$" 2>/dev/null | head -1) && [ -n "$window" ] && break
-  sleep 0.1
-done
-if [ -z "$window" ]; then
-  echo "The window did not appear." >&2
-  exit 1
-fi
+window=$(shown_window "^Quorvella V[0-9.]*$" window)
 sleep 2  # the notice and the page arrive
 # The window's native window is made anew once the page view joins it: look it up again.
 window=$(xdotool search --onlyvisible --name "^Quorvella V[0-9.]*$" | head -1)
@@ -48,15 +52,7 @@ xdotool type --delay 20 "$book"
 xdotool mousemove --window "$window" 112 85 click 1 key ctrl+a
 xdotool type --delay 50 "每10章"
 xdotool mousemove --window "$window" 292 85 click 1
-preview=
-for _ in $(seq 50); do
-  preview=$(xdotool search --onlyvisible --name "^分割预览$" 2>/dev/null | head -1) && [ -n "$preview" ] && break
-  sleep 0.1
-done
-if [ -z "$preview" ]; then
-  echo "The preview did not appear." >&2
-  exit 1
-fi
+preview=$(shown_window "^分割预览$" preview)
 sleep 1
 import -frame -window "$preview" docs/preview.png
 xdotool key Escape

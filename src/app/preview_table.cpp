@@ -10,21 +10,6 @@
 namespace quorvella {
 namespace {
 
-// UTF-8 written here, or a heading of the book, in the system's code page; a character the
-// code page lacks is shown as "?".
-Text Shown(const std::string& utf8) {
-  if (std::optional<Text> text = FromUtf8(utf8)) return *text;
-  std::string ascii;
-  for (char c : utf8) {
-    if (static_cast<unsigned char>(c) < 0x80) {
-      ascii.push_back(c);
-    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      ascii.push_back('?');
-    }
-  }
-  return Text::Copy(ascii);
-}
-
 // A size as people read it: bytes below 1 KiB, else KB or MB with one decimal (1024-based).
 Text SizeShown(int64_t bytes) {
   constexpr double kKiB = 1024.0;
@@ -36,7 +21,7 @@ Text SizeShown(int64_t bytes) {
   } else {
     std::snprintf(shown, sizeof shown, "%.1f MB", static_cast<double>(bytes) / kKiB / kKiB);
   }
-  return Shown(shown);
+  return FromUtf8Shown(shown);
 }
 
 const char* SourceShown(FormSource source) {
@@ -58,21 +43,21 @@ PreviewTable PreviewTableOf(const SplitResult& result) {
   PreviewTable table;
   table.by_chapters = preview.by_chapters;
   table.summary =
-      Shown(std::string("编码：") + EncodingName(preview.form.encoding) +
-            (preview.form.marked ? "，带字节顺序标记" : "") + SourceShown(preview.source) +
-            "　共 " + std::to_string(preview.parts.size()) + " 份");
-  table.columns = {Shown("文件名"), Shown("大小")};
+      FromUtf8Shown(std::string("编码：") + EncodingName(preview.form.encoding) +
+                    (preview.form.marked ? "，带字节顺序标记" : "") + SourceShown(preview.source) +
+                    "　共 " + std::to_string(preview.parts.size()) + " 份");
+  table.columns = {FromUtf8Shown("文件名"), FromUtf8Shown("大小")};
   if (preview.by_chapters) {
-    table.columns.push_back(Shown("第一章"));
-    table.columns.push_back(Shown("最后一章"));
+    table.columns.push_back(FromUtf8Shown("第一章"));
+    table.columns.push_back(FromUtf8Shown("最后一章"));
   }
   for (const PreviewPart& part : preview.parts) {
     PreviewTable::Row row;
     row.name = TextRight(part.name, TextLen(part.name) - TextLen(result.folder));
     row.size = SizeShown(part.size);
     if (preview.by_chapters) {
-      row.first_heading = Shown(part.first_heading);
-      row.last_heading = Shown(part.last_heading);
+      row.first_heading = FromUtf8Shown(part.first_heading);
+      row.last_heading = FromUtf8Shown(part.last_heading);
     }
     table.rows.push_back(std::move(row));
   }
@@ -80,7 +65,7 @@ PreviewTable PreviewTableOf(const SplitResult& result) {
 }
 
 Text PreviewCaption() {
-  return Shown("分割预览");
+  return FromUtf8Shown("分割预览");
 }
 
 }  // namespace quorvella

@@ -85,16 +85,7 @@ constexpr const char* kUsage =
 
 // UTF-8 text as the terminal shows it; characters the system's code page lacks as "?".
 std::string Shown(const std::string& utf8) {
-  if (const std::optional<Text> text = FromUtf8(utf8)) return ForTerminal(*text);
-  std::string ascii;
-  for (char c : utf8) {
-    if (static_cast<unsigned char>(c) < 0x80) {
-      ascii.push_back(c);
-    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
-      ascii.push_back('?');
-    }
-  }
-  return ascii;
+  return ForTerminal(FromUtf8Shown(utf8));
 }
 
 // Output that cannot be written (a full disk, a closed pipe) must not pass for success.

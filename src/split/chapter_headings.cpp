@@ -55,11 +55,6 @@ bool IsBlank(char32_t c) {
   return c == U' ' || c == U'\t' || c == kIdeographicSpace;
 }
 
-bool IsNumeral(char32_t c) {
-  return (c >= U'0' && c <= U'9') || (c >= U'\uFF10' && c <= U'\uFF19') ||
-         kNumerals.find(c) != std::u32string_view::npos;
-}
-
 bool IsRoman(char32_t c) {
   return std::u32string_view(U"IVXLCDMivxlcdm").find(c) != std::u32string_view::npos;
 }
@@ -105,7 +100,7 @@ bool ShortRest(std::u32string_view rest) {
 bool SkipNumerals(std::u32string_view line, size_t* at, std::u32string* number = nullptr) {
   size_t end = *at;
   for (size_t i = *at; i < line.size(); ++i) {
-    if (IsNumeral(line[i])) {
+    if (IsHeadingNumeral(line[i])) {
       if (number) number->push_back(line[i]);
       end = i + 1;
     } else if (!IsBlank(line[i]) || end == *at) {
@@ -121,7 +116,7 @@ bool SkipNumerals(std::u32string_view line, size_t* at, std::u32string* number =
 // heading: 第 must be followed by a number and then a kind, blanks allowed between.
 bool MayStartHeading(std::u32string_view start) {
   if (start.starts_with(kVolumeWord)) {
-    return start.size() == 1 || IsNumeral(start[1]) || start[1] == U'之';
+    return start.size() == 1 || IsHeadingNumeral(start[1]) || start[1] == U'之';
   }
   if (!start.starts_with(U'第')) return true;  // the other beginnings are whole words
   size_t at = 1;
@@ -223,7 +218,7 @@ HeadingLine ReadCharacters(std::u32string_view line) {
   if (line.starts_with(kVolumeWord)) {
     const size_t number_from = line.size() > 1 && line[1] == U'之' ? 2 : 1;  // 卷之一
     size_t at = number_from;
-    while (at < line.size() && IsNumeral(line[at])) ++at;
+    while (at < line.size() && IsHeadingNumeral(line[at])) ++at;
     if (at == number_from) return {};
     const std::optional<int64_t> number = HeadingNumber(line.substr(number_from, at - number_from));
     if (!number) return {};

@@ -102,14 +102,14 @@ class ChapterCollector {
   void Line(int32_t start, std::string_view first_bytes, int64_t length) {
     ++line_number_;
     if (length > static_cast<int64_t>(kKeptLineBytes)) {
-      Text(length);
+      NotHeading(length);
       return;
     }
     // A volume line keeps its chapter across blank lines; whether only blank lines stand
     // between two headings tells a table of contents.
     if ((volume_start_ >= 0 || !text_since_heading_) && rules_.IsBlankLine(first_bytes)) return;
     if (!rules_.MayRead(first_bytes)) {  // most lines
-      Text(length);
+      NotHeading(length);
       return;
     }
     HeadingLine heading = rules_.Read(first_bytes);
@@ -118,7 +118,7 @@ class ChapterCollector {
       if (heading.sentence) {
         choice_.Sentence(line_number_, LineText(first_bytes, encoding_).value_or(""));
       }
-      Text(length);
+      NotHeading(length);
       return;
     }
     HeadingCandidate candidate;
@@ -150,7 +150,7 @@ class ChapterCollector {
  private:
   // A line of `length` bytes that is no heading: text, unless it is one of a few short lines
   // (a table of contents may give each heading its title on lines of their own).
-  void Text(int64_t length) {
+  void NotHeading(int64_t length) {
     volume_start_ = -1;
     if (length > kShortLineBytes || ++short_lines_since_heading_ > kMostShortLines) {
       text_since_heading_ = true;

@@ -29,6 +29,9 @@ std::optional<std::string> Big5ToUtf8(std::string_view big5);
 // A text as UTF-8 to be shown: what is no character of the code page shows as one U+FFFD per
 // character it would have been, and the rest shows as it is.
 std::string ToUtf8Shown(const Text& text);
+// UTF-8 (a book's line, a text of the program) in the code page to be shown: when any of it has
+// no form there, every character beyond ASCII shows as "?".
+Text FromUtf8Shown(std::string_view utf8);
 // A text in the locale's encoding to be printed: bytes that do not convert are written as
 // \xNN, so the rest stays readable.
 std::string ToLocaleEscaped(const Text& text);

@@ -50,6 +50,19 @@ std::string ToUtf8Shown(const Text& text) {
   return EachCharacter(text, &ToUtf8, [](std::string_view) { return std::string("\xEF\xBF\xBD"); });
 }
 
+Text FromUtf8Shown(std::string_view utf8) {
+  if (std::optional<Text> text = FromUtf8(utf8)) return *text;
+  std::string ascii;
+  for (char c : utf8) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      ascii.push_back(c);
+    } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+      ascii.push_back('?');
+    }
+  }
+  return Text::Copy(ascii);
+}
+
 std::string ToLocaleEscaped(const Text& text) {
   return EachCharacter(text, &ToLocale, &Escaped);
 }
