@@ -30,11 +30,14 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(QUORVELLA_DESKTOP)
-  # What the libraries do not name: the X11 and Wayland integration, and Qt's own Chinese
-  # texts for its dialogs.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+  # What the libraries do not name: the X11 and Wayland integration, Qt's own Chinese texts
+  # for its dialogs, and glyphs for the window's Chinese (any CJK font will do).
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "qt6-qpa-plugins, qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei")
+  # The GTK desktop's own file dialog, for those who want it: it brings GTK along.
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-gtk-platformtheme")
 endif()
-# The folder opener, glyphs for the Chinese texts, and the GTK desktop's own file dialog.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, fonts-noto-cjk, qt6-gtk-platformtheme")
+# The opener of the parts' folder, the one thing the program uses that a minimal system lacks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_STRIP_FILES ON)
 include(CPack)

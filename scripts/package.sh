@@ -37,11 +37,13 @@ if [ "$actual" != "$(sort <<<"$expected")" ]; then
   diff <(sort <<<"$expected") <(echo "$actual") >&2 || true
   exit 1
 fi
-for field in "Section: text" "Recommends: xdg-utils, fonts-noto-cjk" "Maintainer: "; do
+for field in "Section: text" "Recommends: xdg-utils$" "Maintainer: "; do
   dpkg-deb -f "$deb" | grep -q "^$field" || { echo "package.sh: no '$field'" >&2; exit 1; }
 done
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' ||
   { echo "package.sh: Depends names no Qt library" >&2; exit 1; }
+dpkg-deb -f "$deb" Depends | grep -q 'fonts-noto-cjk |' ||
+  { echo "package.sh: Depends names no CJK font" >&2; exit 1; }
 
 contents=$(mktemp -d)
 trap 'rm -rf "$contents"' EXIT

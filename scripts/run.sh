@@ -24,7 +24,9 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
 deb=./build/quorvella_${version}_amd64.deb
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
-  apt-get install -y --reinstall "$deb"
+  # What the package only recommends (the folder opener, xdg-utils, and what that brings) is
+  # left to the user: a minimal system stays minimal.
+  apt-get install -y --no-install-recommends --reinstall "$deb"
   apt-get clean
 else
   echo "Installing $deb needs root: sudo apt-get install $deb" >&2

@@ -132,6 +132,13 @@ TEST(SplitCommandTest, HandlesItsCommandLine) {
   WriteFileBytes(dir.path() / "-novel.txt", kNovel);
   EXPECT_EQ(RunSplit(dir.path(), {"--", "-novel.txt", "2"}).status, 0);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "-novel2.txt"));
+  // A path pasted with the quotes a file manager's "copy as path" puts around it; one pair only.
+  WriteFileBytes(dir.path() / "a book.txt", kNovel);
+  const Outcome quoted =
+      RunSplit(dir.path(), {"\"" + (dir.path() / "a book.txt").string() + "\"", "2"});
+  EXPECT_EQ(quoted.status, 0) << quoted.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "a book2.txt"));
+  EXPECT_EQ(RunSplit(dir.path(), {"\"\"a book.txt\"\"", "2"}).status, 1);
 
   const Outcome help = RunSplit(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <exdisp.h>
 #include <exdispid.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -696,6 +697,14 @@ TEST(Win32WindowTest, TheDialogShowsTheFilterAndTheLastNameAndCancelKeepsIt) {
   ASSERT_EQ(SendMessageW(filter, CB_GETCOUNT, 0, 0), 1);
   EXPECT_EQ(TextOf(filter), W("文本文件"));
   EXPECT_FALSE(IsWindowEnabled(program.window()));
+  // It starts in the user's Documents, not in the program's folder with its read-me.
+  PWSTR documents = nullptr;
+  ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents)));
+  const std::wstring documents_folder = documents;
+  CoTaskMemFree(documents);
+  wchar_t shown_folder[MAX_PATH] = {};
+  SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(shown_folder));
+  EXPECT_EQ(std::filesystem::path(shown_folder), std::filesystem::path(documents_folder));
   SetDlgItemTextW(dialog, kFileNameCombo, book_path.c_str());
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(WaitFor([&] { return TextOf(program.Control("编辑框1")) == book_path; }));

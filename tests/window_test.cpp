@@ -307,8 +307,9 @@ class WindowTest : public QObject {
     QVERIFY(OpenedByTheDesktop().isEmpty());
   }
 
-  // --help and --version work without a display; without one the program says in one line
-  // that it needs one, and ends with status 1 (Qt would abort).
+  // --help and --version work without a display; without one, or with one named where nothing
+  // answers, the program says in one line that it needs one, and ends with status 1 (Qt would
+  // abort).
   void theProgramsCommandLineWorksWithoutADisplay() {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
@@ -333,6 +334,13 @@ class WindowTest : public QObject {
     QCOMPARE(status, 1);
     QCOMPARE(errors.count(QLatin1Char('\n')), 1);
     QVERIFY(errors.contains(QStringLiteral("quorvella-split")));
+    // A display named where nothing answers: the same one line, not Qt's abort.
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":987"));
+    const auto [absent_status, absent_out, absent_errors] = run({});
+    QCOMPARE(absent_status, 1);
+    QCOMPARE(absent_errors.count(QLatin1Char('\n')), 1);
+    QVERIFY2(absent_errors.contains(QStringLiteral(":987")), qPrintable(absent_errors));
+    QVERIFY(absent_errors.contains(QStringLiteral("quorvella-split")));
   }
 
   void theFileDialogFillsThePathAndKeepsItOnCancel() {
@@ -453,6 +461,12 @@ class WindowTest : public QObject {
     QCOMPARE(ReadFileBytes(dir.path() / "书" / "淺３.txt"), std::string("DDDDDD\r\n"));
     QTRY_COMPARE(OpenedByTheDesktop(), QStringList{folder});
     QCOMPARE(Box("编辑框1")->text(), folder);
+    // Pasted as the file manager copies a path: in double quotes.
+    std::filesystem::remove(dir.path() / "书" / "淺1.txt");
+    Type("编辑框1", QStringLiteral("\"") + folder + QStringLiteral("淺.txt\""));
+    QTest::mouseClick(Button("按钮2"), Qt::LeftButton);
+    QCOMPARE(ReadFileBytes(dir.path() / "书" / "淺1.txt"), header + "AAAA\r\nBBBBBBBB");
+    QTRY_COMPARE(OpenedByTheDesktop(), (QStringList{folder, folder}));
     quorvella::CloseAllFiles();
   }
 
@@ -515,8 +529,8 @@ class WindowTest : public QObject {
     quorvella::CloseAllFiles();
   }
 
-  // With no file manager, xdg-open writes a dozen lines and fails: the terminal the window was
-  // started from gets one line about it, for every split.
+  // With no file manager, xdg-open writes a dozen lines and fails: the window says where the
+  // parts are, and the terminal it was started from gets one line about it.
   void aFolderThatCannotBeOpenedIsOneLineOnTheTerminal() {
     TempDir dir;
     WriteFileBytes(dir.path() / "novel.txt", "AAAA\r\nBBBB\r\n");
@@ -529,9 +543,21 @@ class WindowTest : public QObject {
     dup2(captured, STDERR_FILENO);
     close(captured);
     qputenv("QUORVELLA_TEST_OPEN_FAILS", "1");
-    QTest::mouseClick(Button("按钮2"), Qt::LeftButton);
+    QString box;
+    // The opener runs on after the click: its line, and the box that names the folder.
+    WhileModal(
+        [&] {
+          QTest::mouseClick(Button("按钮2"), Qt::LeftButton);
+          QTRY_VERIFY(!box.isEmpty());
+        },
+        [&](QWidget* modal) {
+          auto* message = qobject_cast<QMessageBox*>(modal);
+          box = message ? message->windowTitle() + "|" + message->text() : QStringLiteral("?");
+          modal->close();
+        });
     qunsetenv("QUORVELLA_TEST_OPEN_FAILS");
-    // The opener runs on after the click: wait for its line.
+    QCOMPARE(box, QStringLiteral("信息：|无法打开文件夹：没有找到文件管理器。分割好的文件在：\n") +
+                      QString::fromStdString(dir.path().string()) + "/");
     QTRY_VERIFY(ReadFileBytes(terminal).find('\n') != std::string::npos);
     QTest::qWait(300);
     std::fflush(stderr);
@@ -723,15 +749,30 @@ class WindowTest : public QObject {
     QTest::mouseClick(strip, Qt::LeftButton);
     QTest::mouseDClick(strip, Qt::LeftButton);
     QTest::mouseRelease(strip, Qt::LeftButton);
-    QCOMPARE(opened_.urls.size(), 1);
-    QCOMPARE(
-        opened_.urls[0].toString(),
-        ToQString(quorvella::AsText(quorvella::ReadProperty("MainWindow", "超级链接框2", 11))));
+    const QString address =
+        ToQString(quorvella::AsText(quorvella::ReadProperty("MainWindow", "超级链接框2", 11)));
+    QTRY_COMPARE(OpenedByTheDesktop(), QStringList{address});
+    // With no browser the window says which address was to open.
+    qputenv("QUORVELLA_TEST_OPEN_FAILS", "1");
+    QString box;
+    WhileModal(
+        [&] {
+          QTest::mouseClick(strip, Qt::LeftButton);
+          QTRY_VERIFY(!box.isEmpty());
+        },
+        [&](QWidget* modal) {
+          auto* message = qobject_cast<QMessageBox*>(modal);
+          box = message ? message->text() : QStringLiteral("?");
+          modal->close();
+        });
+    qunsetenv("QUORVELLA_TEST_OPEN_FAILS");
+    QCOMPARE(box, QStringLiteral("无法打开网址：没有找到可以打开它的浏览器。网址是：\n") + address);
     // A mail link with no address opens nothing.
     quorvella::WriteProperty("MainWindow", "超级链接框2", 9, quorvella::PropertyValue(int32_t{-4}));
     QCOMPARE(quorvella::AsInt(quorvella::ReadProperty("MainWindow", "超级链接框2", 9)), 0);
     QTest::mouseClick(strip, Qt::LeftButton);
-    QCOMPARE(opened_.urls.size(), 1);
+    QTest::qWait(300);
+    QCOMPARE(OpenedByTheDesktop(), QStringList{address});
   }
 
   void closingWhileTheNoticeHangsEndsAtOnce() {

@@ -13,6 +13,7 @@
 #include "split/messages.h"
 #include "split/result_messages.h"
 #include "split/split_job.h"
+#include "values/pasted_path.h"
 
 namespace quorvella {
 namespace {
@@ -71,7 +72,7 @@ void SplitAsAsked(const SplitRequest& request) {
 void SplitBook() {
   if (splitting) return;
   SplitRequest request;
-  request.book = BoxText("编辑框1");
+  request.book = PastedPath(BoxText("编辑框1"));
   request.cut = CutOfBox(BoxText("编辑框2"));
   request.separator = BoxText("编辑框3");
   splitting = true;

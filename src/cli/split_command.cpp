@@ -24,6 +24,7 @@
 #include "split/split_job.h"
 #include "values/code_page.h"
 #include "values/fatal_messages.h"
+#include "values/pasted_path.h"
 #include "values/text_operations.h"
 #include "version.h"
 
@@ -273,7 +274,7 @@ int RunSplitCommand(int argc, char** argv) {
   if (!rule && argc - optind != 2) return Usage("expected BOOK and COUNT");
 
   const std::optional<Text> typed = ArgumentText(argv[optind]);
-  const std::optional<Text> book = typed ? AbsolutePath(*typed) : std::nullopt;
+  const std::optional<Text> book = typed ? AbsolutePath(PastedPath(*typed)) : std::nullopt;
   if (!book) {
     // A name that cannot be written in the book's code page names no file the job can read.
     CommandLineSplit::ShowProblem(kUnreadableBookMessage);

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/control_table.h"
 #include "app/end_program.h"
@@ -28,6 +30,36 @@
 #include "values/memory.h"
 
 namespace quorvella {
+namespace {
+
+// What Qt says while it connects to the display, held back until it has: a display that is
+// named but not there makes Qt warn, then abort with a hint about reinstalling, where the user
+// needs one line saying what is wrong.
+std::vector<std::string> starting_messages;
+
+void HoldStartingMessage(QtMsgType type, const QMessageLogContext& context,
+                         const QString& message) {
+  if (type != QtFatalMsg) {
+    starting_messages.push_back(qFormatLogMessage(type, context, message).toStdString());
+    return;
+  }
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* display = wayland && *wayland ? wayland : std::getenv("DISPLAY");
+  std::fprintf(stderr,
+               "quorvella: cannot show the window on the display %s (nothing answers there); "
+               "quorvella-split cuts books without one\n",
+               display && *display ? display : "named by QT_QPA_PLATFORM");
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+void ShowStartingMessages() {
+  for (const std::string& message : starting_messages)
+    std::fprintf(stderr, "%s\n", message.c_str());
+  starting_messages.clear();
+}
+
+}  // namespace
 
 void PrepareProcess() {
   CleanUpOnExitSignals();  // before Qt starts any thread
@@ -70,7 +102,10 @@ void PrepareApplication(QApplication& application) {
 void RunApplication(int argc, char** argv) {
   if (const std::optional<int> status = HandleCommandLine(argc, argv)) std::exit(*status);
   PrepareProcess();
+  const QtMessageHandler shown = qInstallMessageHandler(&HoldStartingMessage);
   QApplication application(argc, argv);
+  qInstallMessageHandler(shown);
+  ShowStartingMessages();
   PrepareApplication(application);
   RunMainWindow(application);
 }

@@ -1,14 +1,13 @@
 #include "qt/link_widget.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QUrl>
 #include <cstring>
 #include <string>
 
 #include "qt/colours.h"
 #include "qt/qt_text.h"
+#include "qt/shell_open.h"
 
 namespace quorvella {
 namespace {
@@ -68,7 +67,9 @@ void LinkWidget::paintEvent(QPaintEvent* event) {
 
 bool LinkWidget::OpenLink() {
   const std::optional<Text> target = settings.Target();
-  return target && QDesktopServices::openUrl(QUrl(ToQString(*target)));
+  if (!target) return false;
+  ShellOpen(0, *target);
+  return true;
 }
 
 void LinkWidget::mousePressEvent(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 #include "win32/common_dlg.h"
 
 #include <commdlg.h>
+#include <shlobj.h>
 #include <windows.h>
 
 #include <string>
@@ -12,6 +13,26 @@
 
 namespace quorvella {
 namespace {
+
+// The folder of the last file a dialog was confirmed with, in this run.
+std::wstring& LastFolder() {
+  static std::wstring folder;
+  return folder;
+}
+
+// Where a dialog given no folder starts: where the last one was confirmed, and at first in the
+// user's Documents. Left to itself the dialog would start in the current folder, the program's
+// own, and offer its read-me among the books.
+std::wstring StartingFolder() {
+  if (!LastFolder().empty()) return LastFolder();
+  PWSTR documents = nullptr;
+  std::wstring folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents))) {
+    folder = documents;
+  }
+  CoTaskMemFree(documents);
+  return folder;
+}
 
 constexpr int32_t kMostFileNameBytes = 259;
 constexpr DWORD kFileBufferSize = 260;
@@ -50,7 +71,8 @@ bool Win32CommonDlg::Show() {
   const std::wstring shown_name = ToWindowText(TextLeft(file_name_, kMostFileNameBytes));
   shown_name.copy(file.data(), std::min<size_t>(shown_name.size(), kFileBufferSize - 1));
   std::vector<wchar_t> file_title(kTitleBufferSize, L'\0');
-  const std::wstring initial_dir = ToWindowText(initial_dir_);
+  const std::wstring initial_dir =
+      initial_dir_.empty() ? StartingFolder() : ToWindowText(initial_dir_);
   const std::wstring title = ToWindowText(title_);
   const std::wstring default_ext = ToWindowText(default_ext_);
 
@@ -77,6 +99,7 @@ bool Win32CommonDlg::Show() {
   if (disabled_owner) EnableWindow(record.hwndOwner, TRUE);
   if (focused && IsWindow(focused)) SetFocus(focused);
   if (!confirmed) return false;
+  LastFolder().assign(file.data(), record.nFileOffset);
   file_name_ = FromWindowText(file.data());
   return true;
 }
