@@ -49,6 +49,12 @@ configure_file(data/windows/quorvella.rc ${CMAKE_CURRENT_BINARY_DIR}/resources/q
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/resources/quorvella.rc PROPERTIES
   OBJECT_DEPENDS "${icon_file};${CMAKE_CURRENT_SOURCE_DIR}/data/windows/quorvella.manifest;${CMAKE_CURRENT_SOURCE_DIR}/site/zq/jqq.htm")
 
+# The command-line splitter carries the same icon and a version of its own.
+configure_file(data/windows/quorvella-split.rc ${CMAKE_CURRENT_BINARY_DIR}/resources/quorvella-split.rc @ONLY)
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/resources/quorvella-split.rc PROPERTIES
+  OBJECT_DEPENDS "${icon_file}")
+target_sources(quorvella-split PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/resources/quorvella-split.rc)
+
 add_executable(quorvella WIN32 src/win32/main.cpp src/values/global_new.cpp
   ${CMAKE_CURRENT_BINARY_DIR}/resources/quorvella.rc)
 target_link_libraries(quorvella PRIVATE quorvella_win32)

@@ -143,14 +143,11 @@ TEST(SplitCommandTest, HandlesItsCommandLine) {
   const Outcome help = RunSplit(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(
-      help.out.find("Usage: quorvella-split [--open] [--encoding=ENCODING] [--preview] BOOK COUNT"),
+      help.out.find("用法：quorvella-split [--open] [--encoding=编码] [--preview] 电子书 份数"),
       std::string::npos);
   EXPECT_NE(help.out.find("quorvella-split --chapters=10 三国演义.txt"), std::string::npos);
-  EXPECT_NE(
-      help.out.find("cut into a count, directly followed by\nthe part's text; cut by a rule, on a "
-                    "line of its own"),
-      std::string::npos);
-  EXPECT_NE(help.out.find("With auto, a byte-order mark decides"), std::string::npos);
+  EXPECT_NE(help.out.find("按份数分割时紧接\n正文，按规则分割时单独占一行"), std::string::npos);
+  EXPECT_NE(help.out.find("用 auto 时，字节顺序标记说了算"), std::string::npos);
   const Outcome version = RunSplit(dir.path(), {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "quorvella-split (Quorvella) " QUORVELLA_VERSION "\n");
@@ -250,15 +247,16 @@ TEST(SplitCommandTest, RefusesRulesItCannotFollow) {
     int status;
     std::string message;
   } refused[] = {
-      {{"--size=0", "novel.txt"}, 2, "invalid size '0'"},
-      {{"--size=-5", "novel.txt"}, 2, "invalid size '-5'"},
-      {{"--size=1.5M", "novel.txt"}, 2, "invalid size '1.5M'"},
-      {{"--size=2X", "novel.txt"}, 2, "invalid size '2X'"},
-      {{"--chapters=0", "novel.txt"}, 2, "invalid chapter count '0'"},
-      {{"--chapters=x", "novel.txt"}, 2, "invalid chapter count 'x'"},
-      {{"--size=2M", "--chapters=3", "novel.txt"}, 2, "give one of --size and --chapters"},
-      {{"--size=2M", "novel.txt", "3"}, 2, "COUNT cannot be given with --size or --chapters"},
-      {{"--chapters=2"}, 2, "expected BOOK"},
+      {{"--size=0", "novel.txt"}, 2, "无效的大小“0”"},
+      {{"--size=-5", "novel.txt"}, 2, "无效的大小“-5”"},
+      {{"--size=1.5M", "novel.txt"}, 2, "无效的大小“1.5M”"},
+      {{"--size=2X", "novel.txt"}, 2, "无效的大小“2X”"},
+      {{"--chapters=0", "novel.txt"}, 2, "无效的章数“0”"},
+      {{"--chapters=x", "novel.txt"}, 2, "无效的章数“x”"},
+      {{"--size=2M", "--chapters=3", "novel.txt"}, 2, "--size 和 --chapters 只能给一个"},
+      {{"--size=2M", "novel.txt", "3"}, 2, "用 --size 或 --chapters 时不能再给份数"},
+      {{"--chapters=2"}, 2, "缺少电子书"},
+      {{"--encoding=big6", "novel.txt", "2"}, 2, "未知的编码“big6”"},
       {{"--chapters=1", "plain.txt"}, 1, "请改用 --size 或份数分割"},
       {{"--preview", "--chapters=1", "plain.txt"}, 1, "请改用 --size 或份数分割"},
       {{"--size=1", "lines.txt"}, 1, "按此方式分割会得到 10001 份，超过 10000 份，无法分割！"},
@@ -379,7 +377,7 @@ TEST(SplitCommandTest, NamesUnknownOptionsAndEscapesWhatTheLocaleCannotShow) {
        {std::pair<std::string, std::string>{"-xy", "-x"}, {"--bogus=3", "--bogus=3"}}) {
     const Outcome run = RunSplit(dir.path(), {option, "a.txt", "2"});
     EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "quorvella-split: unknown option " + named);
+    EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "quorvella-split: 未知的选项 " + named);
   }
   // 淺 is not in Latin-1: in a Latin-1 locale its bytes are escaped, the rest stays readable.
   WriteFileBytes(dir.path() / "novel.txt", kNovel);

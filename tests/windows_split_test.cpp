@@ -20,6 +20,7 @@
 #include "values/files.h"
 #include "values/text_operations.h"
 #include "values/wide_text.h"
+#include "version.h"
 
 namespace quorvella {
 namespace {
@@ -236,6 +237,33 @@ TEST(WindowsSplitTest, TheProgramSplitsARelativeBookAndPrintsItsFolderInUtf8) {
   EXPECT_GT(message.size(), start.size() + std::string("）\n").size());
   EXPECT_TRUE(message.ends_with("）\n")) << message;
   EXPECT_EQ(RunSplit(dir.path(), L"only-one-argument").first, 2u);
+}
+
+// Explorer shows the program with the window's icon and its version.
+TEST(WindowsSplitTest, TheProgramCarriesAnIconAndItsVersion) {
+  const std::wstring program = SplitProgram();
+  HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  int icons = 0;
+  EnumResourceNamesW(
+      module, RT_GROUP_ICON,
+      [](HMODULE, LPCWSTR, LPWSTR, LONG_PTR count) -> BOOL {
+        ++*reinterpret_cast<int*>(count);
+        return TRUE;
+      },
+      reinterpret_cast<LONG_PTR>(&icons));
+  FreeLibrary(module);
+  EXPECT_GE(icons, 1);
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+  ASSERT_GT(size, 0u);
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, info.data()));
+  wchar_t* version = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\080404b0\\FileVersion",
+                             reinterpret_cast<void**>(&version), &length));
+  EXPECT_EQ(std::wstring(version), std::filesystem::path(QUORVELLA_VERSION).wstring());
 }
 
 // The temporary files beside `folder`'s parts.

@@ -34,55 +34,52 @@ namespace {
 constexpr const char* kProgram = "quorvella-split";
 
 constexpr const char* kUsage =
-    "Usage: quorvella-split [--open] [--encoding=ENCODING] [--preview] BOOK COUNT\n"
-    "  or:  quorvella-split [--open] [--encoding=ENCODING] [--preview] --size=SIZE BOOK\n"
-    "  or:  quorvella-split [--open] [--encoding=ENCODING] [--preview] --chapters=N BOOK\n"
-    "Cut the plain-text book BOOK into COUNT parts (1 to 10000) at line ends, into parts of\n"
-    "about SIZE bytes, or N chapters to a part.\n"
+    "用法：quorvella-split [--open] [--encoding=编码] [--preview] 电子书 份数\n"
+    "  或：quorvella-split [--open] [--encoding=编码] [--preview] --size=大小 电子书\n"
+    "  或：quorvella-split [--open] [--encoding=编码] [--preview] --chapters=N 电子书\n"
+    "把纯文本电子书在行尾切开：分成“份数”份（1 到 10000），或每份约“大小”字节，\n"
+    "或每份 N 章。\n"
     "\n"
-    "  quorvella-split 三国演义.txt 10              ten even parts\n"
-    "  quorvella-split --size=2M 三国演义.txt       parts of 2 MiB or a little more\n"
-    "  quorvella-split --chapters=10 三国演义.txt   ten chapters to a part\n"
-    "  quorvella-split --preview --chapters=1 三国演义.txt   show the parts, write nothing\n"
+    "  quorvella-split 三国演义.txt 10              平均分成 10 份\n"
+    "  quorvella-split --size=2M 三国演义.txt       每份 2 MiB 或稍多\n"
+    "  quorvella-split --chapters=10 三国演义.txt   每份 10 章\n"
+    "  quorvella-split --preview --chapters=1 三国演义.txt   只列出各份，不写文件\n"
     "\n"
-    "The parts are written beside the book: BOOK less its last 4 bytes, then the part's\n"
-    "number and \".txt\". Every part but the last begins with the header\n"
-    "\"本书使用<Quorvella>分割\" in the book's encoding: cut into a count, directly followed by\n"
-    "the part's text; cut by a rule, on a line of its own. A book that begins with a\n"
-    "byte-order mark gives every part the mark first. The last part is named with COUNT as\n"
-    "typed. The book's folder is printed when the parts are written.\n"
+    "各份写在电子书旁边：名字是电子书的路径去掉最后 4 个字节，加上份的序号和“.txt”。\n"
+    "除最后一份外，每份以电子书编码的“本书使用<Quorvella>分割”开头：按份数分割时紧接\n"
+    "正文，按规则分割时单独占一行。以字节顺序标记开头的电子书，每份也先写这个标记。\n"
+    "最后一份的序号就是输入的“份数”原样。写好后打印电子书所在的文件夹。\n"
     "\n"
-    "With --size, a part ends at the first line break that ends at or after SIZE bytes of the\n"
-    "book's text (K, M, G or KiB, MiB, GiB are 1024-based; KB, MB, GB 1000-based); a longer\n"
-    "line makes a longer part, and no line is cut. With --chapters, a part begins at every\n"
-    "N-th chapter heading (第…章/回/节/集/篇/话 or 節/話, 序章, 楔子, Chapter 12 …) that goes\n"
-    "on from the chapter before it; a table of contents and lines that begin like headings\n"
-    "are cut nowhere (--preview shows them). What comes before the first chapter goes with\n"
-    "the first part, and a volume line (第…卷/部) with the chapter after it. These parts are "
-    "numbered with zeros to one width (三国演义01.txt …\n"
-    "三国演义12.txt), every byte of the book is in one of them, and the mark rule is the one\n"
-    "above. At most 10000 parts.\n"
+    "用 --size 时，一份在电子书正文满“大小”字节后的第一个换行处结束（K、M、G 和 KiB、\n"
+    "MiB、GiB 以 1024 计，KB、MB、GB 以 1000 计）；比“大小”还长的一行使这份更长，\n"
+    "行从不被切开。用 --chapters 时，每第 N 个章节标题（第…章/回/节/集/篇/话 或 節/話、\n"
+    "序章、楔子、Chapter 12 …）开始新的一份，标题须接着上一章的序号；目录和像标题的\n"
+    "句子不切（--preview 会列出它们）。第一章之前的内容归第一份，卷名（第…卷/部）随它\n"
+    "后面的一章。这些份用补零的等宽序号（三国演义01.txt … 三国演义12.txt），电子书的\n"
+    "每个字节都在其中一份里，标记规则同上。最多 10000 份。\n"
     "\n"
-    "  --open               open the book's folder in the file manager afterwards\n"
-    "  --encoding=ENCODING  the book's encoding: auto (the default), gbk (or gb18030),\n"
-    "                       big5 (or cp950), utf-8, utf-16le or utf-16be\n"
-    "  --size=SIZE          cut into parts of at least SIZE bytes, at line ends\n"
-    "  --chapters=N         cut into parts of N chapters\n"
-    "  --preview            show the encoding, the line breaks and every part (name, bytes,\n"
-    "                       size, first line or chapters); write nothing\n"
-    "  --help               show this help and exit\n"
-    "  --version            show the version and exit\n"
+    "  --open               写好后在文件管理器中打开电子书所在的文件夹\n"
+    "  --encoding=编码      电子书的编码：auto（默认）、gbk（或 gb18030）、big5（或\n"
+    "                       cp950）、utf-8、utf-16le 或 utf-16be\n"
+    "  --size=大小          分成每份至少“大小”字节，在行尾切开\n"
+    "  --chapters=N         分成每份 N 章\n"
+    "  --preview            显示编码、换行符和每一份（名字、字节范围、大小、第一行或\n"
+    "                       章节），不写任何文件\n"
+    "  --help               显示本帮助并退出\n"
+    "  --version            显示版本并退出\n"
     "\n"
-    "With auto, a byte-order mark decides; without one, a book is UTF-16 when its line\n"
-    "breaks and 0 bytes are those of UTF-16 in one byte order, UTF-8 when all of it is valid\n"
-    "UTF-8 with some character of more than one byte, Big5 when its first 64 KiB are Big5\n"
-    "(a few characters of its extensions allowed) and clearly more of their characters\n"
-    "common Big5 ones than common GBK ones, and GBK otherwise. A chosen encoding that the book's "
-    "mark contradicts, or that the book is\n"
-    "not valid in, is refused before anything is written.\n"
+    "用 auto 时，字节顺序标记说了算；没有标记时，换行符和 0 字节符合某一字节序的 UTF-16\n"
+    "就是 UTF-16；全书是有效的 UTF-8 且含多字节字符就是 UTF-8；前 64 KiB 是 Big5（允许\n"
+    "少量扩展字符）且常用 Big5 字明显多于常用 GBK 字就是 Big5；否则是 GBK。指定的编码与\n"
+    "电子书的标记矛盾，或电子书在该编码下无效，在写任何文件之前就被拒绝。\n"
     "\n"
-    "Exit status: 0 when the parts were written, 1 when the book could not be split,\n"
-    "2 for a wrong command line, 255 when memory ran out.\n";
+    "退出状态：0 各份已写好，1 电子书无法分割，2 命令行有误，255 内存不足。\n"
+    "电子书的路径可以带一对双引号（文件管理器“复制为路径”的样子）。\n";
+
+// A message of this program's, in UTF-8 here, as the terminal shows it.
+std::string Said(const char* utf8) {
+  return ForTerminal(Utf8Text(utf8));
+}
 
 // UTF-8 text as the terminal shows it; characters the system's code page lacks as "?".
 std::string Shown(const std::string& utf8) {
@@ -196,7 +193,7 @@ class CommandLineSplit {
 
 int Usage(const std::string& problem) {
   PrintLine(stderr, {kProgram, ": ", problem});
-  PrintLine(stderr, {"Try 'quorvella-split --help' for more information."});
+  PrintLine(stderr, {Said("用 'quorvella-split --help' 查看用法。")});
   return 2;
 }
 
@@ -231,20 +228,20 @@ int RunSplitCommand(int argc, char** argv) {
           encoding = *named;
           break;
         }
-        return Usage(std::string("unknown encoding '") +
-                     ForTerminal(ArgumentText(optarg).value_or(Text())) +
-                     "' (auto, gbk, gb18030, big5, cp950, utf-8, utf-16le or utf-16be)");
+        return Usage(Said("未知的编码“") + ForTerminal(ArgumentText(optarg).value_or(Text())) +
+                     Said("”（可用 auto、gbk、gb18030、big5、cp950、utf-8、utf-16le 或 "
+                          "utf-16be）"));
       case 's':
       case 'c': {
-        if (rule) return Usage("give one of --size and --chapters");
+        if (rule) return Usage(Said("--size 和 --chapters 只能给一个"));
         const bool by_size = option == 's';
         const std::optional<int64_t> amount = by_size ? SizeNamed(optarg) : ChaptersNamed(optarg);
         if (!amount) {
-          return Usage(std::string(by_size ? "invalid size '" : "invalid chapter count '") +
+          return Usage(Said(by_size ? "无效的大小“" : "无效的章数“") +
                        ForTerminal(ArgumentText(optarg).value_or(Text())) +
-                       (by_size ? "' (a whole number of bytes above 0, with K, M, G, KiB, MiB, "
-                                  "GiB, KB, MB or GB)"
-                                : "' (a whole number above 0)"));
+                       Said(by_size ? "”（大于 0 的整数字节数，可带 K、M、G、KiB、MiB、GiB、KB、"
+                                      "MB 或 GB）"
+                                    : "”（大于 0 的整数）"));
         }
         rule = CutRule{by_size ? CutRule::Kind::kSize : CutRule::Kind::kChapters, *amount};
         break;
@@ -253,7 +250,7 @@ int RunSplitCommand(int argc, char** argv) {
         preview = true;
         break;
       case ':':
-        return Usage(std::string("option ") + argv[optind - 1] + " needs a value");
+        return Usage(Said("选项 ") + argv[optind - 1] + Said(" 需要一个值"));
       case 'h':
         return WriteOut(stdout, ToLocaleEscaped(Utf8Text(kUsage))) ? 0 : OutputFailed();
       case 'v':
@@ -263,15 +260,14 @@ int RunSplitCommand(int argc, char** argv) {
       default:
         // A short option is named by its letter (it may stand in a group such as -xy), a
         // long one by the whole argument.
-        return Usage(optopt != 0 ? std::string("unknown option -") + static_cast<char>(optopt)
-                                 : std::string("unknown option ") + argv[optind - 1]);
+        return Usage(optopt != 0 ? Said("未知的选项 -") + static_cast<char>(optopt)
+                                 : Said("未知的选项 ") + argv[optind - 1]);
     }
   }
   if (rule && argc - optind != 1) {
-    return Usage(argc - optind > 1 ? "COUNT cannot be given with --size or --chapters"
-                                   : "expected BOOK");
+    return Usage(Said(argc - optind > 1 ? "用 --size 或 --chapters 时不能再给份数" : "缺少电子书"));
   }
-  if (!rule && argc - optind != 2) return Usage("expected BOOK and COUNT");
+  if (!rule && argc - optind != 2) return Usage(Said("需要电子书和份数"));
 
   const std::optional<Text> typed = ArgumentText(argv[optind]);
   const std::optional<Text> book = typed ? AbsolutePath(PastedPath(*typed)) : std::nullopt;
