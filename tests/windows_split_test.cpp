@@ -245,9 +245,9 @@ TEST(WindowsSplitTest, TheProgramCarriesAnIconAndItsVersion) {
   HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
   int icons = 0;
-  EnumResourceNamesW(
+  EnumResourceNamesA(
       module, RT_GROUP_ICON,
-      [](HMODULE, LPCWSTR, LPWSTR, LONG_PTR count) -> BOOL {
+      [](HMODULE, LPCSTR, LPSTR, LONG_PTR count) -> BOOL {
         ++*reinterpret_cast<int*>(count);
         return TRUE;
       },
