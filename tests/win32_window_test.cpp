@@ -697,14 +697,21 @@ TEST(Win32WindowTest, TheDialogShowsTheFilterAndTheLastNameAndCancelKeepsIt) {
   ASSERT_EQ(SendMessageW(filter, CB_GETCOUNT, 0, 0), 1);
   EXPECT_EQ(TextOf(filter), W("文本文件"));
   EXPECT_FALSE(IsWindowEnabled(program.window()));
-  // It starts in the user's Documents, not in the program's folder with its read-me.
+  // It starts in the user's Documents, not in the program's folder with its read-me: a bare
+  // name confirmed there is a file of Documents.
   PWSTR documents = nullptr;
   ASSERT_TRUE(SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, 0, nullptr, &documents)));
-  const std::wstring documents_folder = documents;
+  const std::filesystem::path probe = std::filesystem::path(documents) / L"quorvella-probe.txt";
   CoTaskMemFree(documents);
-  wchar_t shown_folder[MAX_PATH] = {};
-  SendMessageW(dialog, CDM_GETFOLDERPATH, MAX_PATH, reinterpret_cast<LPARAM>(shown_folder));
-  EXPECT_EQ(std::filesystem::path(shown_folder), std::filesystem::path(documents_folder));
+  WriteFileBytes(probe, "x\r\n");
+  SetDlgItemTextW(dialog, kFileNameCombo, L"quorvella-probe.txt");
+  PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(WaitFor([&] { return TextOf(program.Control("编辑框1")) == probe.wstring(); }))
+      << "the dialog started elsewhere";
+  std::filesystem::remove(probe);
+  program.Click("按钮1");
+  dialog = program.Dialog(nullptr);
+  ASSERT_NE(dialog, nullptr);
   SetDlgItemTextW(dialog, kFileNameCombo, book_path.c_str());
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
   ASSERT_TRUE(WaitFor([&] { return TextOf(program.Control("编辑框1")) == book_path; }));
