@@ -171,6 +171,25 @@ for value in 'DisplayName.*Quorvella' 'DisplayVersion.*[0-9]' 'Publisher' 'Displ
     exit 1
   }
 done
+# With the window open, neither the uninstaller nor an update may go on: silent, they end with
+# status 2 and every file where it was (_?= keeps the uninstaller in place, to give its status).
+installed_windows="C:\\users\\$user\\AppData\\Local\\Programs\\Quorvella"
+run_wine "$installed_windows\\quorvella.exe" >/dev/null 2>&1 &
+window_run=$!
+sleep 5  # the window up (were it not, the uninstaller would remove everything: the check fails)
+status=0
+run_wine "$installed_windows\\uninstall.exe" /S "_?=$installed_windows" >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || { echo "test-windows.sh: the uninstaller ended with $status while the window ran" >&2; exit 1; }
+status=0
+run_wine "$stage/$setup" /S >/dev/null 2>&1 || status=$?
+[ "$status" = 2 ] || { echo "test-windows.sh: the installer ended with $status while the window ran" >&2; exit 1; }
+for file in quorvella.exe quorvella-split.exe README.txt LICENSE uninstall.exe; do
+  [ -f "$installed/$file" ] || { echo "test-windows.sh: $file went while the window ran" >&2; exit 1; }
+done
+[ -f "$shortcut" ] || { echo "test-windows.sh: the shortcut went while the window ran" >&2; exit 1; }
+runuser -u "$user" -- env HOME="$home" WINEPREFIX="$home/wine" wineserver -k >/dev/null 2>&1 || true
+wait "$window_run" || true
+echo "While the window runs, the uninstaller and the installer change nothing and end with status 2."
 run_wine "C:\\users\\$user\\AppData\\Local\\Programs\\Quorvella\\uninstall.exe" /S >/dev/null 2>&1
 for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.2; done
 [ ! -e "$installed" ] && [ ! -e "$shortcut" ] || { echo "test-windows.sh: the uninstaller left files" >&2; exit 1; }

@@ -12,6 +12,7 @@ ManifestDPIAware true
 
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
+!include "LogicLib.nsh"
 
 !ifndef VERSION | PROGRAMS | README | LICENSE | ICON | OUTFILE
   !error "VERSION, PROGRAMS, README, LICENSE, ICON and OUTFILE must be defined"
@@ -49,7 +50,46 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "The Quorvella developers"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
+; A program the system runs keeps its file from being opened for writing: while a copy of
+; quorvella.exe or quorvella-split.exe runs from $INSTDIR, its file can be neither replaced nor
+; removed. The user is asked to close it, and retries; Cancel (and a silent run, which cannot
+; ask) ends the installer or uninstaller with status 2 and nothing changed.
+!macro CLOSE_RUNNING_COPIES PREFIX CANCELLED
+Function ${PREFIX}CloseRunningCopies
+  ${Do}
+    StrCpy $1 ""
+    ${ForEach} $2 1 2 + 1
+      ${If} $2 = 1
+        StrCpy $3 "$INSTDIR\quorvella.exe"
+      ${Else}
+        StrCpy $3 "$INSTDIR\quorvella-split.exe"
+      ${EndIf}
+      ${If} ${FileExists} $3
+        ClearErrors
+        FileOpen $0 $3 a
+        ${If} ${Errors}
+          StrCpy $1 "busy"
+        ${Else}
+          FileClose $0
+        ${EndIf}
+      ${EndIf}
+    ${Next}
+    ${If} $1 == ""
+      Return
+    ${EndIf}
+    ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Quorvella 正在运行（窗口或 quorvella-split）。请先关闭它，再点“重试”。$\r$\n点“取消”则${CANCELLED}。" /SD IDCANCEL IDRETRY`
+      ${Break}
+    ${EndIf}
+  ${Loop}
+  SetErrorLevel 2
+  Quit
+FunctionEnd
+!macroend
+!insertmacro CLOSE_RUNNING_COPIES "" "不安装"
+!insertmacro CLOSE_RUNNING_COPIES "un." "不卸载"
+
 Section
+  Call CloseRunningCopies
   SetOutPath "$INSTDIR"
   File "${PROGRAMS}\quorvella.exe"
   File "${PROGRAMS}\quorvella-split.exe"
@@ -73,6 +113,10 @@ Section
   IntFmt $0 "0x%08X" $0
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
+
+Function un.onInit
+  Call un.CloseRunningCopies
+FunctionEnd
 
 Section "Uninstall"
   Delete "$SMPROGRAMS\Quorvella.lnk"
