@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -851,7 +852,28 @@ class WindowTest : public QObject {
     QWebEngineView* view = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
         (view = Control("超文本浏览框2")->findChild<QWebEngineView*>()) != nullptr, 15000);
+    // Every page the box shows, from its first frames on: none of them is ever the engine's
+    // error page, not even before the copy replaces it.
+    QStringList failed_loads;
+    QSet<QWebEnginePage*> watched;
+    QTimer watch;
+    const auto watch_shown_page = [&] {
+      QWebEnginePage* page = view->page();
+      if (!page || watched.contains(page)) return;
+      watched.insert(page);
+      connect(
+          page, &QWebEnginePage::loadingChanged, &watch, [&](const QWebEngineLoadingInfo& info) {
+            if (info.isErrorPage() || info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
+              failed_loads << info.url().toString();
+            }
+          });
+    };
+    connect(&watch, &QTimer::timeout, &watch, watch_shown_page);
+    watch_shown_page();
+    watch.start(2);
     QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("读书"), 15000);
+    QTest::qWait(1000);  // long enough for the site to refuse
+    QVERIFY2(failed_loads.isEmpty(), qPrintable(failed_loads.join(QLatin1Char(' '))));
     // Drawn in the box, framed by the panel: the copy's own background.
     const auto pixel = [this](int x, int y) {
       return window_->screen()->grabWindow(window_->winId()).toImage().pixel(x, y);

@@ -134,13 +134,28 @@ QtHtmlViewer::QtHtmlViewer(QWidget* parent, const ControlRow&)
   (new QQuickWidget(host_))->hide();
 }
 
+ViewerPage* QtHtmlViewer::NewPage() const {
+  auto* page = new ViewerPage(view_);
+  page->silent = silent_ != 0;
+  QObject::connect(page, &QWebEnginePage::linkHovered, page,
+                   [page](const QString& url) { page->status = url; });
+  return page;
+}
+
+void QtHtmlViewer::ShowPage(ViewerPage* page) {
+  ViewerPage* shown = page_;
+  page_ = page;
+  view_->setPage(page_);
+  QObject::connect(page_, &QWebEnginePage::loadFinished, page_, [this](bool loaded) {
+    if (!loaded) ShowSiteCopy();
+  });
+  ApplyZoom();
+  if (shown) shown->deleteLater();
+}
+
 void QtHtmlViewer::CreateView() {
   view_ = new QWebEngineView(host_);
-  page_ = new ViewerPage(view_);
-  page_->silent = silent_ != 0;
-  view_->setPage(page_);
-  QObject::connect(page_, &QWebEnginePage::linkHovered, page_,
-                   [page = page_.data()](const QString& url) { page->status = url; });
+  ShowPage(NewPage());
   auto* layout = new QVBoxLayout(host_);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(view_);
@@ -148,22 +163,19 @@ void QtHtmlViewer::CreateView() {
   host_->setFocusProxy(view_);
   if (had_focus) view_->setFocus();
   view_->show();
-  QObject::connect(page_, &QWebEnginePage::loadFinished, page_, [this](bool loaded) {
-    if (!loaded) ShowSiteCopy();
-  });
-  ApplyZoom();
   Navigate();
 }
 
 // The site page that could not be loaded (no network, no such name, an HTTP error) is shown
 // from the copy the program carries instead of the engine's error page. Links in it still lead
 // to the site.
-void QtHtmlViewer::ShowSiteCopy() {
-  if (showing_copy_ || address_ != site_page_) return;
+bool QtHtmlViewer::ShowSiteCopy() {
+  if (showing_copy_ || address_ != site_page_) return showing_copy_;
   QFile copy(QStringLiteral(":/site/zq/jqq.htm"));
-  if (!copy.open(QIODevice::ReadOnly)) return;
+  if (!copy.open(QIODevice::ReadOnly)) return false;
   showing_copy_ = true;
   page_->setContent(copy.readAll(), QStringLiteral("text/html"), QUrl(ToQString(address_)));
+  return true;
 }
 
 void QtHtmlViewer::ApplyZoom() {
@@ -173,6 +185,27 @@ void QtHtmlViewer::ApplyZoom() {
 void QtHtmlViewer::Navigate() {
   if (!view_) return;
   showing_copy_ = false;
+  if (loading_) loading_->deleteLater();
+  loading_ = nullptr;
+  if (!address_.empty() && ShowSiteCopy()) {
+    // The site's page shows from the program's copy at once, and the site's own replaces it
+    // once it has loaded, out of sight: the box never shows the engine's error page, nor a
+    // blank while the site answers.
+    loading_ = NewPage();
+    QObject::connect(loading_, &QWebEnginePage::loadFinished, loading_,
+                     [this, page = loading_.data()](bool loaded) {
+                       if (page != loading_) return;
+                       loading_ = nullptr;
+                       if (loaded) {
+                         showing_copy_ = false;
+                         ShowPage(page);
+                       } else {
+                         page->deleteLater();
+                       }
+                     });
+    loading_->load(QUrl(ToQString(address_)));
+    return;
+  }
   view_->load(address_.empty() ? QUrl(QStringLiteral("about:blank")) : QUrl(ToQString(address_)));
 }
 
