@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Works the window as a person would, with xdotool on the display in $DISPLAY: the sample book
-# cut 每10章 (the preview "分割预览" comes up; Enter writes the parts it lists), then 每2K (the
-# preview again; Esc writes nothing), then Esc closes the window.
+# cut 每10章 (the preview "分割预览" comes up; Enter writes the parts it lists, and closes the box
+# that names the folder where nothing opens it), then 每2K (the preview again; Esc writes
+# nothing), then Esc closes the window.
 #
 #   scripts/drive-window.sh FOLDER TYPED_FOLDER PROGRAM [ARGUMENT ...]
 #
@@ -57,6 +58,14 @@ sleep 1
 parts | xargs rm -f
 wait_for 10 sh -c '! xdotool search --onlyvisible --name "^分割预览$" | grep -q .' ||
   fail "the preview stayed"
+# Where nothing can open the folder (no file manager here), a box says where the parts are:
+# Enter closes it.
+if wait_for 5 window_named '^信息：$'; then
+  xdotool windowactivate --sync "$(window_named '^信息：$')" >/dev/null 2>&1 || true
+  xdotool key Return
+  wait_for 10 sh -c '! xdotool search --onlyvisible --name "^信息：$" | grep -q .' ||
+    fail "Enter left the box naming the folder"
+fi
 
 split_by "每2K"
 wait_for 30 window_named '^分割预览$' || fail "no preview for 每2K"
