@@ -166,9 +166,9 @@ void QtHtmlViewer::CreateView() {
   Navigate();
 }
 
-// The site page that could not be loaded (no network, no such name, an HTTP error) is shown
-// from the copy the program carries instead of the engine's error page. Links in it still lead
-// to the site.
+// The site's page shows from the copy the program carries while the site's own loads, and
+// where it could not be loaded (no network, no such name, an HTTP error) instead of the
+// engine's error page. Links in it still lead to the site.
 bool QtHtmlViewer::ShowSiteCopy() {
   if (showing_copy_ || address_ != site_page_) return showing_copy_;
   QFile copy(QStringLiteral(":/site/zq/jqq.htm"));
