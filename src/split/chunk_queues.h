@@ -62,6 +62,17 @@ class ChunkQueues {
     return std::nullopt;
   }
 
+  // The next chunk, without waiting, while more than `left` are queued: a thread with other
+  // work takes some of the copying when the writers fall behind.
+  std::optional<Chunk> TakeIfMoreThan(size_t left) {
+    std::lock_guard lock(mutex_);
+    if (short_.size() + long_.size() <= left) return std::nullopt;
+    std::deque<Chunk>& queue = long_.empty() ? short_ : long_;
+    const Chunk chunk = queue.front();
+    queue.pop_front();
+    return chunk;
+  }
+
  private:
   std::mutex mutex_;
   std::condition_variable added_;

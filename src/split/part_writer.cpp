@@ -31,6 +31,8 @@ constexpr size_t kPartsQueuedAtOnce = 256;
 constexpr size_t kNoPart = std::numeric_limits<size_t>::max();
 // Bytes read on each side of a chunk, for the characters and line breaks that cross its ends.
 constexpr int64_t kContextBytes = 3;
+// The planning thread leaves the writers this many queued chunks: a batch of parts.
+constexpr size_t kChunksLeftToWriters = kPartsQueuedAtOnce;
 
 // How many threads pay for themselves, as many as there are cores and up to four; no more than
 // the files the process may still open at once, one for each thread (at least one: a split is
@@ -131,6 +133,12 @@ class PartWriters final : public PlanSink {
     if (!plan_look_) plan_look_.emplace(scan_, 0, std::string_view());
     const bool goes_on = plan_look_->Look(bytes.data(), bytes.size());
     if (goes_on) looked_to_ += static_cast<int64_t>(bytes.size());
+    // The plan reads the whole text while the writers copy: when they have more than a batch
+    // of parts waiting, the planning thread copies one chunk itself.
+    if (const std::optional<Chunk> chunk = queues_.TakeIfMoreThan(kChunksLeftToWriters)) {
+      if (!plan_buffer_) plan_buffer_ = NewBuffer();
+      CopyTaken(*chunk, plan_buffer_.get());
+    }
     return goes_on;
   }
 
@@ -146,22 +154,30 @@ class PartWriters final : public PlanSink {
 
   // Copies chunks until every part is written.
   void Write(bool short_first) {
-    std::unique_ptr<char, decltype(&std::free)> buffer(
-        static_cast<char*>(AllocateBytes(Tuning().buffer_bytes + kMostPartPrefix)), &std::free);
+    const Buffer buffer = NewBuffer();
     while (const std::optional<Chunk> chunk = queues_.Take(short_first)) {
-      // Once the book turns out not to be text to its end, or not in its form, the rest is not
-      // copied, but every chunk is still counted, so that each part's file is closed.
-      if (scan_.Stopped()) {
-        parts_[chunk->part].failed.store(true);
-      }
-      Copy(*chunk, buffer.get());
-      ChunkDone(chunk->part);
+      CopyTaken(*chunk, buffer.get());
     }
   }
 
   BookScan scan() const { return scan_.Result(); }
 
  private:
+  using Buffer = std::unique_ptr<char, decltype(&std::free)>;
+
+  static Buffer NewBuffer() {
+    return Buffer(static_cast<char*>(AllocateBytes(Tuning().buffer_bytes + kMostPartPrefix)),
+                  &std::free);
+  }
+
+  void CopyTaken(const Chunk& chunk, char* buffer) {
+    // Once the book turns out not to be text to its end, or not in its form, the rest is not
+    // copied, but every chunk is still counted, so that each part's file is closed.
+    if (scan_.Stopped()) parts_[chunk.part].failed.store(true);
+    Copy(chunk, buffer);
+    ChunkDone(chunk.part);
+  }
+
   void Place(size_t index, const PartFile& part) {
     StagedPart& state = parts_[index];
     state.name = part.name;
@@ -338,8 +354,9 @@ class PartWriters final : public PlanSink {
   // The plan's look at the text, when it reads all of it, and how far it has come.
   std::optional<ChunkScan> plan_look_;
   int64_t looked_to_ = 0;
-  size_t growing_ = kNoPart;  // the part queued while its end is looked for,
-  int32_t queued_ = 0;        // and how many of its bytes are queued
+  Buffer plan_buffer_{nullptr, &std::free};  // the planning thread's, once it copies
+  size_t growing_ = kNoPart;                 // the part queued while its end is looked for,
+  int32_t queued_ = 0;                       // and how many of its bytes are queued
 };
 
 }  // namespace
