@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <string>
@@ -377,6 +378,45 @@ TEST_P(SplitPropertyTest, PartsByARuleJoinToTheBookByteForByte) {
     }
     CloseAllFiles();
   }
+}
+
+// Past the book's first MiB, where chapters are handed over as the book is read, the planning
+// thread copies a chunk of what waits for the writers after each block it reads: here, with no
+// writer thread besides it and a queue it may empty, parts are copied both on the way and
+// after the plan. The parts still join to the book.
+TEST(SplitPlanningThreadTest, CopiesThePartsWaitingForTheWriters) {
+  TempDir dir;
+  const std::string filler = std::string(100, 'x') + "\r\n";
+  std::string book = "Title\r\n";
+  for (int chapter = 1; chapter <= 300; ++chapter) {
+    book += "Chapter " + std::to_string(chapter) + "\r\n";
+    for (int line = 0; line < 50; ++line) book += filler;
+  }
+  ASSERT_GT(book.size(), size_t{1} << 20);
+  SplitRun run(dir.Write("book.txt", book), T(""));
+  run.request.cut = CutRule{CutRule::Kind::kChapters, 1};
+  SetTuning({.bytes_per_writer = std::numeric_limits<int64_t>::max(),
+             .files_per_writer = std::numeric_limits<size_t>::max(),
+             .parts_queued_at_once = 1,
+             .chunks_left_to_writers = 0});
+  RunSplit(run);
+  SetTuning({});
+  ASSERT_TRUE(run.message().empty()) << run.message().str();
+  ASSERT_EQ(dir.Names().size(), 301u);
+  const std::string header_line = std::string(kPartHeader.view()) + "\r\n";
+  std::string joined;
+  for (int i = 1; i <= 300; ++i) {
+    std::string number = std::to_string(i);
+    number.insert(0, 3 - number.size(), '0');
+    std::string part = ReadFileBytes(dir.path() / ("book" + number + ".txt"));
+    if (i < 300) {
+      ASSERT_EQ(part.substr(0, header_line.size()), header_line) << "part " << i;
+      part.erase(0, header_line.size());
+    }
+    joined += part;
+  }
+  EXPECT_EQ(joined, book);
+  CloseAllFiles();
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SplitPropertyTest,

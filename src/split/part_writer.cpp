@@ -25,14 +25,9 @@ namespace quorvella {
 namespace {
 
 constexpr size_t kMostWriters = 4;
-// Planned parts are queued this many at a time, so that the writers start while the plan goes
-// on; the first pieces of a batch's parts come before their second ones.
-constexpr size_t kPartsQueuedAtOnce = 256;
 constexpr size_t kNoPart = std::numeric_limits<size_t>::max();
 // Bytes read on each side of a chunk, for the characters and line breaks that cross its ends.
 constexpr int64_t kContextBytes = 3;
-// The planning thread leaves the writers this many queued chunks: a batch of parts.
-constexpr size_t kChunksLeftToWriters = kPartsQueuedAtOnce;
 
 // How many threads pay for themselves, as many as there are cores and up to four; no more than
 // the files the process may still open at once, one for each thread (at least one: a split is
@@ -104,7 +99,7 @@ class PartWriters final : public PlanSink {
       } else {
         pending_.push_back({index, high});
       }
-      if (pending_.size() >= kPartsQueuedAtOnce) QueuePending();
+      if (pending_.size() >= Tuning().parts_queued_at_once) QueuePending();
       return;
     }
     std::vector<Chunk> chunks;
@@ -135,7 +130,8 @@ class PartWriters final : public PlanSink {
     if (goes_on) looked_to_ += static_cast<int64_t>(bytes.size());
     // The plan reads the whole text while the writers copy: when they have more than a batch
     // of parts waiting, the planning thread copies one chunk itself.
-    if (const std::optional<Chunk> chunk = queues_.TakeIfMoreThan(kChunksLeftToWriters)) {
+    if (const std::optional<Chunk> chunk =
+            queues_.TakeIfMoreThan(Tuning().chunks_left_to_writers)) {
       if (!plan_buffer_) plan_buffer_ = NewBuffer();
       CopyTaken(*chunk, plan_buffer_.get());
     }

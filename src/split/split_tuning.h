@@ -32,6 +32,11 @@ struct SplitTuning {
   // unit spans two reads.
   int32_t rule_block = 1 << 16;
   int32_t rule_first_look = 4096;
+  // Planned parts are queued for the writers this many at a time, so that the writers start
+  // while the plan goes on; a plan that reads the whole text copies a chunk itself whenever
+  // more than `chunks_left_to_writers` wait for them.
+  size_t parts_queued_at_once = 256;
+  size_t chunks_left_to_writers = 256;
 };
 
 // The sizes splits use.
