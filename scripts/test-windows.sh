@@ -190,7 +190,7 @@ done
 runuser -u "$user" -- env HOME="$home" WINEPREFIX="$home/wine" wineserver -k >/dev/null 2>&1 || true
 wait "$window_run" || true
 echo "While the window runs, the uninstaller and the installer change nothing and end with status 2."
-run_wine "C:\\users\\$user\\AppData\\Local\\Programs\\Quorvella\\uninstall.exe" /S >/dev/null 2>&1
+run_wine "$installed_windows\\uninstall.exe" /S >/dev/null 2>&1
 for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.2; done
 [ ! -e "$installed" ] && [ ! -e "$shortcut" ] || { echo "test-windows.sh: the uninstaller left files" >&2; exit 1; }
 if run_wine reg query "$uninstall_key" >/dev/null 2>&1; then

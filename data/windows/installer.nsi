@@ -50,6 +50,19 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "The Quorvella developers"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
+; Sets $1 to "busy" when FILE exists and cannot be opened for writing.
+!macro MARK_IF_RUNNING FILE
+  ${If} ${FileExists} "${FILE}"
+    ClearErrors
+    FileOpen $0 "${FILE}" a
+    ${If} ${Errors}
+      StrCpy $1 "busy"
+    ${Else}
+      FileClose $0
+    ${EndIf}
+  ${EndIf}
+!macroend
+
 ; A program the system runs keeps its file from being opened for writing: while a copy of
 ; quorvella.exe or quorvella-split.exe runs from $INSTDIR, its file can be neither replaced nor
 ; removed. The user is asked to close it, and retries; Cancel (and a silent run, which cannot
@@ -58,22 +71,8 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "The Quorvella developers"
 Function ${PREFIX}CloseRunningCopies
   ${Do}
     StrCpy $1 ""
-    ${ForEach} $2 1 2 + 1
-      ${If} $2 = 1
-        StrCpy $3 "$INSTDIR\quorvella.exe"
-      ${Else}
-        StrCpy $3 "$INSTDIR\quorvella-split.exe"
-      ${EndIf}
-      ${If} ${FileExists} $3
-        ClearErrors
-        FileOpen $0 $3 a
-        ${If} ${Errors}
-          StrCpy $1 "busy"
-        ${Else}
-          FileClose $0
-        ${EndIf}
-      ${EndIf}
-    ${Next}
+    !insertmacro MARK_IF_RUNNING "$INSTDIR\quorvella.exe"
+    !insertmacro MARK_IF_RUNNING "$INSTDIR\quorvella-split.exe"
     ${If} $1 == ""
       Return
     ${EndIf}

@@ -19,7 +19,7 @@ constexpr int32_t kInformationIcon = 0x40;
 
 bool IsAddress(const QString& target) {
   const QUrl url(target);
-  return !url.scheme().isEmpty() && url.scheme().size() > 1 && !url.isLocalFile();
+  return url.scheme().size() > 1 && !url.isLocalFile();
 }
 
 bool AWindowIsShown() {
