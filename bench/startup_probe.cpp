@@ -12,7 +12,6 @@
 #include <utility>
 
 #include "app/control_table.h"
-#include "app/windows.h"
 #include "qt/application.h"
 #include "qt/load_window.h"
 

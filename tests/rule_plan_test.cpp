@@ -7,6 +7,7 @@
 #include "split/chapter_headings.h"
 #include "split/heading_numbers.h"
 #include "split/rule_plan.h"
+#include "split/split_tuning.h"
 #include "split/unicode.h"
 #include "test_support.h"
 #include "values/code_page.h"
@@ -280,6 +281,55 @@ TEST(CutBySizeTest, PartsEndAtTheFirstLineBreakThatEndsAtOrAfterTheSize) {
             (std::vector<std::pair<int32_t, int32_t>>{{0, 6}, {6, 12}, {12, 16}}));
   EXPECT_EQ(Ranges(Cut(Encoding::kUtf16Be, "AA\nBB\n", CutRule::Kind::kSize, 6)),
             (std::vector<std::pair<int32_t, int32_t>>{{0, 6}, {6, 12}}));
+}
+
+// In a two-byte code page a byte of 0x80 or above begins a character whatever its second byte,
+// as a count reads it: a 0A after it is no line break, however far back the run of such bytes
+// began and however the book is read in pieces.
+TEST(CutByRuleTest, ALineFeedThatIsACharactersSecondByteBreaksNoLine) {
+  struct FeedCase {
+    std::string book;
+    CutRule rule;
+    std::vector<std::pair<int32_t, int32_t>> parts;
+  };
+  const std::string odd_run = std::string(101, '\xb0') + "\nx\n";  // the first 0A is a second byte
+  const std::string even_run = std::string(100, '\xb0') + "\nx\n";
+  const FeedCase cases[] = {
+      {"\xb5\xda\x81\nbb\ncc\n", {CutRule::Kind::kSize, 1}, {{0, 7}, {7, 10}}},
+      {odd_run, {CutRule::Kind::kSize, 1}, {{0, 104}}},
+      {odd_run, {CutRule::Kind::kSize, 90}, {{0, 104}}},  // looked back across 89 such bytes
+      {even_run, {CutRule::Kind::kSize, 90}, {{0, 101}, {101, 103}}},
+      {"A\nB\xb0\x81\xb0\nC\nD\n", {CutRule::Kind::kSize, 3}, {{0, 9}, {9, 11}}},
+      // 第1章 … 第2章 … 第3章 (written in each encoding below), the second inside the line
+      // before it.
+      {"第1章\nA\xb0\n第2章\nB\n第3章\nC", {CutRule::Kind::kChapters, 1}, {{0, 17}, {17, 24}}},
+  };
+  for (const SplitTuning& tuning :
+       {SplitTuning{}, SplitTuning{.rule_block = 8, .rule_first_look = 2}}) {
+    SetTuning(tuning);
+    for (const FeedCase& c : cases) {
+      for (const Encoding encoding : {Encoding::kGbk, Encoding::kBig5}) {
+        Cuts cuts;
+        std::string book = c.book;
+        if (c.rule.kind == CutRule::Kind::kChapters) {
+          for (const char* heading : {"第1章", "第2章", "第3章"}) {
+            book.replace(book.find(heading), std::string_view(heading).size(),
+                         In(encoding, heading));
+          }
+        }
+        CutByRule(SharedBytes::Copy(book), encoding, c.rule,
+                  [&cuts](const RulePart& part) { cuts.parts.push_back(part); });
+        EXPECT_EQ(Ranges(cuts), c.parts) << ::testing::PrintToString(c.book) << " by "
+                                         << c.rule.amount << " in blocks of " << tuning.rule_block;
+      }
+    }
+    // The header's line break: a 0D that is a second byte makes no CRLF.
+    EXPECT_EQ(FirstLineBreak(SharedBytes::Copy("A\xb0\r\nB\r\n"), Encoding::kGbk),
+              HeaderBreak::kLf);
+    EXPECT_EQ(FirstLineBreak(SharedBytes::Copy("A\xb0\xb0\r\nB\n"), Encoding::kGbk),
+              HeaderBreak::kCrlf);
+  }
+  SetTuning({});
 }
 
 TEST(CutByChaptersTest, PartsBeginAtEveryNthHeadingWithTheirVolumeLines) {

@@ -13,8 +13,10 @@
 namespace quorvella {
 
 QString DraggedBook(const QMimeData* data) {
-  if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
-  const QUrl& url = data->urls().first();
+  if (!data || !data->hasUrls()) return {};
+  const QList<QUrl> urls = data->urls();  // a copy: the data makes the list anew at each call
+  if (urls.size() != 1) return {};
+  const QUrl& url = urls.first();
   if (!url.isLocalFile()) return {};
   const QFileInfo file(url.toLocalFile());
   return file.isDir() ? QString() : QDir::toNativeSeparators(file.absoluteFilePath());

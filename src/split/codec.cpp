@@ -6,6 +6,7 @@
 
 #include "split/messages.h"
 #include "split/unicode.h"
+#include "values/characters.h"
 #include "values/code_page.h"
 
 namespace quorvella {
@@ -90,11 +91,34 @@ uint32_t Codec::UnitAt(const unsigned char* bytes) const {
   return Utf16Unit(bytes[0], bytes[1], big_endian_);
 }
 
-int64_t Codec::FindLineFeed(std::string_view bytes, size_t from, int64_t bytes_start) const {
+namespace {
+
+// How many bytes of 0x80 and above stand just before `end` in `bytes`, counting one more when
+// they reach the first byte and it is a character's second byte: odd when the byte at `end`
+// is a second byte itself.
+int64_t HighRunBefore(std::string_view bytes, size_t end, bool second_byte_first) {
+  const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+  const int64_t start = HighRunStart(data, 0, static_cast<int64_t>(end));
+  return static_cast<int64_t>(end) - start + (start == 0 && second_byte_first ? 1 : 0);
+}
+
+}  // namespace
+
+bool Codec::SecondByteAfter(std::string_view bytes, bool second_byte_first) const {
+  if (!two_byte_code_page_) return false;
+  if (bytes.empty()) return second_byte_first;
+  return HighRunBefore(bytes, bytes.size(), second_byte_first) % 2 == 1;
+}
+
+int64_t Codec::FindLineFeed(std::string_view bytes, size_t from, int64_t bytes_start,
+                            bool second_byte_first) const {
   for (size_t at = from; at < bytes.size(); ++at) {
     const void* feed = std::memchr(bytes.data() + at, '\n', bytes.size() - at);
     if (!feed) return -1;
     at = static_cast<size_t>(static_cast<const char*>(feed) - bytes.data());
+    // In a two-byte code page a byte of 0x80 or above begins a character, whatever its second
+    // byte: a line feed after an odd run of them belongs to the character before it.
+    if (two_byte_code_page_ && HighRunBefore(bytes, at, second_byte_first) % 2 == 1) continue;
     if (unit_ == 1) return bytes_start + static_cast<int64_t>(at);
     // The 0A byte is a feed unit's low half: first in little-endian order, second in big.
     const size_t unit_at = big_endian_ ? at - 1 : at;

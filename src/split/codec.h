@@ -55,8 +55,15 @@ class Codec {
 
   // The first line feed in `bytes` at or after `from` (a unit boundary), where `bytes` begin
   // `bytes_start` bytes into the text (an even number, for UTF-16): the place of its first byte
-  // in the text, or -1 when there is none.
-  int64_t FindLineFeed(std::string_view bytes, size_t from, int64_t bytes_start) const;
+  // in the text, or -1 when there is none. In a two-byte code page a 0A byte that is a
+  // character's second byte is none; `second_byte_first` says that the first of `bytes` is one
+  // (see SecondByteAfter).
+  int64_t FindLineFeed(std::string_view bytes, size_t from, int64_t bytes_start,
+                       bool second_byte_first = false) const;
+  // Whether the byte after `bytes` is a character's second byte (always false but in a
+  // two-byte code page), where `second_byte_first` says so of the first of `bytes`: so a
+  // reading a piece at a time carries it from each piece to the next.
+  bool SecondByteAfter(std::string_view bytes, bool second_byte_first) const;
 
   // Up to `room` characters of `line` into `out`: as many as it holds, or `room` when there are
   // more; nothing when the bytes decoded are not text in the encoding (decoded strictly; GBK

@@ -8,6 +8,7 @@
 #include "split/chapter_headings.h"
 #include "split/codec.h"
 #include "split/split_tuning.h"
+#include "values/characters.h"
 #include "values/text.h"
 
 namespace quorvella {
@@ -28,23 +29,48 @@ int64_t FirstLook() {
   return std::max<int64_t>(Tuning().rule_first_look & ~1, 2);
 }
 
-// The first line feed of `bytes` (read from `block_start`) at or after `from`, as the 0-based
-// place of its unit in the text; -1 when there is none.
-int64_t FeedIn(std::string_view bytes, size_t from, int64_t block_start, Encoding encoding) {
-  return Codec::Of(encoding).FindLineFeed(bytes, from, block_start);
+// Whether the byte of `text` at `at` is a character's second byte, looking back no further
+// than `floor`, where a character begins: nothing when the book could not be read.
+std::optional<bool> SecondByteAt(const SharedBytes& text, const Codec& codec, int64_t floor,
+                                 int64_t at) {
+  if (!codec.two_byte_code_page()) return false;
+  // Most runs of bytes of 0x80 and above are short: a small look back first, then larger ones.
+  std::string window;
+  bool second_byte = false;  // of the byte after the windows read so far, counted from each
+  int64_t end = at;
+  for (int64_t piece = 64; end > floor; piece = std::min(piece * 8, Block())) {
+    const int64_t start = std::max(floor, end - piece);
+    window.resize(static_cast<size_t>(end - start));
+    if (!text.Read(static_cast<int32_t>(start), static_cast<int32_t>(end - start), window.data())) {
+      return std::nullopt;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(window.data());
+    const int64_t run_start = HighRunStart(bytes, 0, end - start);
+    // The run goes on before this window: each byte of it turns the answer over.
+    if ((end - start - run_start) % 2 == 1) second_byte = !second_byte;
+    if (run_start > 0) break;
+    end = start;
+  }
+  return second_byte;
 }
 
-// The 0-based place of the first line feed at or after `from` (a unit boundary): -1 when there
-// is none, -2 when the book could not be read. Looked for near `from` first, then further in
-// larger pieces (of even sizes, so that no unit spans two).
-int64_t FindLineFeed(const SharedBytes& text, Encoding encoding, int64_t from) {
+// The 0-based place of the first line feed at or after `from` (a unit boundary), where the
+// bytes from `floor` on begin with a character: -1 when there is none, -2 when the book could
+// not be read. Looked for near `from` first, then further in larger pieces (of even sizes, so
+// that no unit spans two).
+int64_t FindLineFeed(const SharedBytes& text, Encoding encoding, int64_t floor, int64_t from) {
+  const Codec& codec = Codec::Of(encoding);
+  const std::optional<bool> second_byte = SecondByteAt(text, codec, floor, from);
+  if (!second_byte) return -2;
+  bool second_byte_first = *second_byte;
   std::string block;
   for (int64_t piece = FirstLook(); from < text.size(); from += piece, piece = Block()) {
     const auto size = static_cast<int32_t>(std::min<int64_t>(piece, text.size() - from));
     block.resize(static_cast<size_t>(size));
     if (!text.Read(static_cast<int32_t>(from), size, block.data())) return -2;
-    const int64_t feed = FeedIn(block, 0, from, encoding);
+    const int64_t feed = codec.FindLineFeed(block, 0, from, second_byte_first);
     if (feed >= 0) return feed;
+    second_byte_first = codec.SecondByteAfter(block, second_byte_first);
   }
   return -1;
 }
@@ -74,7 +100,7 @@ RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
     int32_t end = text.size();
     if (earliest < text.size()) {
       const auto from = static_cast<int32_t>((earliest + unit - 1) / unit * unit);
-      const int64_t feed = from < text.size() ? FindLineFeed(text, encoding, from) : -1;
+      const int64_t feed = from < text.size() ? FindLineFeed(text, encoding, start, from) : -1;
       if (feed == -2) return Unreadable(cuts.parts);
       if (feed >= 0) end = static_cast<int32_t>(feed + unit);
     }
@@ -195,6 +221,8 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
   std::string block(static_cast<size_t>(std::min<int64_t>(block_size, text.size())), '\0');
   std::string carried;  // the first bytes of a line begun in an earlier block
   int64_t line_start = 0;
+  const Codec& codec = Codec::Of(encoding);
+  bool second_byte_first = false;  // the block begins with a character's second byte
   for (int64_t block_start = 0; block_start < text.size(); block_start += block_size) {
     const auto size =
         static_cast<int32_t>(std::min<int64_t>(block_size, text.size() - block_start));
@@ -202,9 +230,9 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
     if (seen && !seen(block.data(), static_cast<size_t>(size))) return Stopped();
     const std::string_view bytes(block.data(), static_cast<size_t>(size));
     collector.Reached(line_start);
-    for (int64_t feed = FeedIn(bytes, 0, block_start, encoding); feed >= 0;
-         feed =
-             FeedIn(bytes, static_cast<size_t>(feed + unit - block_start), block_start, encoding)) {
+    for (int64_t feed = codec.FindLineFeed(bytes, 0, block_start, second_byte_first); feed >= 0;
+         feed = codec.FindLineFeed(bytes, static_cast<size_t>(feed + unit - block_start),
+                                   block_start, second_byte_first)) {
       std::string_view line;
       if (line_start >= block_start) {
         line =
@@ -219,6 +247,7 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
       carried.clear();
       line_start = feed + unit;
     }
+    second_byte_first = codec.SecondByteAfter(bytes, second_byte_first);
     // The line still open at the block's end.
     if (line_start < block_start + size && carried.size() < kKeptLineBytes) {
       const int64_t from = std::max(line_start, block_start);
@@ -248,12 +277,15 @@ RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& ru
 }
 
 HeaderBreak FirstLineBreak(const SharedBytes& text, Encoding encoding) {
-  const int64_t feed = FindLineFeed(text, encoding, 0);
+  const int64_t feed = FindLineFeed(text, encoding, 0, 0);
   const int unit = UnitSize(encoding);
   if (feed < unit) return HeaderBreak::kLf;
+  const Codec& codec = Codec::Of(encoding);
   std::string before(static_cast<size_t>(unit), '\0');
   if (!text.Read(static_cast<int32_t>(feed - unit), unit, before.data())) return HeaderBreak::kLf;
-  return before == Codec::Of(encoding).cr() ? HeaderBreak::kCrlf : HeaderBreak::kLf;
+  // A 0D byte that is a character's second byte is no carriage return.
+  const bool cr = before == codec.cr() && SecondByteAt(text, codec, 0, feed - unit) == false;
+  return cr ? HeaderBreak::kCrlf : HeaderBreak::kLf;
 }
 
 std::string FirstLine(const SharedBytes& text, Encoding encoding, int32_t from, int32_t to) {
