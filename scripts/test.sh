@@ -8,7 +8,7 @@
 # manager) that this script starts and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh clang-format xvfb xauth openbox dpkg-dev
+scripts/install-packages.sh clang-format xvfb xauth openbox dpkg-dev strace
 scripts/build-package.sh build
 
 display=99

@@ -107,6 +107,42 @@ TEST(SplitCommandTest, ReportsProblemsOnStderrWithStatusOne) {
   EXPECT_EQ(dir.Names(), (std::vector<std::string>{"novel.txt", "wide.txt"}));
 }
 
+// A name may hold double quotes on this system: such a book is split by its own name, never
+// the book named without them, and quotes are taken off only to name a book that is there.
+TEST(SplitCommandTest, QuotesArePartOfANameThatHasThem) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "\"书.txt\"", kNovel);
+  WriteFileBytes(dir.path() / "书.txt", "other\r\nbook\r\n");
+  const Outcome quoted_name = RunSplit(dir.path(), {"\"书.txt\"", "2"});
+  EXPECT_EQ(quoted_name.status, 0) << quoted_name.err;
+  EXPECT_EQ(ReadFileBytes(dir.path() / "\"书.2.txt"), "CCCC\r\nDDDDDD\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "书2.txt"));
+
+  const Outcome missing = RunSplit(dir.path(), {"\"没有.txt\"", "2"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("/\"没有.txt\"（"), std::string::npos) << missing.err;
+}
+
+// The parts' names reach the disk with their folder, flushed last: when the system says that
+// failed, the parts are in place, and the user is told they may not be on the disk yet.
+TEST(SplitCommandTest, AFailedFlushOfTheFolderIsNoSuccess) {
+  const char* strace = "strace -f -qq -o /dev/null -e inject=fsync:error=EIO";
+  if (std::system((std::string(strace) + " true 2>/dev/null").c_str()) != 0) {
+    GTEST_SKIP() << "strace cannot inject errors here (not installed, or no ptrace)";
+  }
+  TempDir dir;
+  WriteFileBytes(dir.path() / "novel.txt", kNovel);
+  const Outcome run =
+      RunSplit(dir.path(), {"novel.txt", "2"}, std::string("LC_ALL=C.UTF-8 ") + strace);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "quorvella-split: 错误！ "
+            "各份文件都已写好，但系统没能确认它们的文件名已存到磁盘上，断电后可能丢失：\n" +
+                dir.path().string() + "/（读写出错）\n");
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "novel2.txt"));
+}
+
 TEST(SplitCommandTest, ListsPartsThatCouldNotBeWritten) {
   TempDir dir;
   WriteFileBytes(dir.path() / "novel.txt", kNovel);
@@ -139,6 +175,12 @@ TEST(SplitCommandTest, HandlesItsCommandLine) {
   EXPECT_EQ(quoted.status, 0) << quoted.err;
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "a book2.txt"));
   EXPECT_EQ(RunSplit(dir.path(), {"\"\"a book.txt\"\"", "2"}).status, 1);
+
+  // A blank pasted after the closing quote goes with the quotes.
+  const Outcome blank_after =
+      RunSplit(dir.path(), {"\"" + (dir.path() / "-novel.txt").string() + "\" ", "3"});
+  EXPECT_EQ(blank_after.status, 0) << blank_after.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "-novel3.txt"));
 
   const Outcome help = RunSplit(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);

@@ -103,8 +103,7 @@ bool FileWrite(const Text& name, std::initializer_list<ByteSet> parts) {
     offset += part.bytes().size();
   }
   if (!file.Commit()) return false;
-  FlushFolderOf(name);
-  return true;
+  return FlushFolderOf(name) == kNoFileError;
 }
 
 std::string Utf16Of(std::u32string_view characters, bool big_endian) {

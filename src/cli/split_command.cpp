@@ -115,6 +115,7 @@ class CommandLineSplit {
         return ShowPreview(result) ? 0 : OutputFailed();
       case SplitResult::Kind::kRefused:
       case SplitResult::Kind::kPartsFailed:
+      case SplitResult::Kind::kNotFlushed:
         break;
     }
     // A terminal takes every name of the parts that could not be written.

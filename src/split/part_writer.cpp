@@ -404,7 +404,7 @@ void StagedParts::SetTarget(size_t index, const Text& name) {
   if (part.written && !part.file.SetTarget(name)) part.written = false;
 }
 
-std::vector<FailedPart> StagedParts::Commit() {
+Committed StagedParts::Commit() {
   std::vector<char> placed(planned_, 0);
   // One wait for the file system instead of one per part (each a commit of its journal).
   const bool on_disk = planned_ > 0 && file_system_->FlushAll();
@@ -413,15 +413,15 @@ std::vector<FailedPart> StagedParts::Commit() {
     placed[i] = part.written && part.file.Commit(on_disk);
     part.written = false;
   });
-  std::vector<FailedPart> failed;
+  Committed committed;
   for (size_t i = 0; i < planned_; ++i) {
     if (placed[i]) continue;
     // A part stopped by a failed read of the book has no error of its own.
     const FileError error = parts_[i].file.error();
-    failed.push_back({parts_[i].name, error != kNoFileError ? error : kReadFailed});
+    committed.failed.push_back({parts_[i].name, error != kNoFileError ? error : kReadFailed});
   }
-  if (failed.size() < planned_) FlushFolderOf(parts_[0].name);
-  return failed;
+  if (committed.failed.size() < planned_) committed.names_flush = FlushFolderOf(parts_[0].name);
+  return committed;
 }
 
 void StagedParts::Discard() {

@@ -21,6 +21,13 @@ struct FailedPart {
   FileError error = kNoFileError;
 };
 
+// What putting the parts in place came to.
+struct Committed {
+  std::vector<FailedPart> failed;  // in order, with the reason
+  // Every other part is in place, but the system said their names may not be on the disk yet.
+  FileError names_flush = kNoFileError;
+};
+
 struct StagedPart;
 
 // The parts of one split, written to temporary files beside their names and not yet in place.
@@ -48,9 +55,9 @@ class StagedParts {
   // there are many; no two parts share a name), then makes their names durable. Where the
   // system can, one flush of the folder's file system puts every part on the disk at once;
   // else, or when it fails, each part is flushed by itself. Gives the parts
-  // that could not be written or put in place, in order, with the reason; what was at those
-  // names before is kept.
-  std::vector<FailedPart> Commit();
+  // that could not be written or put in place, in order, with the reason (what was at those
+  // names before is kept), and whether the names could be flushed.
+  Committed Commit();
   // Removes every temporary file, also of parts not finished; no part is put in place.
   void Discard();
 

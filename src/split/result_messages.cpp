@@ -117,6 +117,12 @@ Text ResultMessage(const SplitResult& result, size_t most_listed) {
       return RefusedMessage(result);
     case SplitResult::Kind::kPartsFailed:
       return FailedPartsMessage(result.failed, most_listed);
+    case SplitResult::Kind::kNotFlushed:
+      // 各份文件都已写好，但系统没能确认它们的文件名已存到磁盘上，断电后可能丢失： — then the
+      // folder with the system's reason.
+      return WithNamedReason(
+          Utf8Text("各份文件都已写好，但系统没能确认它们的文件名已存到磁盘上，断电后可能丢失："),
+          result.folder, FileErrorText(result.names_flush));
     case SplitResult::Kind::kWritten:
     case SplitResult::Kind::kPreviewed:
       break;

@@ -25,10 +25,12 @@
 namespace quorvella {
 namespace {
 
-// How one split ended: refused, or written with the parts that could not be put in place.
+// How one split ended: refused, or written with the parts that could not be put in place and
+// whether the names of the others could be flushed.
 struct Outcome {
   std::optional<Refused> refused;
   std::vector<FailedPart> failed;
+  FileError names_flush = kNoFileError;
 };
 
 // Splits one book as its request asks, from the book read to the parts in place.
@@ -176,7 +178,8 @@ class SplitJob {
       return {plan.refused, {}};
     }
     for (size_t i = 0; i < plan.names.size(); ++i) staged.SetTarget(i, plan.names[i]);
-    return {std::nullopt, staged.Commit()};
+    Committed committed = staged.Commit();
+    return {std::nullopt, std::move(committed.failed), committed.names_flush};
   }
 
   // The book is not in its form after all: only a book the user named the encoding of can be
@@ -274,8 +277,10 @@ SplitResult Split(const SplitRequest& request) {
   Outcome outcome = job->Run();
   if (outcome.refused) return Refusing(std::move(result), *outcome.refused);
   result.failed = std::move(outcome.failed);
-  result.kind =
-      result.failed.empty() ? SplitResult::Kind::kWritten : SplitResult::Kind::kPartsFailed;
+  result.names_flush = outcome.names_flush;
+  result.kind = !result.failed.empty()               ? SplitResult::Kind::kPartsFailed
+                : result.names_flush != kNoFileError ? SplitResult::Kind::kNotFlushed
+                                                     : SplitResult::Kind::kWritten;
   return result;
 }
 

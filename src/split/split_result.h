@@ -45,12 +45,16 @@ struct SplitResult {
     kPreviewed,    // nothing written; `preview` shows what would be
     kRefused,      // nothing written, for the reason in `refused`
     kPartsFailed,  // the parts in `failed` could not be written; the others are in place
+    // Every part is in place in `folder`, but the system said their names may not have reached
+    // the disk (`names_flush`): a power cut may still lose them.
+    kNotFlushed,
   };
   Kind kind = Kind::kRefused;
   Text book;    // the book's path, as asked
   Text folder;  // the book's folder: its path up to and including the last separator
   Refused refused;
   std::vector<FailedPart> failed;
+  FileError names_flush = kNoFileError;
   SplitPreview preview;
 };
 

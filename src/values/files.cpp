@@ -125,8 +125,12 @@ void RemoveLeftTemporaries(const Text& name) {
   native::RemoveLeftTemporaries(name);
 }
 
-void FlushFolderOf(const Text& name) {
-  native::FlushFolderOf(name);
+bool NameExists(const Text& name) {
+  return native::NameExists(name);
+}
+
+FileError FlushFolderOf(const Text& name) {
+  return native::FlushFolderOf(name);
 }
 
 bool StagedFile::Create(const Text& name) {

@@ -33,6 +33,9 @@ std::optional<ByteSet> FileReadAll(FileNumber file, bool* cut_at_zero = nullptr)
 // reports no size is read as FileReadAll reads it, setting `*cut_at_zero`.
 std::optional<SharedBytes> ReadWholeFile(const Text& name, FileError* error, bool* cut_at_zero);
 
+// Whether a file, folder or link of that name is there.
+bool NameExists(const Text& name);
+
 // Whether `bytes`, read from a file, are still those of the file at `name`: false once another
 // file has taken that name. Bytes read into memory have nothing to compare and give true.
 bool StillAt(const SharedBytes& bytes, const Text& name);
@@ -55,8 +58,9 @@ void ReserveStagedFiles(int64_t count);
 void CleanUpOnExitSignals();
 // Removes the temporary files that runs no longer running left in the folder of `name`.
 void RemoveLeftTemporaries(const Text& name);
-// Makes the names of the files put in place in the folder of `name` durable on the disk.
-void FlushFolderOf(const Text& name);
+// Makes the names of the files put in place in the folder of `name` durable on the disk; gives
+// the system's reason when it says they may not be.
+FileError FlushFolderOf(const Text& name);
 
 // A file written under a temporary name in the folder of its name and put in place only
 // when told and once its bytes are on the disk, so that no fault leaves a file cut short, and a

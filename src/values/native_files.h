@@ -43,6 +43,9 @@ void SetFilePosition(FileHandle file, int64_t position);
 std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset,
                                           bool* holds_zero = nullptr, FileError* error = nullptr);
 
+// Whether a file, folder or link of that name is there.
+bool NameExists(const Text& name);
+
 // Whether the mapped `bytes` are still those of the file at `name` (the same device and file
 // number); true for bytes read into memory.
 bool StillAt(const SharedBytes& bytes, const Text& name);
@@ -68,8 +71,10 @@ void CleanUpOnExitSignals();
 // Removes the temporary files that runs no longer running left in the folder of `name`.
 void RemoveLeftTemporaries(const Text& name);
 
-// Makes the entries of the folder of `name` (the files put in place there) durable on the disk.
-void FlushFolderOf(const Text& name);
+// Makes the entries of the folder of `name` (the files put in place there) durable on the disk:
+// the system's reason when it says they may not be; kNoFileError when they are, or when the
+// folder cannot be flushed by itself at all (a file system that offers no such flush).
+FileError FlushFolderOf(const Text& name);
 
 // The file system the folder of a file is on, watched from the moment it is made, so that the
 // files written there meanwhile reach the disk at once instead of one by one.

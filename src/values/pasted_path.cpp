@@ -1,16 +1,25 @@
 #include "values/pasted_path.h"
 
 #include "values/code_page.h"
+#include "values/files.h"
 #include "values/text_operations.h"
 
 namespace quorvella {
 
 Text PastedPath(const Text& typed) {
-  const int32_t length = TextLen(typed);
-  const Text quote = Utf8Text("\"");
-  if (length >= 2 && TextCompare(TextLeft(typed, 1), quote) == 0 &&
-      TextCompare(TextRight(typed, 1), quote) == 0) {
-    return TextMid(typed, 2, length - 2);
+  // A name may hold quotes itself (on POSIX systems): one that is there is taken as it is.
+  if (NameExists(typed)) return typed;
+  Text trimmed = typed;
+  while (TextLen(trimmed) > 0 && (TextCompare(TextRight(trimmed, 1), " "_text) == 0 ||
+                                  TextCompare(TextRight(trimmed, 1), "\t"_text) == 0)) {
+    trimmed = TextLeft(trimmed, TextLen(trimmed) - 1);
+  }
+  const int32_t length = TextLen(trimmed);
+  const Text quote = "\""_text;
+  if (length >= 2 && TextCompare(TextLeft(trimmed, 1), quote) == 0 &&
+      TextCompare(TextRight(trimmed, 1), quote) == 0) {
+    const Text unquoted = TextMid(trimmed, 2, length - 2);
+    if (NameExists(unquoted)) return unquoted;
   }
   return typed;
 }

@@ -399,16 +399,28 @@ void RemoveLeftTemporaries(const Text& text_name) {
   if (name) posix::RemoveLeftTemporaries(FolderOf(*name));
 }
 
-void FlushFolderOf(const Text& text_name) {
+bool NameExists(const Text& text_name) {
   const std::optional<std::string> name = ToLocale(text_name);
-  if (!name) return;
+  struct stat existing {};
+  return name && !name->empty() && lstat(name->c_str(), &existing) == 0;
+}
+
+FileError FlushFolderOf(const Text& text_name) {
+  const std::optional<std::string> name = ToLocale(text_name);
+  if (!name) return kNoFileError;
   const std::string folder = FolderOf(*name);
+  // A folder that may be written but not read cannot be opened to be flushed: its names go to
+  // the disk with the file system's next commit, as every name did before such flushes.
   const int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  // Best effort: some file systems cannot flush a folder, and the parts' bytes are on the disk
-  // already; what stays to be written is only which names they have.
-  fsync(fd);
+  if (fd < 0) return kNoFileError;
+  const int flushed = fsync(fd);
+  const int error = errno;
   close(fd);
+  // Some file systems cannot flush a folder at all: nothing failed there.
+  if (flushed == 0 || error == EINVAL || error == ENOTSUP) {
+    return kNoFileError;
+  }
+  return error;
 }
 
 namespace {

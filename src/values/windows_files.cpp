@@ -220,6 +220,11 @@ std::optional<std::wstring> LongName(const Text& name) {
 
 }  // namespace
 
+bool NameExists(const Text& name) {
+  const std::optional<std::wstring> wide = LongName(name);
+  return wide && !wide->empty() && GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 FileHandle OpenRegularFile(const Text& name, OpenMode mode, Existing existing, FileError* error) {
   FileError ignored = kNoFileError;
   if (!error) error = &ignored;
@@ -370,7 +375,11 @@ void RemoveLeftTemporaries(const Text& text_name) {
 }
 
 // MoveFileExW writes the new name through to the disk itself.
-void FlushFolderOf(const Text&) {}
+// Each file is put in place with its name written through to the disk (MOVEFILE_WRITE_THROUGH):
+// there is nothing left to flush.
+FileError FlushFolderOf(const Text&) {
+  return kNoFileError;
+}
 
 // A staged file on Windows: written through a handle of its temporary file, which Finish
 // closes (flushed to the disk first).
