@@ -578,5 +578,46 @@ TEST(CutByChaptersTest, ALongRunOfHeadingsIsCutAsChapters) {
   }
 }
 
+// What the rule keeps while it reads is bounded whatever the book holds: a book of nothing but
+// heading-like lines (each few a "table of contents" begun again) keeps only the first tables in
+// its report, and a rule that makes too many parts stops reading once that is certain.
+TEST(CutByChaptersTest, WhatTheRuleKeepsIsBoundedWhateverTheBook) {
+  std::string same;
+  for (int line = 0; line < 20000; ++line) same += "第一章\n";
+  const RuleCuts repeated = Cut(Encoding::kUtf8, same, CutRule::Kind::kChapters, 1).ended;
+  EXPECT_EQ(repeated.chapters.contents.size(), ChapterReport::kFirstContentsKept);
+  EXPECT_GT(repeated.chapters.contents_found, 5000u);
+
+  // Past the first few thousand headings, which decide the book's prefixes and numbering.
+  std::string numbered;
+  for (int chapter = 1; chapter <= 10000; ++chapter) {
+    numbered += "第" + std::to_string(chapter) + "章\n" + std::string(100, 'a') + "\n";
+  }
+  SetTuning({.rule_block = 1024});
+  for (const CutRule rule :
+       {CutRule{CutRule::Kind::kChapters, 2}, CutRule{CutRule::Kind::kSize, 8}}) {
+    size_t seen = 0;
+    size_t found = 0;
+    const RuleCuts cuts = CutByRule(
+        SharedBytes::Copy(numbered), Encoding::kUtf8, rule, [&found](const RulePart&) { ++found; },
+        [&seen](const char*, size_t size) {
+          seen += size;
+          return true;
+        },
+        100);
+    EXPECT_TRUE(cuts.too_many);
+    EXPECT_EQ(cuts.parts, 101u);
+    EXPECT_LE(found, 101u);
+    EXPECT_LT(seen, numbered.size() / 2);  // by size, nothing is shown to `seen` at all
+  }
+  SetTuning({});
+  // Exactly the most: not too many.
+  const RuleCuts most = CutByRule(
+      SharedBytes::Copy(numbered), Encoding::kUtf8, {CutRule::Kind::kChapters, 100},
+      [](const RulePart&) {}, {}, 100);
+  EXPECT_FALSE(most.too_many);
+  EXPECT_EQ(most.parts, 100u);
+}
+
 }  // namespace
 }  // namespace quorvella

@@ -301,7 +301,7 @@ TEST(SplitCommandTest, RefusesRulesItCannotFollow) {
       {{"--encoding=big6", "novel.txt", "2"}, 2, "未知的编码“big6”"},
       {{"--chapters=1", "plain.txt"}, 1, "请改用 --size 或份数分割"},
       {{"--preview", "--chapters=1", "plain.txt"}, 1, "请改用 --size 或份数分割"},
-      {{"--size=1", "lines.txt"}, 1, "按此方式分割会得到 10001 份，超过 10000 份，无法分割！"},
+      {{"--size=1", "lines.txt"}, 1, "按此方式分割会超过 10000 份，无法分割！"},
   };
   for (const auto& c : refused) {
     Outcome run{};

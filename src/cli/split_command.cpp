@@ -166,6 +166,11 @@ class CommandLineSplit {
                                    "-", std::to_string(contents.last_line), " (",
                                    std::to_string(contents.entries), " headings), not cut at"});
     }
+    if (printed && report.contents_found > report.contents.size()) {
+      printed = PrintLine(
+          stdout, {"  ... and ", std::to_string(report.contents_found - report.contents.size()),
+                   " more tables of contents, not cut at"});
+    }
     const size_t skipped = report.out_of_sequence + report.repeated + report.sentences;
     if (!printed || skipped == 0) return printed;
     printed = PrintLine(stdout, {"not cut at: ", std::to_string(skipped), " heading-like lines (",

@@ -230,7 +230,9 @@ bool ChapterChoice::GoesOn(const std::vector<HeadingCandidate>& run,
 
 void ChapterChoice::ContentsFound(const std::vector<HeadingCandidate>& run,
                                   HeadingCandidate* body_start) {
-  report_.contents.push_back({run.front().line, run.back().line, run.size()});
+  if (report_.contents_found++ < ChapterReport::kFirstContentsKept) {
+    report_.contents.push_back({run.front().line, run.back().line, run.size()});
+  }
   ResolvePending(nullptr);
   last_number_.clear();
   last_heading_.clear();

@@ -47,8 +47,11 @@ struct ChapterReport {
     size_t entries = 0;
   };
   static constexpr size_t kFirstSkippedKept = 5;
+  // Only the first tables of contents are kept, whatever the book holds.
+  static constexpr size_t kFirstContentsKept = 20;
 
-  std::vector<Contents> contents;
+  std::vector<Contents> contents;  // the first few, in the book's order
+  size_t contents_found = 0;       // all of them
   size_t out_of_sequence = 0;
   size_t repeated = 0;
   size_t sentences = 0;

@@ -79,8 +79,16 @@ class HeadingRules {
   HeadingKind Classify(std::string_view line) const { return Read(line).kind; }
 
   // Looks for headings after any prefix (`any`), or after none but these (their bytes).
-  void LookForAnyPrefix(bool any) { any_prefix_ = any; }
-  void SetPrefixes(std::vector<std::string> prefixes) { prefixes_ = std::move(prefixes); }
+  void LookForAnyPrefix(bool any) {
+    any_prefix_ = any;
+    ++changes_;
+  }
+  void SetPrefixes(std::vector<std::string> prefixes) {
+    prefixes_ = std::move(prefixes);
+    ++changes_;
+  }
+  // How often the rules were changed: a line read since the last change reads the same again.
+  uint64_t changes() const { return changes_; }
 
   // Whether the line's first character after its blanks may begin a heading: a quick look at
   // its first bytes, two at a time, that passes few lines but headings on.
@@ -126,6 +134,7 @@ class HeadingRules {
   std::vector<std::string> starts_;  // what every heading begins with, in the encoding
   bool any_prefix_ = false;
   std::vector<std::string> prefixes_;
+  uint64_t changes_ = 0;
 };
 
 }  // namespace quorvella

@@ -60,9 +60,12 @@ class RuleCutter final : public CutStrategy {
         return plan;
       }
     } else {
-      cuts = CutByRule(text, encoding, rule_, [&plan](const RulePart& part) {
-        if (plan.found.size() <= static_cast<size_t>(kMostParts)) plan.found.push_back(part);
-      });
+      cuts = CutByRule(
+          text, encoding, rule_,
+          [&plan](const RulePart& part) {
+            if (plan.found.size() <= static_cast<size_t>(kMostParts)) plan.found.push_back(part);
+          },
+          {}, kMostParts);
     }
     plan.read_whole = cuts.read_whole;
     plan.left_unseen = !cuts.read_whole && (cuts.no_heading || TooMany(cuts));
@@ -81,7 +84,7 @@ class RuleCutter final : public CutStrategy {
   }
 
  private:
-  static bool TooMany(const RuleCuts& cuts) { return cuts.parts > static_cast<size_t>(kMostParts); }
+  static bool TooMany(const RuleCuts& cuts) { return cuts.too_many; }
 
   // Why the parts cannot be written, if they cannot; else their names (`*names`), numbered
   // with zeros to one width so that they sort.
@@ -97,7 +100,6 @@ class RuleCutter final : public CutStrategy {
     }
     if (TooMany(cuts)) {
       refused.reason = Refusal::kTooManyParts;
-      refused.parts = cuts.parts;
       return refused;
     }
     const auto count = static_cast<int32_t>(cuts.parts);
@@ -140,7 +142,7 @@ class RuleCutter final : public CutStrategy {
           if (pending) hand_over(true);
           pending = part;
         },
-        seen);
+        seen, kMostParts);
     if (cuts.unreadable || cuts.stopped) return cuts;
     if (cuts.read_whole) sink.LookedAtAll();
     if (pending) hand_over(false);

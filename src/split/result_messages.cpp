@@ -55,10 +55,10 @@ Text NotValidMessage(Encoding chosen) {
   return Utf8Text(message);
 }
 
-// 按此方式分割会得到 N 份，超过 10000 份，无法分割！
-Text TooManyPartsMessage(size_t parts) {
-  return Utf8Text("按此方式分割会得到 " + std::to_string(parts) + " 份，超过 " +
-                  std::to_string(kMostParts) + " 份，无法分割！");
+// 按此方式分割会超过 10000 份，无法分割！ — said as soon as it is certain, before the rest
+// of the book is read for the whole count.
+Text TooManyPartsMessage() {
+  return Utf8Text("按此方式分割会超过 " + std::to_string(kMostParts) + " 份，无法分割！");
 }
 
 Text RefusedMessage(const SplitResult& result) {
@@ -86,7 +86,7 @@ Text RefusedMessage(const SplitResult& result) {
       // 书中没有找到章节标题，无法按章节分割！请改用 --size 或份数分割。
       return Utf8Text("书中没有找到章节标题，无法按章节分割！请改用 --size 或份数分割。");
     case Refusal::kTooManyParts:
-      return TooManyPartsMessage(refused.parts);
+      return TooManyPartsMessage();
     case Refusal::kTooFewFiles:
       // 系统允许同时打开的文件数（上限 N）已经用完，无法写入分割的文件！
       return Utf8Text("系统允许同时打开的文件数（上限 " + std::to_string(refused.open_file_limit) +

@@ -1,6 +1,7 @@
 #include "split/rule_plan.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -89,7 +90,7 @@ RuleCuts Stopped() {
 }
 
 RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
-                   const RulePartFound& found) {
+                   const RulePartFound& found, size_t most_parts) {
   const int unit = UnitSize(encoding);
   RuleCuts cuts;
   int32_t start = 0;
@@ -107,6 +108,11 @@ RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
     found({start, end, {}, {}});
     ++cuts.parts;
     start = end;
+    if (cuts.parts == most_parts && start < text.size()) {
+      ++cuts.parts;
+      cuts.too_many = true;
+      break;
+    }
   } while (start < text.size());
   return cuts;
 }
@@ -115,10 +121,12 @@ RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
 // chapters.
 class ChapterCollector {
  public:
-  ChapterCollector(Encoding encoding, int64_t per_part, const RulePartFound& found)
+  ChapterCollector(Encoding encoding, int64_t per_part, const RulePartFound& found,
+                   size_t most_parts)
       : rules_(encoding),
         encoding_(encoding),
         per_part_(per_part),
+        most_parts_(most_parts),
         found_(found),
         choice_(rules_,
                 [this](int32_t cut_at, const std::string& heading) { Chapter(cut_at, heading); }) {}
@@ -138,12 +146,11 @@ class ChapterCollector {
       NotHeading(length);
       return;
     }
-    HeadingLine heading = rules_.Read(first_bytes);
+    const ReadLine& read = Read(first_bytes);
+    HeadingLine heading = read.heading;
     if (heading.only_next) heading.kind = HeadingKind::kChapter;  // the sequence decides
     if (heading.kind == HeadingKind::kNone) {
-      if (heading.sentence) {
-        choice_.Sentence(line_number_, LineText(first_bytes, encoding_).value_or(""));
-      }
+      if (heading.sentence) choice_.Sentence(line_number_, read.text);
       NotHeading(length);
       return;
     }
@@ -153,7 +160,7 @@ class ChapterCollector {
         heading.kind == HeadingKind::kChapter && volume_start_ >= 0 ? volume_start_ : start;
     candidate.line = line_number_;
     candidate.text_before = text_since_heading_;
-    candidate.text = LineText(first_bytes, encoding_).value_or("");
+    candidate.text = read.text;
     volume_start_ = heading.kind == HeadingKind::kVolume ? start : -1;
     candidate.heading = std::move(heading);
     text_since_heading_ = false;
@@ -172,8 +179,36 @@ class ChapterCollector {
   }
 
   const ChapterReport& report() const { return choice_.report(); }
+  // A part past the most asked for has begun.
+  bool too_many() const { return parts_ >= most_parts_; }
+  size_t parts() const { return parts_; }
 
  private:
+  // A line the heading rules read, and its text (when it is a heading or began as one).
+  struct ReadLine {
+    std::string bytes;
+    uint64_t rules_changes = 0;
+    HeadingLine heading;
+    std::string text;
+  };
+
+  // The line `bytes` read by the rules. The last few lines read are kept: a book whose every
+  // line reads as a heading mostly repeats a few of them, which are read once.
+  const ReadLine& Read(std::string_view bytes) {
+    for (const ReadLine& read : recent_) {
+      if (read.bytes == bytes && read.rules_changes == rules_.changes()) return read;
+    }
+    ReadLine& read = recent_[next_recent_];
+    next_recent_ = (next_recent_ + 1) % recent_.size();
+    read.bytes.assign(bytes);
+    read.rules_changes = rules_.changes();
+    read.heading = rules_.Read(bytes);
+    const bool shown =
+        read.heading.kind != HeadingKind::kNone || read.heading.only_next || read.heading.sentence;
+    read.text = shown ? LineText(bytes, encoding_).value_or("") : std::string();
+    return read;
+  }
+
   // A line of `length` bytes that is no heading: text, unless it is one of a few short lines
   // (a table of contents may give each heading its title on lines of their own).
   void NotHeading(int64_t length) {
@@ -185,6 +220,7 @@ class ChapterCollector {
 
   // A chapter whose part, when it begins one, begins at `cut_at`.
   void Chapter(int32_t cut_at, const std::string& heading) {
+    if (too_many()) return;
     if (chapters_ > 0 && chapters_ % per_part_ == 0) {
       Emit(cut_at);
       part_.from = cut_at;
@@ -202,6 +238,7 @@ class ChapterCollector {
   HeadingRules rules_;
   Encoding encoding_;
   int64_t per_part_;
+  size_t most_parts_;
   const RulePartFound& found_;
   ChapterChoice choice_;
   int64_t line_number_ = 0;
@@ -211,12 +248,14 @@ class ChapterCollector {
   int64_t chapters_ = 0;
   size_t parts_ = 0;
   RulePart part_;  // the part being looked for; it begins at the text's start
+  std::array<ReadLine, 4> recent_;
+  size_t next_recent_ = 0;
 };
 
 RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_part,
-                       const RulePartFound& found, const ChunkSink& seen) {
+                       const RulePartFound& found, const ChunkSink& seen, size_t most_parts) {
   const int unit = UnitSize(encoding);
-  ChapterCollector collector(encoding, per_part, found);
+  ChapterCollector collector(encoding, per_part, found, most_parts);
   const int64_t block_size = Block();
   std::string block(static_cast<size_t>(std::min<int64_t>(block_size, text.size())), '\0');
   std::string carried;  // the first bytes of a line begun in an earlier block
@@ -246,6 +285,13 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
       collector.Line(static_cast<int32_t>(line_start), line, feed - line_start);
       carried.clear();
       line_start = feed + unit;
+      if (collector.too_many()) {
+        RuleCuts cuts;
+        cuts.parts = collector.parts() + 1;
+        cuts.too_many = true;
+        cuts.chapters = collector.report();
+        return cuts;
+      }
     }
     second_byte_first = codec.SecondByteAfter(bytes, second_byte_first);
     // The line still open at the block's end.
@@ -262,6 +308,7 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
 
   RuleCuts cuts;
   cuts.parts = collector.Finish(text.size());
+  cuts.too_many = cuts.parts > most_parts;
   cuts.no_heading = cuts.parts == 0;
   cuts.read_whole = true;
   cuts.chapters = collector.report();
@@ -271,9 +318,11 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
 }  // namespace
 
 RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& rule,
-                   const RulePartFound& found, const ChunkSink& seen) {
-  if (rule.kind == CutRule::Kind::kSize) return CutBySize(text, encoding, rule.amount, found);
-  return CutByChapters(text, encoding, rule.amount, found, seen);
+                   const RulePartFound& found, const ChunkSink& seen, size_t most_parts) {
+  if (rule.kind == CutRule::Kind::kSize) {
+    return CutBySize(text, encoding, rule.amount, found, most_parts);
+  }
+  return CutByChapters(text, encoding, rule.amount, found, seen, most_parts);
 }
 
 HeaderBreak FirstLineBreak(const SharedBytes& text, Encoding encoding) {

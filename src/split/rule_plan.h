@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -39,7 +40,10 @@ struct RuleCuts {
   bool unreadable = false;
   bool stopped = false;     // `seen` stopped it
   bool read_whole = false;  // the whole text was read (and shown to `seen`, when given)
-  ChapterReport chapters;   // what cutting by chapters decided besides its cuts
+  // More parts than the most asked for: `parts` is that most plus one, and the text was read
+  // only as far as needed to be sure.
+  bool too_many = false;
+  ChapterReport chapters;  // what cutting by chapters decided besides its cuts
 };
 
 // Cuts `text` (in `encoding`) by `rule`. By size, a part ends at the first line break (the line
@@ -50,9 +54,11 @@ struct RuleCuts {
 // goes with the first part. Which heading-like lines begin chapters is ChapterChoice's to say. The
 // parts join to the whole text. The book is read once, a piece at a time, and only the part being
 // looked for is held. Cutting by chapters reads the whole text: each piece read is shown to `seen`,
-// when given, before any part found in it; it stops when `seen` returns false.
+// when given, before any part found in it; it stops when `seen` returns false. Either stops as
+// soon as more than `most_parts` parts are certain.
 RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& rule,
-                   const RulePartFound& found, const ChunkSink& seen = {});
+                   const RulePartFound& found, const ChunkSink& seen = {},
+                   size_t most_parts = SIZE_MAX);
 
 // The line break the first line of `text` ends with: CRLF or LF (LF when it has none).
 HeaderBreak FirstLineBreak(const SharedBytes& text, Encoding encoding);

@@ -24,7 +24,7 @@ enum class Refusal {
   kMarkContradicts,  // the book's mark names `marked`, not the `chosen` encoding
   kNotValid,         // the book is not valid in the `chosen` encoding
   kNoChapter,        // cutting by chapters found no heading
-  kTooManyParts,     // the rule would make `parts` parts, more than 10000
+  kTooManyParts,     // the rule would make more than 10000 parts
   kTooFewFiles,      // the process may open no more files: its limit is `open_file_limit`
 };
 
@@ -34,7 +34,6 @@ struct Refused {
   FileError cause = kNoFileError;    // kUnreadableBook: the system's reason, when one is known
   Encoding marked = Encoding::kGbk;  // kMarkContradicts
   Encoding chosen = Encoding::kGbk;  // kMarkContradicts, kNotValid
-  size_t parts = 0;                  // kTooManyParts
   int64_t open_file_limit = 0;       // kTooFewFiles
 };
 
