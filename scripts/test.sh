@@ -2,8 +2,8 @@
 # Installs what the tests need, then builds and runs every test: the build that packagers run
 # (Release, Debian's own compiler flags, warnings as errors) with the engine, command-line,
 # HTTP and window tests, the Debian package and its checks, `sudo scripts/run.sh` for an
-# ordinary user, the engine under AddressSanitizer and UndefinedBehaviorSanitizer and again
-# under ThreadSanitizer, the Windows side cross-built and tested under Wine, and the
+# ordinary user, the engine and the window under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the engine again under ThreadSanitizer, the Windows side cross-built and tested under Wine, and the
 # formatting check. The window tests run on a virtual display (Xvfb, with a small window
 # manager) that this script starts and stops.
 set -euo pipefail
@@ -28,7 +28,8 @@ rm -rf "$drive"
 scripts/package.sh build
 scripts/test-run-with-sudo.sh
 
-scripts/build.sh build-sanitize -DQUORVELLA_SANITIZE=ON -DQUORVELLA_DESKTOP=OFF \
+# The window's tests too: a use of freed memory in a handler reached users unseen once.
+scripts/build.sh build-sanitize -DQUORVELLA_SANITIZE=ON -DQUORVELLA_DESKTOP=ON \
   -DCMAKE_BUILD_TYPE=Debug -DQUORVELLA_WERROR=ON
 ctest --test-dir build-sanitize --output-on-failure -j"$(nproc)"
 scripts/build.sh build-tsan -DQUORVELLA_TSAN=ON -DQUORVELLA_DESKTOP=OFF \
