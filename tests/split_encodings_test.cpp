@@ -247,29 +247,45 @@ std::string Gbk(const std::string& utf8) {
   return std::string(FromUtf8(utf8).value().view());
 }
 
-// Big5 is told from GBK by which reading makes common characters; GBK wins when neither
-// clearly does, and a book not in Big5's form, or with more than a few characters of its
-// extensions, is never Big5.
+// Big5 is told from GBK by which reading makes more common characters, however short the book
+// or far into it the first Chinese character; GBK wins when neither clearly does, and a book
+// not in Big5's form, or with more than a few characters of its extensions other than Hong
+// Kong's, is never Big5.
 TEST_F(SplitEncodingsTest, Big5IsToldFromGbkByItsCommonCharacters) {
   std::string long_big5;
   std::string long_simplified;
   std::string long_traditional;
   std::string with_extensions;  // Big5 books hold a few characters of Big5's extensions
   std::string with_many_extensions;
+  std::string cantonese;  // Hong Kong's characters, one in ten: 佢哋嘅嘢 (哋 嘅 嘢 in HKSCS)
+  // A licence in English longer than the start looked at first, then the book.
+  std::string english_first;
+  while (english_first.size() < (96 << 10)) english_first += "Permission is granted to copy.\r\n";
   for (int i = 0; i < 3000; ++i) {
+    cantonese += Big5("佢") + "\x92\x5d\x9d\xef\x9d\xcf" + Big5("，我們的書是他說的。\r\n");
     long_big5 += Big5("第" + std::to_string(i) + "章 他說：「這是我們的書，許功蓋。」\r\n");
     with_extensions += Big5("他說：「") + (i % 100 == 0 ? "\x8b\xd0" : "") + Big5("這是書。」\r\n");
     with_many_extensions +=
-        Big5("他說：「") + (i % 5 == 0 ? "\x8b\xd0" : "") + Big5("這是書。」\r\n");
+        Big5("他說：「") + (i % 5 == 0 ? "\x85\xd0" : "") + Big5("這是書。」\r\n");
     long_simplified += Gbk("第" + std::to_string(i) + "章 他说：“这是我们的书。”\r\n");
     long_traditional += Gbk("第" + std::to_string(i) + "章 他說：「這是我們的書。」\r\n");
   }
+  english_first += long_big5;
   const struct {
     const char* name;
     std::string bytes;
     Encoding decided;
   } cases[] = {
       {"a short Big5 book", Big5("許功蓋\r\n"), Encoding::kBig5},
+      // Short books, told by how many common characters each reading makes.
+      {"two Big5 characters", Big5("跟前"), Encoding::kBig5},
+      {"a short Big5 line", Big5("淡，飢飽無傷。"), Encoding::kBig5},
+      {"a Big5 line that reads as two common GBK characters", Big5("什麼來撞屍遊魂！”香菱"),
+       Encoding::kBig5},
+      {"one simplified GBK character", Gbk("人"), Encoding::kGbk},
+      {"two traditional GBK characters", Gbk("這是"), Encoding::kGbk},
+      {"a Big5 book after an English licence", english_first, Encoding::kBig5},
+      {"a Cantonese Big5 book", cantonese, Encoding::kBig5},
       {"a long Big5 book", long_big5, Encoding::kBig5},
       {"a Big5 book with a few extension characters", with_extensions, Encoding::kBig5},
       {"more extension characters than a Big5 book holds", with_many_extensions, Encoding::kGbk},
@@ -278,7 +294,7 @@ TEST_F(SplitEncodingsTest, Big5IsToldFromGbkByItsCommonCharacters) {
       {"a short traditional GBK book", Gbk("他說這是我們的書\r\n"), Encoding::kGbk},
       {"a long traditional GBK book", long_traditional, Encoding::kGbk},
       // Valid in both, too few characters to tell: the system's own code page.
-      {"one character", "\xb3\x5c\r\n", Encoding::kGbk},
+      {"one character", "\xbf\x5c\r\n", Encoding::kGbk},
       // Common Big5 characters, but a first byte Big5 does not have (GBK's 0x81).
       {"not valid Big5", Big5("許功蓋他說") + "\x81\x40\r\n", Encoding::kGbk},
   };

@@ -27,7 +27,9 @@ using testing::TempDir;
 // A random book of GBK characters: ASCII, two-byte characters (second bytes 0x40 to 0xFE,
 // backslashes and bytes above 0x80 among them) and line ends, "\r\n" or, in some books, "\n".
 // Some books have long lines of two-byte characters only, all of whose bytes are 0x80 and
-// above, as in books of Chinese text without punctuation.
+// above, as in books of Chinese text without punctuation. It begins with a character Big5
+// lacks (81 80): random characters are no language, and a few of them may read as Big5's
+// common ones as well as GBK's.
 std::string RandomBook(std::mt19937& random) {
   std::uniform_int_distribution<int> percent(0, 99);
   const bool bare_line_feeds = percent(random) < 20;
@@ -36,7 +38,7 @@ std::string RandomBook(std::mt19937& random) {
       long_two_byte_lines ? 1 : std::uniform_int_distribution<int>(1, 30)(random);
   const int two_byte_below = long_two_byte_lines ? 100 : 75;
   const size_t size = std::uniform_int_distribution<size_t>(0, 3000)(random);
-  std::string book;
+  std::string book = "\x81\x80";
   while (book.size() < size) {
     const int kind = percent(random);
     if (kind < line_end_percent) {
@@ -71,9 +73,11 @@ const std::string kBig5Header = "\xa5\xbb\xae\xd1\xa8\xcf\xa5\xce<Quorvella>\xa4
 
 // A random book of Big5's frequent characters (A440 to C67E, many of them with a second byte
 // that is "\\", "@", "|" or "{"), ASCII and line ends, "\r\n" or, in some books, "\n". It
-// begins with 許功蓋 (B3 5C A5 5C BB 5C), and most of its characters have first bytes below
-// GB2312's (B0): its own bytes tell it Big5.
+// begins with 許功蓋 (B3 5C A5 5C BB 5C), and half its characters are common ones: its own bytes
+// tell it Big5.
 std::string RandomBig5Book(std::mt19937& random) {
+  static const std::string kCommon =
+      Big5FromUtf8("的一是不了人我他這個們中來上大為說時要就").value();
   std::uniform_int_distribution<int> percent(0, 99);
   const std::string line_end = percent(random) < 20 ? "\n" : "\r\n";
   const int line_end_percent = std::uniform_int_distribution<int>(1, 30)(random);
@@ -84,6 +88,10 @@ std::string RandomBig5Book(std::mt19937& random) {
     const int kind = percent(random);
     if (kind < line_end_percent) {
       book += line_end;
+    } else if (kind < 50) {
+      const size_t common =
+          std::uniform_int_distribution<size_t>(0, kCommon.size() / 2 - 1)(random);
+      book += kCommon.substr(common * 2, 2);
     } else if (kind < 80) {
       const int lead = percent(random) < 60
                            ? std::uniform_int_distribution<int>(0xA4, 0xAF)(random)

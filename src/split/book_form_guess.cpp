@@ -1,10 +1,14 @@
 #include "split/book_form_guess.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 
 #include "split/codec.h"
 #include "split/unicode.h"
+#include "values/code_page.h"
 #include "values/plain_text.h"
 
 namespace quorvella {
@@ -92,6 +96,14 @@ bool IsBig5Character(unsigned lead, unsigned trail) {
          (code >= 0xA440 && code <= 0xC67E) || (code >= 0xC940 && code <= 0xF9FE);
 }
 
+// Whether two bytes of Big5's form are where Hong Kong's characters (HKSCS) extend Big5:
+// 8740-A0FE, C6A1-C8FE and F9D6-FEFE. A Cantonese book holds many.
+bool IsHongKongCharacter(unsigned lead, unsigned trail) {
+  const unsigned code = lead << 8 | trail;
+  return (code >= 0x8740 && code <= 0xA0FE) || (code >= 0xC6A1 && code <= 0xC8FE) ||
+         (code >= 0xF9D6 && code <= 0xFEFE);
+}
+
 // Whether two bytes are a character of Big5's form (a first byte of 0x81 to 0xFE, a second of
 // 0x40 to 0x7E or 0xA1 to 0xFE): Big5's own characters, and those its extensions add (Hong
 // Kong's, a publisher's own) that real books hold a few of.
@@ -100,44 +112,174 @@ bool HasBig5Form(unsigned lead, unsigned trail) {
          ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE));
 }
 
-// At most one character in this many of a Big5 book's start may be of an extension: Big5 books
-// hold a few in a thousand, GBK books read as Big5 one in twenty.
+// At most one character in this many of a Big5 book's start may be of an extension other than
+// Hong Kong's: Big5 books hold a few in a thousand, GBK books read as Big5 one in twenty.
 constexpr size_t kCharactersPerExtension = 100;
+// The two-byte characters of a book's text that tell Big5 from GBK, however far the text
+// begins in ASCII (a licence, an English preface).
+constexpr size_t kCharactersLooked = 32 << 10;
+
+// The characters most common in Chinese books: as the mainland writes them, and as Taiwan
+// does (the Big5 books' way). By how many of a book's characters are among them when its bytes
+// are read as Big5, and when they are read as GBK, a short book is told as well as a long one.
+constexpr std::string_view kCommonSimplified =
+    "的一是不了在人有我他这个们中来上大为和国地到以说时要就出会可"
+    "也你对生能而子那得于着下自之年过发后作里用道行所然家种事成方"
+    "多经么去法学如都同现当没动面起看定天分还进好小部其些主样理心"
+    "她本前开但因只从想实日者意无力它与长把机十民第公此已工使情明"
+    "知全三又关点正外将两高间由问很最重并手向头文体见被利什二等或"
+    "新己身果加西月话合回特代内信表化老给世位次度门任常先海通教儿"
+    "原东声提立及比员解水名真论处走义各入几口认条平气题活更别打女"
+    "变四神总何数安少报才结反受目太量再感建务做接必场件计管期市直"
+    "德命山金指克许统区保至队形社便空决笑听叫吃罢呢吗啊姐娘妈爷母"
+    "夫";
+constexpr std::string_view kCommonTraditional =
+    "的一是不了在人有我他這個們中來上大為和國地到以說時要就出會可"
+    "也你對生能而子那得於著下自之年過發後作裡用道行所然家種事成方"
+    "多經麼去法學如都同現當沒動面起看定天分還進好小部其些主樣理心"
+    "她本前開但因只從想實日者意無力它與長把機十民第公此已工使情明"
+    "知全三又關點正外將兩高間由問很最重並手向頭文體見被利什二等或"
+    "新己身果加西月話合回特代內信表化老給世位次度門任常先海通教兒"
+    "原東聲提立及比員解水名真論處走義各入幾口認條平氣題活更別打女"
+    "變四神總何數安少報才結反受目太量再感建務做接必場件計管期市直"
+    "德命山金指克許統區保至隊形社便空決笑聽叫吃罷呢嗎啊姐娘媽爺母"
+    "夫";
+
+// The two-byte codes the common characters have in one code page.
+class CommonCodes {
+ public:
+  // `characters` in UTF-8, each written in the code page by `encode` where it has a form of
+  // two bytes there.
+  template <typename Encode>
+  CommonCodes(std::initializer_list<std::string_view> characters, Encode encode) {
+    for (const std::string_view utf8 : characters) {
+      for (size_t at = 0; at < utf8.size();) {
+        size_t length = 1;
+        while (at + length < utf8.size() &&
+               (static_cast<unsigned char>(utf8[at + length]) & 0xC0) == 0x80) {
+          ++length;
+        }
+        const std::optional<std::string> coded = encode(utf8.substr(at, length));
+        if (coded && coded->size() == 2) {
+          codes_.set(static_cast<unsigned char>((*coded)[0]) << 8 |
+                     static_cast<unsigned char>((*coded)[1]));
+        }
+        at += length;
+      }
+    }
+  }
+  bool Holds(unsigned code) const { return codes_.test(code); }
+
+ private:
+  std::bitset<1 << 16> codes_;
+};
+
+const CommonCodes& CommonInBig5() {
+  static const CommonCodes codes({kCommonTraditional},
+                                 [](std::string_view utf8) { return Big5FromUtf8(utf8); });
+  return codes;
+}
+
+const CommonCodes& CommonInGbk() {
+  // A GBK book may be written in either form.
+  static const CommonCodes codes(
+      {kCommonSimplified, kCommonTraditional}, [](std::string_view utf8) {
+        const std::optional<Text> text = FromUtf8(utf8);
+        return text ? std::optional<std::string>(text->str()) : std::nullopt;
+      });
+  return codes;
+}
+
+// The first byte at or after `at` that is 0x80 or above or ends the text (0x00, 0x1A), or one
+// before it; looks at eight bytes at a time, so that a long English start is passed quickly.
+size_t SkipPlainBytes(const unsigned char* bytes, size_t at, size_t size) {
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr uint64_t kHighBits = 0x8080808080808080ULL;
+  const auto has_zero_byte = [](uint64_t word) {
+    return ((word - kOnes) & ~word & kHighBits) != 0;
+  };
+  for (; at + 8 <= size; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    if ((word & kHighBits) != 0 || has_zero_byte(word) || has_zero_byte(word ^ (0x1A * kOnes))) {
+      break;
+    }
+  }
+  return at;
+}
+
+// What the two-byte characters of a book's text say of Big5 and GBK.
+struct TwoByteEvidence {
+  bool big5_form = true;  // every one has Big5's form
+  size_t characters = 0;
+  size_t extensions = 0;   // of Big5's form, but neither Big5's own nor Hong Kong's
+  size_t big5_common = 0;  // common characters when read as Big5,
+  size_t gbk_common = 0;   // and when read as GBK
+  // The old measure, for books with too few common characters either way: Big5's frequent
+  // characters (A440-C67E) against GB2312's first level (B0A1-D7F9).
+  size_t big5_frequent = 0;
+  size_t gb2312_first = 0;
+
+  void Take(unsigned lead, unsigned trail) {
+    const unsigned code = lead << 8 | trail;
+    if (!HasBig5Form(lead, trail)) {
+      big5_form = false;
+      return;
+    }
+    ++characters;
+    if (!IsBig5Character(lead, trail) && !IsHongKongCharacter(lead, trail)) ++extensions;
+    if (CommonInBig5().Holds(code)) ++big5_common;
+    if (CommonInGbk().Holds(code)) ++gbk_common;
+    if (code >= 0xA440 && code <= 0xC67E) ++big5_frequent;
+    if (lead >= 0xB0 && trail >= 0xA1 && trail <= 0xFE && code <= 0xD7F9) ++gb2312_first;
+  }
+
+  // Nothing more can change what it says.
+  bool Settled() const { return !big5_form || characters >= kCharactersLooked; }
+
+  bool SaysBig5() const {
+    if (!big5_form || characters == 0 || extensions * kCharactersPerExtension > characters) {
+      return false;
+    }
+    // A book's own reading makes common characters (a third or more of them in most books),
+    // the other reading rare ones: whichever makes more of them is the book's, however short.
+    if (big5_common + gbk_common > 0) return big5_common > gbk_common;
+    constexpr size_t kLeastFrequent = 3;
+    return big5_frequent >= kLeastFrequent && big5_frequent >= 2 * gb2312_first;
+  }
+};
 
 }  // namespace
 
 FormGuess TellBig5(const FormGuess& guess, const SharedBytes& book) {
   if (guess.refused || guess.form.encoding != Encoding::kGbk) return guess;
-  std::string stretch(static_cast<size_t>(std::min(book.size(), kTwoByteStretch)), '\0');
-  if (!book.Read(0, static_cast<int32_t>(stretch.size()), stretch.data())) return guess;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(stretch.data());
-  size_t gbk_common = 0;
-  size_t big5_common = 0;
-  size_t characters = 0;  // of two bytes
-  size_t extensions = 0;  // of them, not Big5's own
-  size_t at = 0;          // whole characters before it, of the text
-  while (at < stretch.size()) {
-    const unsigned char lead = bytes[at];
-    if (EndsText(lead)) break;
-    if (lead < 0x80) {
-      ++at;
-      continue;
+  TwoByteEvidence evidence;
+  int lead = -1;         // a first byte that ended the piece before
+  bool stopped = false;  // by the text's end, or once the evidence is in
+  const bool read = book.Stream(0, book.size(), [&](const char* data, size_t size) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    for (size_t at = 0; at < size; ++at) {
+      if (lead >= 0) {
+        evidence.Take(static_cast<unsigned>(lead), bytes[at]);
+        lead = -1;
+        if (evidence.Settled()) {
+          stopped = true;
+          return false;
+        }
+        continue;
+      }
+      at = SkipPlainBytes(bytes, at, size);
+      if (at == size) break;
+      if (EndsText(bytes[at])) {
+        stopped = true;
+        return false;
+      }
+      if (bytes[at] >= 0x80) lead = bytes[at];
     }
-    if (at + 1 >= stretch.size()) break;
-    const unsigned char trail = bytes[at + 1];
-    const unsigned code = static_cast<unsigned>(lead) << 8 | trail;
-    if (lead >= 0xB0 && trail >= 0xA1 && trail <= 0xFE && code <= 0xD7F9) ++gbk_common;
-    if (!HasBig5Form(lead, trail)) return guess;  // no Big5 text
-    ++characters;
-    if (!IsBig5Character(lead, trail)) ++extensions;
-    if (code >= 0xA440 && code <= 0xC67E) ++big5_common;
-    at += 2;
-  }
-  constexpr size_t kLeastCommon = 3;
-  if (big5_common < kLeastCommon || big5_common < 2 * gbk_common ||
-      extensions * kCharactersPerExtension > characters) {
-    return guess;
-  }
+    return true;
+  });
+  if (!read && !stopped) return guess;  // the book could not be read
+  if (!evidence.SaysBig5()) return guess;
   FormGuess big5 = guess;
   big5.form.encoding = Encoding::kBig5;
   return big5;

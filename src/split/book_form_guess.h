@@ -42,16 +42,14 @@ FormGuess GuessForm(std::string_view start, int64_t size);
 // cannot be read.
 std::optional<FormGuess> DecideForm(const SharedBytes& book);
 
-// How much of a book's start tells Big5 from GBK.
-constexpr int32_t kTwoByteStretch = 64 << 10;
-
-// A book the rules above take for GBK is Big5 when every two-byte character of the text of its
-// first kTwoByteStretch bytes has Big5's form, all but at most one in a hundred of them are
-// Big5's own (code page 950's; the others are of its extensions), and clearly more of them are
-// common ones in Big5 (its frequent characters, A440 to C67E) than in GBK (GB2312's first
-// level, B0A1 to D7F9): at least three, and twice as many. Otherwise, and when the start cannot
-// be read, it stays GBK, the system's own code page. Every other form is kept. Told by the
-// bytes' codes alone, so the same on every system.
+// A book the rules above take for GBK is Big5 when the first 32768 two-byte characters of its
+// text (after however much ASCII) all have Big5's form, all but at most one in a hundred of them
+// are Big5's own or Hong Kong's (HKSCS; the others are of other extensions), and more of them
+// are common characters when read as Big5 than when read as GBK (a short table of the most
+// common, in both forms for GBK). When neither reading makes one, clearly more must be Big5's
+// frequent characters (A440 to C67E) than GB2312's first level (B0A1 to D7F9): at least three,
+// and twice as many. Otherwise, and when the book cannot be read, it stays GBK, the system's
+// own code page. Every other form is kept. The same on every system.
 FormGuess TellBig5(const FormGuess& guess, const SharedBytes& book);
 
 // Where the text held in `bytes` (after any mark) ends: before the first 0x00 or 0x1A byte in

@@ -22,7 +22,8 @@ Text Utf8Text(std::string_view literal);
 std::optional<std::string> ToUtf8(const Text& text);
 
 // Big5 (Windows code page 950, the Traditional-Chinese books' code page) from UTF-8 and back;
-// nothing for bytes that do not convert, or a character Big5 lacks.
+// nothing for bytes that do not convert, or a character Big5 lacks. Read back, bytes that code
+// page 950 lacks are read as Hong Kong's characters (HKSCS) where the system has them.
 std::optional<std::string> Big5FromUtf8(std::string_view utf8);
 std::optional<std::string> Big5ToUtf8(std::string_view big5);
 

@@ -121,7 +121,10 @@ std::optional<std::string> Big5FromUtf8(std::string_view utf8) {
 }
 
 std::optional<std::string> Big5ToUtf8(std::string_view big5) {
-  return Convert(big5, kBig5, "UTF-8");
+  if (std::optional<std::string> utf8 = Convert(big5, kBig5, "UTF-8")) return utf8;
+  // Hong Kong's characters, which Big5 books in Cantonese hold many of, where the system knows
+  // them (code page 950 has none).
+  return Convert(big5, "BIG5-HKSCS", "UTF-8");
 }
 
 }  // namespace quorvella
