@@ -151,7 +151,10 @@ void ChapterChoice::Contents(HeadingCandidate candidate) {
     const bool volume_or_goes_on = std::all_of(after_.begin(), after_.end(), [&](const auto& c) {
       return c.heading.kind == HeadingKind::kVolume || goes_on(c);
     });
-    if (!candidate.text_before && after_.size() <= 2 && volume_or_goes_on) {
+    // A heading that begins the table again is the body's first, even right after a volume
+    // line and the book's introduction.
+    const bool begins_again = BeginsAgain(held_run_, candidate);
+    if (!begins_again && !candidate.text_before && after_.size() <= 2 && volume_or_goes_on) {
       held_run_.insert(held_run_.end(), std::make_move_iterator(after_.begin()),
                        std::make_move_iterator(after_.end()));
       after_.clear();
@@ -161,7 +164,7 @@ void ChapterChoice::Contents(HeadingCandidate candidate) {
     }
     // Text under the heading that went on from it: the run was chapters after all.
     const bool chapters = std::any_of(after_.begin(), after_.end(), goes_on);
-    if (BeginsAgain(held_run_, candidate)) {
+    if (begins_again) {
       ContentsFound(held_run_, after_.empty() ? &candidate : nullptr);
     } else if (chapters || after_.size() >= kMostHeldAfterRun ||
                candidate.start - held_run_.back().start > kMostBytesAfterRun) {

@@ -16,6 +16,8 @@ constexpr size_t kMostLineCharacters = 40;
 constexpr size_t kMostAfterHeading = 30;
 constexpr size_t kLookedFirst = 8;  // characters looked at before a whole line is
 constexpr size_t kMostPrefixCharacters = 6;
+// A book's name in 《》 before each heading, as some sites write it, may be longer.
+constexpr size_t kMostBookNameCharacters = 30;
 // A title this long that ends as a sentence ends is a sentence.
 constexpr size_t kLongTitle = 10;
 constexpr size_t kMostLineBytes = HeadingRules::kMostLineBytes;
@@ -295,6 +297,8 @@ std::optional<std::string> LineText(std::string_view line, Encoding encoding) {
 HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
   for (std::string_view blank : {"\u3000", " ", "\t"}) blanks_.push_back(Encoded(blank, encoding));
   carriage_return_ = Encoded("\r", encoding);
+  book_name_open_ = Encoded("《", encoding);
+  book_name_close_ = Encoded("》", encoding);
   // What every heading begins with, as whole as it is known: 第, a whole word, an English word.
   const auto add_start = [&](std::u32string_view start) {
     std::string bytes = Encoded(EncodeUtf8(start), encoding);
@@ -464,23 +468,44 @@ HeadingLine HeadingRules::ReadPrefixed(std::string_view line) const {
   for (const std::string& known : prefixes_) {
     if (BeginsWith(line, known)) prefix = known.size();
   }
-  if (prefix == 0 && any_prefix_) {
-    for (size_t characters = 0; characters < kMostPrefixCharacters && prefix < line.size() &&
-                                BlankAt(line.substr(prefix)) == 0;
-         ++characters) {
-      prefix += CharacterBytes(line.substr(prefix));
-    }
+  if (prefix > 0 || !any_prefix_) return AfterPrefix(line, prefix);
+  // A book's name in 《》, else a word.
+  if (const size_t book_name = BookNameAt(line)) {
+    HeadingLine read = AfterPrefix(line, book_name);
+    if (read.kind != HeadingKind::kNone) return read;
   }
+  for (size_t characters = 0; characters < kMostPrefixCharacters && prefix < line.size() &&
+                              BlankAt(line.substr(prefix)) == 0;
+       ++characters) {
+    prefix += CharacterBytes(line.substr(prefix));
+  }
+  return AfterPrefix(line, prefix);
+}
+
+HeadingLine HeadingRules::AfterPrefix(std::string_view line, size_t prefix) const {
   if (prefix == 0 || prefix >= line.size()) return {};
-  // The prefix, at least one blank, then 第.
+  // The prefix, at least one blank (none needed after a book's name in 《》), then 第.
   std::string_view heading = line.substr(prefix);
-  if (BlankAt(heading) == 0) return {};
+  const bool book_name =
+      !book_name_close_.empty() && line.substr(0, prefix).ends_with(book_name_close_);
+  if (BlankAt(heading) == 0 && !book_name) return {};
   while (const size_t blank = BlankAt(heading)) heading.remove_prefix(blank);
   if (!BeginsWith(heading, starts_.front())) return {};
   HeadingLine read = ReadPlain(heading);
   if (read.kind == HeadingKind::kNone) return {};
   read.prefix = std::string(line.substr(0, prefix));
   return read;
+}
+
+size_t HeadingRules::BookNameAt(std::string_view line) const {
+  if (book_name_open_.empty() || !BeginsWith(line, book_name_open_)) return 0;
+  size_t at = book_name_open_.size();
+  for (size_t characters = 0; characters < kMostBookNameCharacters && at < line.size();
+       ++characters) {
+    if (BeginsWith(line.substr(at), book_name_close_)) return at + book_name_close_.size();
+    at += CharacterBytes(line.substr(at));
+  }
+  return 0;
 }
 
 size_t HeadingRules::CharacterBytes(std::string_view bytes) const {

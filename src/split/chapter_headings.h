@@ -59,7 +59,8 @@ struct HeadingLine {
 // 第三章里…) or a word (节课, 回合, 回来, 回去, 集合) is one only in sequence (see
 // HeadingLine::only_next).
 // A numbered heading may follow a prefix, a word of at most 6 characters and a blank (正文
-// 第一回 …): any prefix while the rules look for one, else only the prefixes they are given.
+// 第一回 …) or a book's name in 《》 of at most 30 (《书名》 第一章 …, the blank optional): any
+// prefix while the rules look for one, else only the prefixes they are given.
 // Lines are matched in the book's own encoding; only a line whose start may begin a heading is
 // decoded, and only that line.
 class HeadingRules {
@@ -109,6 +110,11 @@ class HeadingRules {
   HeadingLine ReadPlain(std::string_view line) const;
   // The line read as a prefix, its blank and a numbered heading.
   HeadingLine ReadPrefixed(std::string_view line) const;
+  // The line read as a numbered heading after its first `prefix` bytes.
+  HeadingLine AfterPrefix(std::string_view line, size_t prefix) const;
+  // The bytes of a book's name in 《》 that `line` begins with (at most 30 characters in them),
+  // or 0.
+  size_t BookNameAt(std::string_view line) const;
   // The bytes of the character at the start of `bytes` (1 to 4; at least 1).
   size_t CharacterBytes(std::string_view bytes) const;
 
@@ -125,8 +131,9 @@ class HeadingRules {
   Encoding encoding_;
   std::vector<std::string> blanks_;  // "　", " " and "\t" in the encoding
   std::string carriage_return_;
-  std::bitset<1 << 16> begins_start_;  // the keys (KeyOf) starts_ begin with,
-  std::bitset<1 << 16> whole_start_;   // and those that are a whole start (第 in GBK)
+  std::string book_name_open_, book_name_close_;  // 《 and 》 in the encoding
+  std::bitset<1 << 16> begins_start_;             // the keys (KeyOf) starts_ begin with,
+  std::bitset<1 << 16> whole_start_;              // and those that are a whole start (第 in GBK)
   // By key: the size of the blank a line that begins with it may begin with, or 0.
   std::vector<uint8_t> blank_size_by_key_;
   // GBK: the rules' characters by their two bytes (lead << 8 | trail), 0 for the others.
