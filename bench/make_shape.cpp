@@ -8,6 +8,9 @@
 //        one-line    two-byte characters only, one line ending in CRLF
 //        no-break    two-byte characters only, no line break at all
 //        four-byte   GB18030 four-byte characters only, lines of 1 to 16 MiB, CRLF
+//        same-heading          nothing but lines 第一章, LF (GBK)
+//        alternating-headings  第一章 and 第二章 by turns, LF (GBK)
+//        numbered-headings     第1章, 第2章 … one a line, LF (GBK): a heading every 10 to 14 bytes
 
 #include <cstdint>
 #include <cstdio>
@@ -60,13 +63,48 @@ class Characters {
 
 }  // namespace
 
+// Writes the heading shapes: lines that all read as chapter headings. True once written.
+bool WriteHeadings(const char* name, int64_t size, std::FILE* out) {
+  const std::string first = "\xb5\xda\xd2\xbb\xd5\xc2\n";   // 第一章
+  const std::string second = "\xb5\xda\xb6\xfe\xd5\xc2\n";  // 第二章
+  std::string block;
+  for (int64_t written = 0, number = 1;; ++number) {
+    std::string line = first;
+    if (std::strcmp(name, "alternating-headings") == 0 && number % 2 == 0) line = second;
+    if (std::strcmp(name, "numbered-headings") == 0) {
+      line = "\xb5\xda" + std::to_string(number) + "\xd5\xc2\n";
+    }
+    if (written + static_cast<int64_t>(line.size()) > size) break;
+    block += line;
+    written += static_cast<int64_t>(line.size());
+    if (block.size() >= static_cast<size_t>(kMiB)) {
+      std::fwrite(block.data(), 1, block.size(), out);
+      block.clear();
+    }
+  }
+  std::fwrite(block.data(), 1, block.size(), out);
+  return std::fclose(out) == 0;
+}
+
 int main(int argc, char** argv) {
+  for (const char* headings : {"same-heading", "alternating-headings", "numbered-headings"}) {
+    if (argc == 4 && std::strcmp(argv[1], headings) == 0) {
+      std::FILE* out = std::fopen(argv[3], "wb");
+      if (!out || !WriteHeadings(headings, std::atoll(argv[2]), out)) {
+        std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[3]);
+        return 1;
+      }
+      return 0;
+    }
+  }
   const Shape* shape = nullptr;
   for (const Shape& s : kShapes) {
     if (argc == 4 && std::strcmp(argv[1], s.name) == 0) shape = &s;
   }
   if (!shape) {
-    std::fprintf(stderr, "usage: %s long-lines|one-line|no-break|four-byte BYTES OUTPUT\n",
+    std::fprintf(stderr,
+                 "usage: %s long-lines|one-line|no-break|four-byte|same-heading|"
+                 "alternating-headings|numbered-headings BYTES OUTPUT\n",
                  argv[0]);
     return 2;
   }

@@ -31,6 +31,11 @@ declare -A books=(
   # A novel of longer chapters (400 paragraphs, about 50 KiB each): 10 chapters to a part
   # gives about 2000 parts, where the ordinary novel's 200000 chapters would give too many.
   [chapters]="make-book $GiB 400"
+  # Books of nothing but heading-like lines: the chapter rule's most work, held to small memory.
+  [same-heading]="make-shape same-heading $GiB"
+  [alternating-headings]="make-shape alternating-headings $GiB"
+  [numbered-headings]="make-shape numbered-headings $GiB"
+  [numbered-headings-256m]="make-shape numbered-headings $((256 * MiB))"
   # The same novel in UTF-8 (about 1 GiB from 2/3 GiB of GBK) and in UTF-16LE without a mark.
   [utf-8]="convert UTF-8 $((GiB * 2 / 3))"
   [utf-16le]="convert UTF-16LE $GiB"
@@ -42,6 +47,9 @@ all_cases=(
   "lf-only 10" "long-lines 10000" "long-lines 1001"
   "long-lines 3001" "one-line 10" "one-line 10000" "no-break 10" "no-break 10000"
   "four-byte 10000" "small 10000" "small 10000 again"
+  "same-heading 10 --chapters=1" "alternating-headings 10 --chapters=1"
+  "numbered-headings 10 --chapters=10000" "numbered-headings 10 --chapters=1"
+  "numbered-headings-256m 10 --chapters=5000" "same-heading 10 --preview --chapters=1"
 )
 
 book_file() {
@@ -66,20 +74,21 @@ median() { tr ' ' '\n' | grep . | sort -g | awk '{a[NR]=$1} END {print a[int((NR
 # run left); prints "wall cpu peak-KiB"
 measure() {
   [ "$again" = again ] || { rm -rf "$work/out" && mkdir -p "$work/out"; }
-  /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >/dev/null
-  awk '{printf "%s %.2f %s\n", $1, $2 + $3, $4}' "$work/time"
+  # A refusal (too many parts) is measured as well: how soon it comes.
+  /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >/dev/null 2>&1 || true
+  tail -n 1 "$work/time" | awk '{printf "%s %.2f %s\n", $1, $2 + $3, $4}'
 }
 
 cases=("$@")
 [ ${#cases[@]} -eq 0 ] && cases=("${all_cases[@]}")
-printf '%-24s %6s | %9s %9s %6s | %9s %9s %6s | %11s %10s\n' book parts "q wall s" "q cpu s" \
+printf '%-44s %6s | %9s %9s %6s | %9s %9s %6s | %11s %10s\n' book parts "q wall s" "q cpu s" \
   "q MiB" "split s" "split cpu" "MiB" "wall ratio" "cpu ratio"
 for entry in "${cases[@]}"; do
   read -r name parts again <<<"$entry"
   again=${again:-}
   rule=()
   if [[ $again == --* ]]; then
-    rule=("$again")
+    read -r -a rule <<<"$again"
     again=""
   fi
   source=$(book_file "$name")
@@ -108,8 +117,8 @@ for entry in "${cases[@]}"; do
     cpu_ratios+="$(awk -v q="$qc" -v s="$sc" 'BEGIN {print (s > 0 ? q / s : 1)}') "
   done
   rm -f "$book"
-  printf '%-24s %6s | %9s %9s %6.1f | %9s %9s %6.1f | %11.2f %10.2f\n' \
-    "$name${again:+ again}${rule[0]:+ ${rule[0]}}" "$parts" \
+  printf '%-44s %6s | %9s %9s %6.1f | %9s %9s %6.1f | %11.2f %10.2f\n' \
+    "$name${again:+ again}${rule[*]:+ ${rule[*]}}" "$parts" \
     "$(median <<<"$q_wall")" "$(median <<<"$q_cpu")" "$(awk -v k=$q_peak 'BEGIN {print k / 1024}')" \
     "$(median <<<"$s_wall")" "$(median <<<"$s_cpu")" "$(awk -v k=$s_peak 'BEGIN {print k / 1024}')" \
     "$(median <<<"$wall_ratios")" "$(median <<<"$cpu_ratios")"
