@@ -132,8 +132,9 @@ TEST(SplitCommandTest, AFailedFlushOfTheFolderIsNoSuccess) {
   }
   TempDir dir;
   WriteFileBytes(dir.path() / "novel.txt", kNovel);
-  const Outcome run =
-      RunSplit(dir.path(), {"novel.txt", "2"}, std::string("LC_ALL=C.UTF-8 ") + strace);
+  // The leak checker of a sanitized build cannot work under a tracer.
+  const Outcome run = RunSplit(dir.path(), {"novel.txt", "2"},
+                               std::string("LC_ALL=C.UTF-8 ASAN_OPTIONS=detect_leaks=0 ") + strace);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
