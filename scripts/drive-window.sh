@@ -14,7 +14,13 @@ cd "$(dirname "$0")/.."
 scripts/install-packages.sh xdotool >/dev/null
 folder=$1 typed=$2
 shift 2
-fail() { echo "drive-window.sh: $*" >&2; exit 1; }
+# Says what went wrong, and which windows were shown then (a box or dialog in the way).
+fail() {
+  echo "drive-window.sh: $*" >&2
+  echo "drive-window.sh: windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null |
+    tr '\n' '|')" >&2
+  exit 1
+}
 # wait_for SECONDS COMMAND...: until the command succeeds, or fails after SECONDS.
 wait_for() {
   local tries=$(($1 * 10)); shift
@@ -37,6 +43,13 @@ window=$(window_named '^Quorvella V[0-9.]*$')
 # Types the book's path and the rule $1, then presses 确定 (Tab order: the book box, 打开..., the count
 # box, 确定).
 split_by() {
+  # A box that names the folder may come late: close it first, as a person would.
+  if window_named '^信息：$' >/dev/null 2>&1; then
+    xdotool windowactivate --sync "$(window_named '^信息：$')" >/dev/null 2>&1 || true
+    xdotool key Return
+    wait_for 10 sh -c '! xdotool search --onlyvisible --name "^信息：$" | grep -q .' ||
+      fail "Enter left the box naming the folder"
+  fi
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   # A click in the book box (the control table's place: 80,34, 176×24): the focus may be
   # anywhere, in Qt's page view while it loads or on 确定 after a split.
