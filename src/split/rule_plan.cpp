@@ -9,8 +9,8 @@
 #include "split/chapter_headings.h"
 #include "split/codec.h"
 #include "split/split_tuning.h"
-#include "values/characters.h"
 #include "values/text.h"
+#include "values/text_operations.h"
 
 namespace quorvella {
 namespace {
@@ -31,28 +31,13 @@ int64_t FirstLook() {
 }
 
 // Whether the byte of `text` at `at` is a character's second byte, looking back no further
-// than `floor`, where a character begins: nothing when the book could not be read.
-std::optional<bool> SecondByteAt(const SharedBytes& text, const Codec& codec, int64_t floor,
-                                 int64_t at) {
+// than `floor`, where a character begins. Only byte values are looked at (a 0 byte is one
+// below 0x80 like any other), a window at a time.
+bool SecondByteAt(const SharedBytes& text, const Codec& codec, int64_t floor, int64_t at) {
   if (!codec.two_byte_code_page()) return false;
-  // Most runs of bytes of 0x80 and above are short: a small look back first, then larger ones.
-  std::string window;
-  bool second_byte = false;  // of the byte after the windows read so far, counted from each
-  int64_t end = at;
-  for (int64_t piece = 64; end > floor; piece = std::min(piece * 8, Block())) {
-    const int64_t start = std::max(floor, end - piece);
-    window.resize(static_cast<size_t>(end - start));
-    if (!text.Read(static_cast<int32_t>(start), static_cast<int32_t>(end - start), window.data())) {
-      return std::nullopt;
-    }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(window.data());
-    const int64_t run_start = HighRunStart(bytes, 0, end - start);
-    // The run goes on before this window: each byte of it turns the answer over.
-    if ((end - start - run_start) % 2 == 1) second_byte = !second_byte;
-    if (run_start > 0) break;
-    end = start;
-  }
-  return second_byte;
+  const int32_t run_start = HighRunStart(Text::AdoptZeroFree(text), static_cast<int32_t>(floor),
+                                         static_cast<int32_t>(at));
+  return (at - run_start) % 2 == 1;
 }
 
 // The 0-based place of the first line feed at or after `from` (a unit boundary), where the
@@ -61,9 +46,7 @@ std::optional<bool> SecondByteAt(const SharedBytes& text, const Codec& codec, in
 // that no unit spans two).
 int64_t FindLineFeed(const SharedBytes& text, Encoding encoding, int64_t floor, int64_t from) {
   const Codec& codec = Codec::Of(encoding);
-  const std::optional<bool> second_byte = SecondByteAt(text, codec, floor, from);
-  if (!second_byte) return -2;
-  bool second_byte_first = *second_byte;
+  bool second_byte_first = SecondByteAt(text, codec, floor, from);
   std::string block;
   for (int64_t piece = FirstLook(); from < text.size(); from += piece, piece = Block()) {
     const auto size = static_cast<int32_t>(std::min<int64_t>(piece, text.size() - from));
@@ -333,7 +316,7 @@ HeaderBreak FirstLineBreak(const SharedBytes& text, Encoding encoding) {
   std::string before(static_cast<size_t>(unit), '\0');
   if (!text.Read(static_cast<int32_t>(feed - unit), unit, before.data())) return HeaderBreak::kLf;
   // A 0D byte that is a character's second byte is no carriage return.
-  const bool cr = before == codec.cr() && SecondByteAt(text, codec, 0, feed - unit) == false;
+  const bool cr = before == codec.cr() && !SecondByteAt(text, codec, 0, feed - unit);
   return cr ? HeaderBreak::kCrlf : HeaderBreak::kLf;
 }
 
