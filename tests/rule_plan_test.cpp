@@ -172,6 +172,11 @@ TEST(HeadingRulesTest, PrefixedHeadings) {
     EXPECT_EQ(rules.Classify(In(encoding, "《》目录　第二回 张翼德怒鞭督邮")),
               HeadingKind::kChapter);
     EXPECT_EQ(rules.Classify(In(encoding, "七个字的前缀啊 第一回")), HeadingKind::kNone);
+    // A book's name in 《》 may be longer: up to 30 characters.
+    std::string name_of_30;
+    for (int i = 0; i < 30; ++i) name_of_30 += "书";
+    EXPECT_EQ(rules.Classify(In(encoding, "《" + name_of_30 + "》第一章")), HeadingKind::kChapter);
+    EXPECT_EQ(rules.Classify(In(encoding, "《" + name_of_30 + "书》第一章")), HeadingKind::kNone);
     EXPECT_EQ(rules.Classify(In(encoding, "正文 第一天")), HeadingKind::kNone);
     rules.LookForAnyPrefix(false);
     rules.SetPrefixes({In(encoding, "正文")});

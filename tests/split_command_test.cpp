@@ -384,6 +384,22 @@ TEST(SplitCommandTest, ThePreviewSaysWhatTheChapterRuleDecided) {
   EXPECT_NE(chapters.out.find("novel1.txt  bytes 0-"), std::string::npos) << chapters.out;
   EXPECT_NE(chapters.out.find("第一回 甲 ... 第一回 甲\n"), std::string::npos) << chapters.out;
 
+  // A book of nothing but headings begins a "table of contents" every few lines: the first 20
+  // are listed, the rest counted.
+  std::string same;
+  for (int line = 0; line < 300; ++line) same += "第一章\n";
+  WriteFileBytes(dir.path() / "same.txt", same);
+  const Outcome tables = RunSplit(dir.path(), {"--preview", "--chapters=1", "same.txt"});
+  ASSERT_EQ(tables.status, 0) << tables.err;
+  size_t listed = 0;
+  for (size_t at = tables.out.find("\ntable of contents: "); at != std::string::npos;
+       at = tables.out.find("\ntable of contents: ", at + 1)) {
+    ++listed;
+  }
+  EXPECT_EQ(listed, 20u) << tables.out;
+  EXPECT_NE(tables.out.find("  ... and "), std::string::npos) << tables.out;
+  EXPECT_NE(tables.out.find(" more tables of contents, not cut at\n"), std::string::npos);
+
   WriteFileBytes(dir.path() / "long.txt", "短行\n" + paragraph + "\n" + paragraph + "\n");
   const Outcome count = RunSplit(dir.path(), {"--preview", "long.txt", "2"});
   ASSERT_EQ(count.status, 0) << count.err;

@@ -500,7 +500,7 @@ HeadingLine HeadingRules::AfterPrefix(std::string_view line, size_t prefix) cons
 size_t HeadingRules::BookNameAt(std::string_view line) const {
   if (book_name_open_.empty() || !BeginsWith(line, book_name_open_)) return 0;
   size_t at = book_name_open_.size();
-  for (size_t characters = 0; characters < kMostBookNameCharacters && at < line.size();
+  for (size_t characters = 0; characters <= kMostBookNameCharacters && at < line.size();
        ++characters) {
     if (BeginsWith(line.substr(at), book_name_close_)) return at + book_name_close_.size();
     at += CharacterBytes(line.substr(at));
