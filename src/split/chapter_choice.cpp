@@ -4,6 +4,7 @@
 #include <array>
 #include <utility>
 
+#include "split/heading_numbers.h"
 #include "split/unicode.h"
 
 namespace quorvella {
@@ -40,6 +41,15 @@ std::u32string TitleStart(const std::string& line) {
     if (text[at] != U' ' && text[at] != U'\t' && text[at] != U'\u3000') title.push_back(text[at]);
   }
   return title;
+}
+
+// Whether a title is only a section's mark, (2) or （二）: the chapter's number repeated with it
+// goes on with the same chapter (第一章(1), 第一章(2) …).
+bool IsSectionMark(std::u32string_view title) {
+  if (title.size() < 3 || (title[0] != U'(' && title[0] != U'（')) return false;
+  size_t at = 1;
+  while (at < title.size() && IsHeadingNumeral(title[at])) ++at;
+  return at > 1 && at < title.size() && (title[at] == U')' || title[at] == U'）');
 }
 
 // Whether two headings name the same chapter: the same kind and number, or the same word.
@@ -289,10 +299,11 @@ void ChapterChoice::Sequence(HeadingCandidate candidate) {
       (number > last->second && number - last->second <= kSmallJump)) {
     Accept(candidate);
   } else if (number == last->second) {
-    // The same heading again (a site's navigation, a reference) is text; another title under
-    // the same number is the book's own mistake, and a chapter.
+    // The same heading again (a site's navigation, a reference), or the chapter's next section,
+    // is text; another title under the same number is the book's own mistake, and a chapter.
     const std::u32string title = TitleStart(candidate.text);
-    if (title.empty() || title == TitleStart(last_heading_[heading.series])) {
+    if (title.empty() || title == TitleStart(last_heading_[heading.series]) ||
+        IsSectionMark(title)) {
       Skip(candidate, NotCut::kRepeated);
     } else {
       Accept(candidate);
