@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Works the window as a person would, with xdotool on the display in $DISPLAY: the sample book
-# cut 每10章 (the preview "分割预览" comes up; Enter writes the parts it lists, and closes the box
-# that names the folder where nothing opens it), then 每2K (the preview again; Esc writes
-# nothing), then Esc closes the window.
+# Works the window as a person would, with xdotool (and xclip to paste the rule) on the display
+# in $DISPLAY: the sample book cut 每10章 (the preview "分割预览" comes up; Enter writes the parts
+# it lists, and closes the box that names the folder where nothing opens it), then 每2K (the
+# preview again; Esc writes nothing), then Esc closes the window.
 #
 #   scripts/drive-window.sh FOLDER TYPED_FOLDER PROGRAM [ARGUMENT ...]
 #
@@ -11,7 +11,7 @@
 # Win32 one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh xdotool >/dev/null
+scripts/install-packages.sh xdotool xclip >/dev/null
 folder=$1 typed=$2
 shift 2
 # Says what went wrong, and which windows were shown then (a box or dialog in the way).
@@ -19,6 +19,7 @@ fail() {
   echo "drive-window.sh: $*" >&2
   echo "drive-window.sh: windows shown: $(xdotool search --onlyvisible --name . getwindowname %@ 2>/dev/null |
     tr '\n' '|')" >&2
+  echo "drive-window.sh: files in the folder: $(cd "$folder" && ls | tr '\n' ' ')" >&2
   exit 1
 }
 # wait_for SECONDS COMMAND...: until the command succeeds, or fails after SECONDS.
@@ -57,7 +58,12 @@ split_by() {
   xdotool key ctrl+a
   xdotool type --delay 20 "$book"
   xdotool key Tab Tab ctrl+a
-  xdotool type --delay 50 "$1"
+  # Pasted, not typed: xdotool types a character the keyboard lacks by remapping a key for a
+  # moment, and the window may read the key before or after, so 每 or 章 was now and then lost.
+  printf '%s' "$1" | xclip -selection clipboard -t UTF8_STRING >/dev/null 2>&1
+  wait_for 5 sh -c "[ \"\$(xclip -selection clipboard -t UTF8_STRING -o)\" = '$1' ]" ||
+    fail "the clipboard did not take $1"
+  xdotool key ctrl+v
   xdotool key Tab space
 }
 
