@@ -16,6 +16,11 @@ bool Numbered(const HeadingLine& heading) {
   return heading.kind == HeadingKind::kChapter && heading.series != 0 && heading.number >= 0;
 }
 
+// The number the numbering goes on from after it: a double chapter's second.
+int64_t LastNumber(const HeadingLine& heading) {
+  return std::max(heading.number, heading.last_number);
+}
+
 bool IsWord(const HeadingLine& heading) {
   return heading.kind == HeadingKind::kChapter && heading.series == 0;
 }
@@ -34,7 +39,7 @@ std::u32string TitleStart(const std::string& line) {
   std::array<char32_t, kLooked + 1> characters;
   const std::u32string_view text(characters.data(),
                                  DecodeUtf8(line, characters.data(), kLooked + 1).value_or(0));
-  const size_t kind = text.find_first_of(U"章回节集篇话節話卷部", text.find(U'第'));
+  const size_t kind = text.find_first_of(U"章回节集篇话節話幕卷部", text.find(U'第'));
   std::u32string title;
   for (size_t at = kind == std::u32string_view::npos ? 0 : kind + 1;
        at < text.size() && title.size() < kTitleStart; ++at) {
@@ -191,7 +196,7 @@ void ChapterChoice::Contents(HeadingCandidate candidate) {
     return;
   }
   if (!run_.empty() && !candidate.text_before) {
-    if (run_.size() >= kContentsRun && BeginsAgain(run_, candidate)) {
+    if (BeginsAgain(run_, candidate)) {
       ContentsFound(run_, &candidate);
       run_.clear();
     }
@@ -200,7 +205,7 @@ void ChapterChoice::Contents(HeadingCandidate candidate) {
     return;
   }
   // Text stands before it: the run before it has ended.
-  if (run_.size() >= kContentsRun) {
+  if (run_.size() >= kContentsRun || MayBeShortContents(run_)) {
     held_run_ = std::move(run_);
     run_.clear();
     Contents(std::move(candidate));
@@ -218,6 +223,7 @@ void ChapterChoice::Release(std::vector<HeadingCandidate>& candidates) {
 bool ChapterChoice::BeginsAgain(const std::vector<HeadingCandidate>& run,
                                 const HeadingCandidate& c) const {
   if (c.heading.kind != HeadingKind::kChapter) return false;
+  if (run.size() < kContentsRun) return MayBeShortContents(run) && SameChapter(run.front(), c);
   // The body's first heading may be missing, or glued to the table's last line: any of the
   // table's first few chapters begins it again.
   size_t chapters = 0;
@@ -229,13 +235,22 @@ bool ChapterChoice::BeginsAgain(const std::vector<HeadingCandidate>& run,
   return false;
 }
 
+bool ChapterChoice::MayBeShortContents(const std::vector<HeadingCandidate>& run) {
+  // Two chapters of a kind in order (第2章, then 第1章 as a reference back, is none).
+  if (run.size() != kShortestContents) return false;
+  const HeadingLine& first = run.front().heading;
+  const HeadingLine& last = run.back().heading;
+  return Numbered(first) && Numbered(last) && first.series == last.series &&
+         last.number > LastNumber(first);
+}
+
 bool ChapterChoice::GoesOn(const std::vector<HeadingCandidate>& run,
                            const HeadingCandidate& c) const {
   if (!Numbered(c.heading)) return false;
   for (auto entry = run.rbegin(); entry != run.rend(); ++entry) {
     if (Numbered(entry->heading) && entry->heading.series == c.heading.series) {
-      return c.heading.number > entry->heading.number &&
-             c.heading.number - entry->heading.number <= kSmallJump;
+      const int64_t last = LastNumber(entry->heading);
+      return c.heading.number > last && c.heading.number - last <= kSmallJump;
     }
   }
   return false;
@@ -320,9 +335,9 @@ void ChapterChoice::ResolvePending(const HeadingCandidate* next) {
   pending_.reset();
   const bool same_kind =
       next && Numbered(next->heading) && next->heading.series == pending.heading.series;
-  const int64_t from = pending.heading.number;
+  const int64_t from = LastNumber(pending.heading);
   if (pending_first_) {
-    if (same_kind && next->heading.number < from) {
+    if (same_kind && next->heading.number < pending.heading.number) {
       Skip(pending, NotCut::kOutOfSequence);
     } else {
       Accept(pending);
@@ -344,7 +359,7 @@ void ChapterChoice::ResolvePending(const HeadingCandidate* next) {
 
 void ChapterChoice::Accept(const HeadingCandidate& candidate) {
   if (Numbered(candidate.heading)) {
-    last_number_[candidate.heading.series] = candidate.heading.number;
+    last_number_[candidate.heading.series] = LastNumber(candidate.heading);
     last_heading_[candidate.heading.series] = candidate.text;
     numbering_again_ = false;
   }

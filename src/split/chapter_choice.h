@@ -67,9 +67,10 @@ using ChapterFound = std::function<void(int32_t cut_at, const std::string& headi
 //    that at least 3 of them, and a quarter, carry; in such a book a heading after another
 //    prefix is one only as the next of its kind), and whether 卷 numbers its chapters (when
 //    no chapter heading is numbered there).
-//  - A table of contents is a run of at least 3 headings with nothing but blank lines, or a few
-//    short lines (their titles), between them, followed by a heading that begins the run again
-//    (the same number and kind, or the same word, as one of its first 3 chapters): the run is no
+//  - A table of contents is a run of at least 3 headings (or two chapters of a kind in order)
+//    with nothing but blank lines, or a few short lines (their titles), between them, followed
+//    by a heading that begins the run again (the same number and kind, or the same word, as one
+//    of its first 3 chapters; the first of a run of two): the run is no
 //    chapter, and the chapters' numbers start again after it. The run may go on after a line
 //    of text (a part's title and summary) with two headings that go on from its numbering.
 //  - Each kind (章, 回, Chapter …) numbers its chapters in sequence: a heading is a chapter's
@@ -99,6 +100,7 @@ class ChapterChoice {
   // Bytes of the book looked at for its prefixes and numbering before any chapter is cut.
   static constexpr int64_t kFirstStretch = int64_t{1} << 20;
   static constexpr size_t kContentsRun = 3;
+  static constexpr size_t kShortestContents = 2;
   static constexpr int64_t kSmallJump = 10;
   // A run that may be a table of contents is taken for chapters once this many headings, or
   // this many bytes, follow it without deciding it.
@@ -115,6 +117,8 @@ class ChapterChoice {
   void Release(std::vector<HeadingCandidate>& candidates);
   bool BeginsAgain(const std::vector<HeadingCandidate>& run, const HeadingCandidate& c) const;
   bool GoesOn(const std::vector<HeadingCandidate>& run, const HeadingCandidate& c) const;
+  // Whether a run shorter than kContentsRun may still be a table of contents.
+  static bool MayBeShortContents(const std::vector<HeadingCandidate>& run);
   void ContentsFound(const std::vector<HeadingCandidate>& run, HeadingCandidate* body_start);
   void Sequence(HeadingCandidate candidate);
   void ResolvePending(const HeadingCandidate* next);

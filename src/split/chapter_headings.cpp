@@ -12,8 +12,10 @@ namespace quorvella {
 namespace {
 
 constexpr size_t kMostLeadingBlanks = 4;
-constexpr size_t kMostLineCharacters = 40;
+constexpr size_t kMostLineCharacters = 60;
 constexpr size_t kMostAfterHeading = 30;
+// A longer title (up to the line's bound) makes a heading only as the next of its kind.
+constexpr size_t kMostDecorations = 10;
 constexpr size_t kLookedFirst = 8;  // characters looked at before a whole line is
 constexpr size_t kMostPrefixCharacters = 6;
 // A book's name in 《》 before each heading, as some sites write it, may be longer.
@@ -22,21 +24,53 @@ constexpr size_t kMostBookNameCharacters = 30;
 constexpr size_t kLongTitle = 10;
 constexpr size_t kMostLineBytes = HeadingRules::kMostLineBytes;
 static_assert(kMostLineBytes == (kMostLeadingBlanks + kMostLineCharacters) * 4 + 2);
+static_assert(kMostLineBytes == HeadingRules::kMostLineBytes);
 
 constexpr char32_t kIdeographicSpace = U'\u3000';
 constexpr char32_t kOtherCharacter = U'\uFFFD';  // one the rules do not name
 // Simplified and traditional forms alike: a book in any encoding may be in either script.
 constexpr std::u32string_view kNumerals =
-    U"〇○零一二两三四五六七八九十百千万壹贰叁肆伍陆柒捌玖拾佰仟兩萬貳參陸";
+    U"〇○零一二两三四五六七八九十百千万廿卅卌壹贰叁肆伍陆柒捌玖拾佰仟兩萬貳參陸";
 constexpr char32_t kVolumeWord = U'卷';
-constexpr std::u32string_view kChapterKinds = U"章回节集篇话節話";
+constexpr std::u32string_view kChapterKinds = U"章回节集篇话節話幕";
 constexpr std::u32string_view kVolumeKinds = U"卷部";
 constexpr std::array<std::u32string_view, 12> kWords = {U"序章", U"楔子", U"引子", U"序言",
                                                         U"前言", U"后记", U"尾声", U"终章",
                                                         U"番外", U"後記", U"尾聲", U"終章"};
 // Headings only as a whole line: as a word they begin sentences too.
 constexpr std::array<std::u32string_view, 4> kWholeLineWords = {U"序", U"自序", U"引言", U"跋"};
-constexpr std::array<std::u32string_view, 3> kEnglishWords = {U"Chapter", U"CHAPTER", U"Part"};
+// Latin words, with the series they count in: Chapter 12, chapter.001, CHAPTER XII, No.11; a
+// volume's (vol.001, Volume 2) make a volume line.
+struct LatinWord {
+  std::u32string_view word;
+  char32_t series;
+};
+constexpr char32_t kLatinVolume = U'V';
+constexpr std::array<LatinWord, 12> kLatinWords = {{{U"Chapter", U'C'},
+                                                    {U"CHAPTER", U'C'},
+                                                    {U"chapter", U'C'},
+                                                    {U"Part", U'P'},
+                                                    {U"PART", U'P'},
+                                                    {U"No.", U'N'},
+                                                    {U"NO.", U'N'},
+                                                    {U"Vol.", kLatinVolume},
+                                                    {U"vol.", kLatinVolume},
+                                                    {U"VOL.", kLatinVolume},
+                                                    {U"Volume", kLatinVolume},
+                                                    {U"VOLUME", kLatinVolume}}};
+// A volume named by its place: 上卷, 中卷, 下卷 (numbered 1 to 3).
+constexpr std::array<std::u32string_view, 3> kPlacedVolumes = {U"上卷", U"中卷", U"下卷"};
+// What a heading may be decorated with: brackets around it (【第一章】, 『第十二章』) and
+// ornaments on either side (===第3章===, ☆、第1章), at most kMostDecorations before it.
+constexpr std::u32string_view kOpeners = U"【〖『「〔[［(（";
+constexpr std::u32string_view kClosers = U"】〗』」〕]］)）";
+constexpr std::u32string_view kOrnaments = U"=＝*＊~～#＃-－—☆★◆◇■□●◎※";
+// What may stand after the ornaments, before the heading: ☆、第1章, ★.第2章
+constexpr std::u32string_view kAfterOrnaments = U"、.．";
+// A title that says a chapter ends, not that one begins: （第八章完）, 第一章 完.
+constexpr std::array<std::u32string_view, 3> kEndTitles = {U"完", U"完结", U"完結"};
+// Between the two numbers of a double chapter (第104、105章, 第104-105章).
+constexpr std::u32string_view kRangeMarks = U"、-－—~～至";
 // A kind followed straight by one of these goes on as a clause: 第四回中…, 第三章里…, 第二集的…
 constexpr std::u32string_view kClauseStarts = U"中里裏的内內时時所已说說讲講写寫提";
 // How a sentence ends, and what a title that ends in ！ or ？ holds when it is one.
@@ -55,6 +89,13 @@ constexpr std::array<Guard, 5> kGuards = {
 
 bool IsBlank(char32_t c) {
   return c == U' ' || c == U'\t' || c == kIdeographicSpace;
+}
+
+// The characters without the blanks before them and the blanks and CR after them.
+std::u32string_view Trimmed(std::u32string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && (IsBlank(text.back()) || text.back() == U'\r')) text.remove_suffix(1);
+  return text;
 }
 
 bool IsRoman(char32_t c) {
@@ -125,6 +166,11 @@ bool MayStartHeading(std::u32string_view start) {
   while (at < start.size() && IsBlank(start[at])) ++at;
   const bool numbered = SkipNumerals(start, &at);
   while (at < start.size() && IsBlank(start[at])) ++at;
+  if (numbered && at < start.size() && kRangeMarks.find(start[at]) != std::u32string_view::npos) {
+    ++at;  // a double chapter's second number
+    SkipNumerals(start, &at);
+    while (at < start.size() && IsBlank(start[at])) ++at;
+  }
   if (at == start.size()) return true;  // the number goes on past what was looked at
   if (!numbered) return false;
   return at == start.size() || kChapterKinds.find(start[at]) != std::u32string_view::npos ||
@@ -156,23 +202,9 @@ bool ReadsAsSentence(std::u32string_view title) {
          title.find_first_of(kCommas) != std::u32string_view::npos;
 }
 
-// A heading's number and kind read, what follows is its title: the line as the rules read it.
-HeadingLine Titled(HeadingKind kind, char32_t series, int64_t number, std::u32string_view title) {
-  HeadingLine heading;
-  if (!ShortRest(title)) return heading;
-  if (ReadsAsSentence(title)) {
-    heading.sentence = true;
-    return heading;
-  }
-  heading.kind = kind;
-  heading.series = series;
-  heading.number = number;
-  return heading;
-}
-
-// 第, a number, a kind, a title; or nothing.
 // A heading whose kind a word follows straight that also begins a clause or makes a word with
-// it (第四回中…, 第六回合…): a heading only where it is the next of its kind (第一百十八回合歡樓).
+// it (第四回中…, 第六回合…), or whose title is long: a heading only where it is the next of its
+// kind (第一百十八回合歡樓).
 HeadingLine OnlyNext(HeadingLine heading) {
   if (heading.kind == HeadingKind::kNone) return heading;
   heading.only_next = true;
@@ -181,12 +213,73 @@ HeadingLine OnlyNext(HeadingLine heading) {
   return heading;
 }
 
+// A heading's number and kind read, what follows is its title: the line as the rules read it.
+// A numbered chapter's title may be longer than a short one when it goes on in sequence.
+HeadingLine Titled(HeadingKind kind, char32_t series, int64_t number, std::u32string_view title) {
+  HeadingLine heading;
+  if (std::find(kEndTitles.begin(), kEndTitles.end(), Trimmed(title)) != kEndTitles.end()) {
+    return heading;
+  }
+  const bool numbered_chapter = kind == HeadingKind::kChapter && series != 0;
+  if (!ShortRest(title) && !numbered_chapter) return heading;
+  if (ReadsAsSentence(title)) {
+    heading.sentence = true;
+    return heading;
+  }
+  heading.kind = kind;
+  heading.series = series;
+  heading.number = number;
+  return ShortRest(title) ? heading : OnlyNext(heading);
+}
+
+// The heading without what decorates it: ornaments and an opening bracket before it, closing
+// brackets, ornaments and blanks after it.
+std::u32string_view Undecorated(std::u32string_view text) {
+  size_t at = 0;
+  bool ornament = false;
+  while (at < text.size() && at < kMostDecorations &&
+         (Among(text[at], kOpeners) || Among(text[at], kOrnaments))) {
+    ornament = ornament || Among(text[at], kOrnaments);
+    ++at;
+  }
+  if (at == 0) return text;
+  if (ornament && at < text.size() && Among(text[at], kAfterOrnaments)) ++at;
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  text.remove_prefix(at);
+  while (!text.empty() &&
+         (Among(text.back(), kClosers) || Among(text.back(), kOrnaments) || IsBlank(text.back()))) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+HeadingLine ReadNumbered(std::u32string_view line);
+
+// A volume and its chapter on one line (第一卷 第三章 风起, 第一卷 笼中雀 第一章 惊蛰): the
+// chapter, read from a 第 after a blank in what follows the volume.
+std::optional<HeadingLine> ChapterAfterVolume(std::u32string_view rest) {
+  for (size_t at = 1; at < rest.size(); ++at) {
+    if (rest[at] != U'第' || !IsBlank(rest[at - 1])) continue;
+    const HeadingLine inner = ReadNumbered(rest.substr(at));
+    if (inner.kind == HeadingKind::kChapter) return inner;
+  }
+  return std::nullopt;
+}
+
+// 第, a number (or two, for a double chapter), a kind, a title; or nothing.
 HeadingLine ReadNumbered(std::u32string_view line) {
   size_t at = 1;
   while (at < line.size() && IsBlank(line[at])) ++at;
   std::u32string number;
   if (!SkipNumerals(line, &at, &number)) return {};
   while (at < line.size() && IsBlank(line[at])) ++at;
+  std::u32string second_number;
+  if (at < line.size() && Among(line[at], kRangeMarks)) {
+    size_t second = at + 1;
+    if (!SkipNumerals(line, &second, &second_number)) return {};
+    at = second;
+    while (at < line.size() && IsBlank(line[at])) ++at;
+  }
   if (at == line.size()) return {};
   const char32_t kind = line[at];
   const bool chapter = Among(kind, kChapterKinds);
@@ -201,16 +294,16 @@ HeadingLine ReadNumbered(std::u32string_view line) {
   if (only_next && !chapter) return {};  // 第三部分, 第二卷中: never a volume
   const int64_t value = HeadingNumber(number).value_or(-1);
   if (!chapter && !only_next) {
-    // 第一卷 第一章 …: a volume and its chapter on one line are the chapter.
-    std::u32string_view title = rest;
-    while (!title.empty() && IsBlank(title.front())) title.remove_prefix(1);
-    if (title.size() < rest.size() && title.starts_with(U'第')) {
-      const HeadingLine inner = ReadNumbered(title);
-      if (inner.kind == HeadingKind::kChapter) return inner;
-    }
+    if (std::optional<HeadingLine> inner = ChapterAfterVolume(rest)) return *inner;
   }
-  const HeadingLine heading =
+  HeadingLine heading =
       Titled(chapter ? HeadingKind::kChapter : HeadingKind::kVolume, SeriesOf(kind), value, rest);
+  if (!second_number.empty()) {
+    // A double chapter: the numbering goes on from its second number.
+    const int64_t last = HeadingNumber(second_number).value_or(-1);
+    if (value < 0 || last <= value) return {};
+    heading.last_number = last;
+  }
   return only_next ? OnlyNext(heading) : heading;
 }
 
@@ -230,50 +323,65 @@ HeadingLine ReadCharacters(std::u32string_view line) {
       sentence.sentence = true;
       return sentence;
     }
+    if (std::optional<HeadingLine> inner = ChapterAfterVolume(rest)) return *inner;
     return Titled(HeadingKind::kVolume, kVolumeWord, *number, rest);
+  }
+  for (size_t place = 0; place < kPlacedVolumes.size(); ++place) {
+    if (!line.starts_with(kPlacedVolumes[place])) continue;
+    const std::u32string_view rest = line.substr(kPlacedVolumes[place].size());
+    if (!rest.empty() && !IsBlank(rest.front()) && rest.front() != U'：') return {};
+    if (std::optional<HeadingLine> inner = ChapterAfterVolume(rest)) return *inner;
+    return Titled(HeadingKind::kVolume, kVolumeWord, static_cast<int64_t>(place) + 1, rest);
   }
   for (std::u32string_view word : kWholeLineWords) {
     if (line == word) return Titled(HeadingKind::kChapter, 0, -1, {});
   }
   for (std::u32string_view word : kWords) {
     if (!line.starts_with(word)) continue;
-    const std::u32string_view rest = line.substr(word.size());
+    std::u32string_view rest = line.substr(word.size());
+    // The word's own number: 番外一, 番外之二.
+    size_t numbered = rest.starts_with(U'之') ? 1 : 0;
+    if (SkipNumerals(rest, &numbered)) rest.remove_prefix(numbered);
     if (rest.empty()) return Titled(HeadingKind::kChapter, 0, -1, rest);
     if (IsBlank(rest.front()) || rest.front() == U':' || rest.front() == U'：') {
       return Titled(HeadingKind::kChapter, 0, -1, rest.substr(1));
     }
+    if (Among(rest.front(), kOpeners)) return Titled(HeadingKind::kChapter, 0, -1, rest);
     return {};
   }
-  for (std::u32string_view word : kEnglishWords) {
-    if (!line.starts_with(word)) continue;
-    size_t at = word.size();
+  for (const LatinWord& latin : kLatinWords) {
+    if (!line.starts_with(latin.word)) continue;
+    size_t at = latin.word.size();
+    // Blanks or a dot after the word (Chapter 12, chapter.001); none after one ending in a dot.
+    const bool dot = latin.word.ends_with(U'.') || (at < line.size() && line[at] == U'.');
+    if (!latin.word.ends_with(U'.') && dot) ++at;
     const size_t blanks_from = at;
     while (at < line.size() && IsBlank(line[at])) ++at;
-    if (at == blanks_from) return {};
+    if (at == blanks_from && !dot) return {};
     const size_t number_from = at;
     const bool arabic = at < line.size() && line[at] >= U'0' && line[at] <= U'9';
+    // No. counts in digits only: "No. I think" is a sentence.
+    if (!arabic && latin.series == U'N') return {};
     while (at < line.size() &&
            (arabic ? line[at] >= U'0' && line[at] <= U'9' : IsRoman(line[at]))) {
       ++at;
     }
     if (at == number_from) return {};
     if (at < line.size() && IsAsciiLetterOrDigit(line[at])) return {};
+    // No.11 is a heading when a blank or a mark follows its number, not a word (No.1的选手).
+    if (latin.series == U'N' && at < line.size() && !IsBlank(line[at]) &&
+        !Among(line[at], U"：:、.．")) {
+      return {};
+    }
     if (at < line.size() && !ShortRest(line.substr(at + 1))) return {};
     const std::u32string_view number = line.substr(number_from, at - number_from);
     HeadingLine heading;
-    heading.kind = HeadingKind::kChapter;
-    heading.series = word == U"Part" ? U'P' : U'C';
+    heading.kind = latin.series == kLatinVolume ? HeadingKind::kVolume : HeadingKind::kChapter;
+    heading.series = latin.series;
     heading.number = (arabic ? HeadingNumber(number) : RomanNumber(number)).value_or(-1);
     return heading;
   }
   return {};
-}
-
-// The characters without the blanks before them and the blanks and CR after them.
-std::u32string_view Trimmed(std::u32string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && (IsBlank(text.back()) || text.back() == U'\r')) text.remove_suffix(1);
-  return text;
 }
 
 // The line's characters; nothing when its bytes are not text in the encoding.
@@ -311,7 +419,11 @@ HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
   add_start(std::u32string_view(&kVolumeWord, 1));
   for (std::u32string_view word : kWords) add_start(word);
   for (std::u32string_view word : kWholeLineWords) add_start(word);
-  for (std::u32string_view word : kEnglishWords) add_start(word);
+  for (const LatinWord& latin : kLatinWords) add_start(latin.word);
+  for (std::u32string_view volume : kPlacedVolumes) add_start(volume);
+  for (std::u32string_view decorations : {kOpeners, kOrnaments}) {
+    for (const char32_t& decoration : decorations) add_start(std::u32string_view(&decoration, 1));
+  }
   blank_size_by_key_.assign(size_t{1} << 16, 0);
   for (const std::string& blank : blanks_) {
     if (blank.empty()) continue;
@@ -329,6 +441,10 @@ HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
     for (std::u32string_view word : kWords) named += word;
     for (std::u32string_view word : kWholeLineWords) named += word;
     named.append(kClauseStarts).append(kFullStops).append(kOtherStops).append(kCommas);
+    named.append(kOpeners).append(kClosers).append(kOrnaments).append(kAfterOrnaments);
+    named.append(kRangeMarks);
+    for (std::u32string_view title : kEndTitles) named += title;
+    for (std::u32string_view volume : kPlacedVolumes) named += volume;
     for (char32_t c : named) {
       const std::string bytes = Encoded(EncodeUtf8(std::u32string_view(&c, 1)), encoding);
       if (bytes.size() == 2) {
@@ -436,8 +552,13 @@ std::optional<std::u32string_view> HeadingRules::RuleCharacters(std::string_view
 
 HeadingLine HeadingRules::Read(std::string_view line) const {
   if (line.size() > kMostLineBytes) return {};
-  if (MayBegin(line)) return ReadPlain(line);
-  if (any_prefix_ || !prefixes_.empty()) return ReadPrefixed(line);
+  const bool prefixed = any_prefix_ || !prefixes_.empty();
+  if (MayBegin(line)) {
+    HeadingLine plain = ReadPlain(line);
+    // A line that begins as a decorated heading may be a prefix in brackets (【正文】 第2节).
+    if (plain.kind != HeadingKind::kNone || plain.sentence || !prefixed) return plain;
+  }
+  if (prefixed) return ReadPrefixed(line);
   return {};
 }
 
@@ -448,14 +569,14 @@ HeadingLine HeadingRules::ReadPlain(std::string_view line) const {
   // Most lines that begin with 第 are told apart by the few characters after it (第二天).
   const std::optional<std::u32string_view> start =
       RuleCharacters(line, kLookedFirst, characters.data());
-  if (!start || !MayStartHeading(Trimmed(*start))) return {};
+  if (!start || !MayStartHeading(Undecorated(Trimmed(*start)))) return {};
   const std::optional<std::u32string_view> all =
       RuleCharacters(line, kMostCharacters, characters.data());
   if (!all || all->size() > kMostCharacters) return {};
   // At most 4 blanks before it: MayBegin counted them.
   const std::u32string_view text = Trimmed(*all);
   if (text.empty() || text.size() > kMostLineCharacters) return {};
-  return ReadCharacters(text);
+  return ReadCharacters(Undecorated(text));
 }
 
 HeadingLine HeadingRules::ReadPrefixed(std::string_view line) const {

@@ -32,6 +32,9 @@ struct HeadingLine {
   // is a word (序章, 楔子 …), which has no number.
   char32_t series = 0;
   int64_t number = -1;  // -1 for a word
+  // A double chapter's second number (第104、105章: 105), from which the numbering goes on; -1
+  // for a chapter of one number.
+  int64_t last_number = -1;
   // It began as a heading and went on as a sentence (第四回中…, a title that ends in 。): kind
   // is kNone.
   bool sentence = false;
@@ -43,21 +46,26 @@ struct HeadingLine {
   std::string prefix;
 };
 
-// The rules a chapter heading follows, in one place. A heading is a line of at most 40
-// characters that, after at most 4 blanks (ASCII or full-width):
-//  - is 第, a number (blanks on either side and between its numerals allowed), one of 章 回 节
-//    集 篇 话 (a chapter) or 卷 部 (a volume), then at most 30 more characters; not 部分, 部门
-//    or 部队. Numbers are ASCII or full-width digits, Chinese numerals
-//    (〇零一二两三四五六七八九十百千万) or financial ones (壹贰叁肆伍陆柒捌玖拾佰仟);
-//  - is 卷 (or 卷之) and a number, then at most 30 more characters (a volume);
-//  - is one of 序章 楔子 引子 序言 前言 后记 尾声 终章 番外, alone or followed by a blank
-//    or a colon and at most 30 more characters; or is 序, 自序, 引言 or 跋 alone;
-//  - is Chapter, CHAPTER or Part, a blank, Arabic or Roman numerals, then nothing or a
+// The rules a chapter heading follows, in one place. A heading is a line of at most 60
+// characters that, after at most 4 blanks (ASCII or full-width) and what decorates it (brackets
+// and ornaments before and after it: 【第一章】, ===第3章===, ☆、第1章):
+//  - is 第, a number (blanks on either side and between its numerals allowed) or two joined by
+//    、 or - (a double chapter), one of 章 回 节 集 篇 话 幕 (a chapter) or 卷 部 (a volume), then
+//    a title; not 部分, 部门 or 部队. Numbers are ASCII or full-width digits, Chinese numerals
+//    (〇零一二两三四五六七八九十百千万, 廿卅卌) or financial ones (壹贰叁肆伍陆柒捌玖拾佰仟);
+//  - is 卷 (or 卷之) and a number, or 上卷 中卷 下卷, then a title (a volume); a chapter after a
+//    blank in a volume's title is the line's heading (第一卷 笼中雀 第一章 惊蛰);
+//  - is one of 序章 楔子 引子 序言 前言 后记 尾声 终章 番外, with its number or not (番外一,
+//    番外之二), alone or followed by a blank, a colon or a bracket and at most 30 more
+//    characters; or is 序, 自序, 引言 or 跋 alone;
+//  - is Chapter (chapter, CHAPTER), Part (PART), No., vol. or Volume (a volume), a blank or a
+//    dot, Arabic or Roman numerals (No.: Arabic, then a blank or a mark), then nothing or a
 //    character that is not a letter or digit and at most 30 more.
-// A title is not a sentence: a heading whose title is long and ends as a sentence does (。 ．,
-// or ！ ？ after a comma) is none, and one whose kind goes straight on into a clause (第四回中…,
-// 第三章里…) or a word (节课, 回合, 回来, 回去, 集合) is one only in sequence (see
-// HeadingLine::only_next).
+// A title is at most 30 characters; a longer one makes a numbered chapter only in sequence. A
+// title is not a sentence: a heading whose title is long and ends as a sentence does (。 ．,
+// or ！ ？ after a comma) is none, one whose title only says the chapter ended (第八章完) is
+// none, and one whose kind goes straight on into a clause (第四回中…, 第三章里…) or a word (节课,
+// 回合, 回来, 回去, 集合) is one only in sequence (see HeadingLine::only_next).
 // A numbered heading may follow a prefix, a word of at most 6 characters and a blank (正文
 // 第一回 …) or a book's name in 《》 of at most 30 (《书名》 第一章 …, the blank optional): any
 // prefix while the rules look for one, else only the prefixes they are given.
@@ -65,8 +73,8 @@ struct HeadingLine {
 // decoded, and only that line.
 class HeadingRules {
  public:
-  // A line of more bytes than this has more than 40 characters in any encoding, blanks aside.
-  static constexpr size_t kMostLineBytes = (4 + 40) * 4 + 2;
+  // A line of more bytes than this has more than 60 characters in any encoding, blanks aside.
+  static constexpr size_t kMostLineBytes = (4 + 60) * 4 + 2;
 
   explicit HeadingRules(Encoding encoding);
 

@@ -72,6 +72,20 @@ int64_t UnitValue(char32_t c) {
   }
 }
 
+// The value of a contracted tens numeral (廿 20, 卅 30, 卌 40), or 0.
+int64_t ContractedTens(char32_t c) {
+  switch (c) {
+    case U'廿':
+      return 20;
+    case U'卅':
+      return 30;
+    case U'卌':
+      return 40;
+    default:
+      return 0;
+  }
+}
+
 int ArabicValue(char32_t c) {
   if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
   if (c >= kFullWidthZero && c <= kFullWidthZero + 9) return static_cast<int>(c - kFullWidthZero);
@@ -101,6 +115,14 @@ std::optional<int64_t> WithUnits(std::u32string_view number) {
       digit = value;
       continue;
     }
+    if (const int64_t tens = ContractedTens(c); tens > 0) {
+      // 廿三 is 二十三: no digit before it, and no unit below a hundred before it.
+      if (digit > 0 || last_unit <= 10) return std::nullopt;
+      section += tens;
+      last_unit = 10;
+      digit = -1;
+      continue;
+    }
     const int64_t unit = UnitValue(c);
     if (unit == 0) return std::nullopt;
     if (unit == 10000) {
@@ -121,14 +143,14 @@ std::optional<int64_t> WithUnits(std::u32string_view number) {
 }  // namespace
 
 bool IsHeadingNumeral(char32_t c) {
-  return ArabicValue(c) >= 0 || DigitValue(c) >= 0 || UnitValue(c) > 0;
+  return ArabicValue(c) >= 0 || DigitValue(c) >= 0 || UnitValue(c) > 0 || ContractedTens(c) > 0;
 }
 
 std::optional<int64_t> HeadingNumber(std::u32string_view number) {
   if (number.empty()) return std::nullopt;
   if (ArabicValue(number.front()) >= 0) return DigitByDigit(number, ArabicValue);
   for (char32_t c : number) {
-    if (UnitValue(c) > 0) return WithUnits(number);
+    if (UnitValue(c) > 0 || ContractedTens(c) > 0) return WithUnits(number);
   }
   return DigitByDigit(number, DigitValue);
 }

@@ -16,7 +16,7 @@ namespace quorvella {
 namespace {
 
 // A line longer than this is no heading and no blank line: only its start is kept.
-constexpr size_t kKeptLineBytes = 256;
+constexpr size_t kKeptLineBytes = HeadingRules::kMostLineBytes;
 // Lines of text between two headings that still leave them in one run, as a table of contents.
 constexpr int64_t kShortLineBytes = 96;
 constexpr int kMostShortLines = 3;
