@@ -6,7 +6,8 @@
 # installer build-windows/quorvella-<version>-setup.exe.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-packages.sh cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools icoutils zip nsis
+scripts/install-packages.sh cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools icoutils zip nsis \
+  libboost-dev
 dir=${1:-build-windows}
 shift || true
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

@@ -6,6 +6,7 @@
 
 #include "split/chapter_headings.h"
 #include "split/heading_numbers.h"
+#include "split/heading_pattern.h"
 #include "split/rule_plan.h"
 #include "split/split_tuning.h"
 #include "split/unicode.h"
@@ -658,6 +659,78 @@ TEST(CutByChaptersTest, BooksOfRealShapesAreCutAtTheirChaptersOnly) {
   }
 }
 
+// A rule of the user's own, the same in every encoding: each line it is found in (at most 60
+// characters, its blanks aside) begins a chapter, in sequence or not; a line it cannot decide
+// stops the cut.
+TEST(CutByChaptersTest, AUsersRuleMakesEveryLineItIsFoundInAHeading) {
+  PatternProblem problem;
+  const std::string long_line = "卷" + std::string(60, 'x');
+  const std::vector<std::string> lines = {"書名",     "卷一 甲", kBody,     "第1章",    kBody,
+                                          "　　卷三", kBody,     long_line, "【卷二】", kBody};
+  const struct {
+    const char* rule;
+    std::vector<int> cut_lines;
+  } cases[] = {
+      {"^卷", {}},               // 卷一 begins the first part
+      {"卷", {6, 9}},            // not the line of 61 characters
+      {"^\\s*卷[一二三]", {6}},  // \\s is a full-width blank too
+      {"^(書名|第1章)$", {4}},
+      {"第\\d+章|【", {9}},
+  };
+  for (Encoding encoding : kEveryEncoding) {
+    std::string book;
+    for (const std::string& line : lines) book += line + "\r\n";
+    const std::vector<int32_t> starts = LineStarts(encoding, lines, "\r\n");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(EncodingName(encoding)) + ": " + c.rule);
+      CutRule rule{CutRule::Kind::kChapters, 1};
+      rule.headings = HeadingPattern::Compile(c.rule, &problem).value();
+      std::vector<int> cut_lines;
+      const std::string text = In(encoding, book);
+      const RuleCuts cuts =
+          CutByRule(SharedBytes::Copy(text), encoding, rule, [&](const RulePart& part) {
+            if (part.from == 0) return;
+            const auto line = std::find(starts.begin() + 1, starts.end(), part.from);
+            cut_lines.push_back(static_cast<int>(line - starts.begin()));
+          });
+      EXPECT_EQ(cut_lines, c.cut_lines);
+      EXPECT_EQ(cuts.heading_rule_failed_at, 0);
+    }
+  }
+  CutRule rule{CutRule::Kind::kChapters, 1};
+  rule.headings = HeadingPattern::Compile("(a+)+b", &problem).value();
+  const RuleCuts cuts =
+      CutByRule(SharedBytes::Copy("x\n" + std::string(40, 'a') + "\ny\n"), Encoding::kUtf8, rule,
+                [](const RulePart&) { ADD_FAILURE() << "a part was cut"; });
+  EXPECT_EQ(cuts.heading_rule_failed_at, 2);
+}
+
+// Where a heading rule cannot be read (the character at which the library stopped reading it),
+// and why.
+TEST(HeadingPatternTest, SaysWhereARuleIsWrong) {
+  const struct {
+    const char* rule;
+    size_t character;
+    const char* reason;
+  } cases[] = {
+      {"第(.+章", 6, "圆括号 ( ) 不成对"},       {"第.+章)", 5, "圆括号 ( ) 不成对"},
+      {"[第", 3, "方括号 [ ] 不成对"},           {"*第", 1, "* + ? 或 { } 前没有可重复的内容"},
+      {"第{2,1}", 5, "花括号 { } 中的次数无效"}, {"", 1, "规则为空"},
+  };
+  for (const auto& c : cases) {
+    PatternProblem problem;
+    EXPECT_FALSE(HeadingPattern::Compile(c.rule, &problem).has_value()) << c.rule;
+    EXPECT_EQ(problem.character, c.character) << c.rule;
+    EXPECT_EQ(problem.reason, c.reason) << c.rule;
+  }
+  PatternProblem problem;
+  const std::optional<HeadingPattern> rule = HeadingPattern::Compile("^第.{1,3}章", &problem);
+  ASSERT_TRUE(rule.has_value());
+  EXPECT_EQ(rule->FoundIn(U"第十二章 风起"), true);
+  EXPECT_EQ(rule->FoundIn(U"他说第十二章"), false);
+  EXPECT_EQ(rule->FoundIn(U"第𠀀章"), true);  // a character beyond the first 65536 is one
+}
+
 // Past the first stretch of the book, where its prefix and numbering were decided: the prefix
 // still tells the headings, and a volume's table of contents is still one.
 TEST(CutByChaptersTest, DecisionsOfTheFirstStretchHoldForTheRest) {
@@ -716,7 +789,7 @@ TEST(CutByChaptersTest, WhatTheRuleKeepsIsBoundedWhateverTheBook) {
     numbered += "第" + std::to_string(chapter) + "章\n" + std::string(100, 'a') + "\n";
   }
   SetTuning({.rule_block = 1024});
-  for (const CutRule rule :
+  for (const CutRule& rule :
        {CutRule{CutRule::Kind::kChapters, 2}, CutRule{CutRule::Kind::kSize, 8}}) {
     size_t seen = 0;
     size_t found = 0;

@@ -278,6 +278,24 @@ TEST(SplitCommandTest, CutsByChaptersOrBySizeIntoNamesThatSort) {
   EXPECT_EQ(joined, book);
 }
 
+// A heading rule of the user's own: every line it is found in is a heading, in sequence or not,
+// and the preview says which rule it followed.
+TEST(SplitCommandTest, AHeadingRuleOfTheUsersOwnTakesThePlaceOfTheAutomaticChoice) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "novel.txt", TwelveChapters());
+  Outcome run =
+      RunSplit(dir.path(), {"--preview", "--heading=^第(1|9|5)章", "--chapters=1", "novel.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("headings: the lines the rule ^第(1|9|5)章 is found in"),
+            std::string::npos)
+      << run.out;
+  run = RunSplit(dir.path(), {"--heading=^第(1|9|5)章", "--chapters=1", "novel.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(dir.Names(),
+            (std::vector<std::string>{"novel.txt", "novel1.txt", "novel2.txt", "novel3.txt"}));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "novel3.txt").rfind("第9章 标题\r\n", 0), 0u);
+}
+
 TEST(SplitCommandTest, RefusesRulesItCannotFollow) {
   TempDir dir;
   WriteFileBytes(dir.path() / "novel.txt", TwelveChapters());
@@ -285,6 +303,7 @@ TEST(SplitCommandTest, RefusesRulesItCannotFollow) {
   std::string lines;
   for (int i = 0; i < 10001; ++i) lines += "A\n";
   WriteFileBytes(dir.path() / "lines.txt", lines);
+  WriteFileBytes(dir.path() / "letters.txt", "书名\r\n" + std::string(50, 'a') + "\r\n正文\r\n");
   const struct {
     std::vector<std::string> arguments;
     int status;
@@ -303,6 +322,17 @@ TEST(SplitCommandTest, RefusesRulesItCannotFollow) {
       {{"--chapters=1", "plain.txt"}, 1, "请改用 --size 或份数分割"},
       {{"--preview", "--chapters=1", "plain.txt"}, 1, "请改用 --size 或份数分割"},
       {{"--size=1", "lines.txt"}, 1, "按此方式分割会超过 10000 份，无法分割！"},
+      {{"--heading=第(.章", "--chapters=1", "novel.txt"},
+       2,
+       "无效的标题规则“第(.章”：第 5 个字符处，圆括号 ( ) 不成对"},
+      {{"--heading=第[", "--chapters=1", "novel.txt"}, 2, "第 3 个字符处，方括号 [ ] 不成对"},
+      {{"--heading=", "--chapters=1", "novel.txt"}, 2, "第 1 个字符处，规则为空"},
+      {{"--heading=^第", "novel.txt", "2"}, 2, "--heading 要和 --chapters 一起用"},
+      {{"--heading=^第", "--size=2M", "novel.txt"}, 2, "--heading 要和 --chapters 一起用"},
+      {{"--heading=^卷", "--chapters=1", "novel.txt"}, 1, "标题规则在书中没有找到任何一行"},
+      {{"--heading=(a+)+b", "--chapters=1", "letters.txt"},
+       1,
+       "标题规则太复杂，无法判断第 2 行是不是标题，没有写入任何文件。"},
   };
   for (const auto& c : refused) {
     Outcome run{};
@@ -320,7 +350,8 @@ TEST(SplitCommandTest, RefusesRulesItCannotFollow) {
     EXPECT_EQ(run.status, c.status) << c.arguments[0];
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
-  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"lines.txt", "novel.txt", "plain.txt"}));
+  EXPECT_EQ(dir.Names(),
+            (std::vector<std::string>{"letters.txt", "lines.txt", "novel.txt", "plain.txt"}));
 }
 
 // The preview lists the parts a run then writes: their names, the bytes of the book each holds

@@ -2,9 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "split/codec.h"
 #include "split/result_messages.h"
 #include "split/split_tuning.h"
+#include "split/unicode.h"
 #include "split_book_fixture.h"
+#include "test_support.h"
 #include "values/code_page.h"
 
 namespace quorvella {
@@ -379,6 +382,60 @@ TEST_F(SplitEncodingsTest, EveryEncodingCutsAtTheFirstLineBreakAtOrAfterTheShare
       EXPECT_EQ(parts[0], header + bytes.substr(0, cut));
       EXPECT_EQ(parts[1], bytes.substr(cut + 2 * unit));
     }
+  }
+}
+
+}  // namespace
+}  // namespace quorvella
+
+namespace quorvella {
+namespace {
+
+// A two-byte code page's lines decode as the system's converter reads them: every two-byte code
+// in one line, a line with a code the quick table lacks (GB18030's four-byte ones), and as many
+// characters as there is room for.
+TEST(CodecTest, TwoByteCodePagesDecodeAsTheSystemConverts) {
+  for (const Encoding encoding : {Encoding::kGbk, Encoding::kBig5}) {
+    SCOPED_TRACE(EncodingName(encoding));
+    const auto converted = [encoding](const std::string& bytes) {
+      return encoding == Encoding::kBig5 ? Big5ToUtf8(bytes) : ToUtf8(Text::Copy(bytes));
+    };
+    const auto decoded = [encoding](const std::string& bytes, size_t room) {
+      std::u32string characters(room, U'\0');
+      const std::optional<size_t> count =
+          Codec::Of(encoding).Decode(bytes, characters.data(), room);
+      return count ? std::optional(characters.substr(0, *count)) : std::nullopt;
+    };
+    const auto as_utf32 = [](const std::string& utf8) {
+      std::u32string characters(utf8.size(), U'\0');
+      characters.resize(DecodeUtf8(utf8, characters.data(), characters.size()).value());
+      return characters;
+    };
+    std::string every;
+    size_t differ = 0;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+      for (int trail = 0x40; trail <= 0xFE; ++trail) {
+        const std::string code = {static_cast<char>(lead), static_cast<char>(trail), 'a'};
+        const std::optional<std::string> utf8 = converted(code);
+        if (!utf8) continue;
+        every += code;
+        differ += decoded(code, 8) != as_utf32(*utf8) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differ, 0u);
+    ASSERT_GT(every.size(), 50000u);
+    // Big5's converter reads a line of Hong Kong's characters and those only CP950 has as none.
+    if (encoding == Encoding::kGbk) {
+      EXPECT_EQ(decoded(every, every.size()), as_utf32(converted(every).value()));
+    }
+    EXPECT_EQ(decoded(every, 3), decoded(every.substr(0, 6), 8).value().substr(0, 3));
+    EXPECT_EQ(decoded("ab\xff", 8), std::nullopt);
+  }
+  if (testing::HasGb18030()) {
+    const std::string four_byte(FromUtf8("第𠀀章")->view());
+    std::u32string characters(8, U'\0');
+    EXPECT_EQ(Codec::Of(Encoding::kGbk).Decode(four_byte, characters.data(), 8), 3u);
+    EXPECT_EQ(characters.substr(0, 3), U"第𠀀章");
   }
 }
 

@@ -36,7 +36,8 @@ constexpr const char* kProgram = "quorvella-split";
 constexpr const char* kUsage =
     "用法：quorvella-split [--open] [--encoding=编码] [--preview] 电子书 份数\n"
     "  或：quorvella-split [--open] [--encoding=编码] [--preview] --size=大小 电子书\n"
-    "  或：quorvella-split [--open] [--encoding=编码] [--preview] --chapters=N 电子书\n"
+    "  或：quorvella-split [--open] [--encoding=编码] [--preview] [--heading=规则] --chapters=N "
+    "电子书\n"
     "把纯文本电子书在行尾切开：分成“份数”份（1 到 10000），或每份约“大小”字节，\n"
     "或每份 N 章。\n"
     "\n"
@@ -44,6 +45,7 @@ constexpr const char* kUsage =
     "  quorvella-split --size=2M 三国演义.txt       每份 2 MiB 或稍多\n"
     "  quorvella-split --chapters=10 三国演义.txt   每份 10 章\n"
     "  quorvella-split --preview --chapters=1 三国演义.txt   只列出各份，不写文件\n"
+    "  quorvella-split --heading='^第.+卷' --chapters=1 书.txt   每卷一份\n"
     "\n"
     "各份写在电子书旁边：名字是电子书的路径去掉最后 4 个字节，加上份的序号和“.txt”。\n"
     "除最后一份外，每份以电子书编码的“本书使用<Quorvella>分割”开头：按份数分割时紧接\n"
@@ -63,6 +65,10 @@ constexpr const char* kUsage =
     "                       cp950）、utf-8、utf-16le 或 utf-16be\n"
     "  --size=大小          分成每份至少“大小”字节，在行尾切开\n"
     "  --chapters=N         分成每份 N 章\n"
+    "  --heading=规则       自定的标题规则：正则表达式（Perl 语法），在每一行（解码后、\n"
+    "                       不含换行符）中查找；找到它的行（不超过 64 个字，行首空白\n"
+    "                       以外不超过 60 个字）都是标题，不再自动判断。与 --chapters\n"
+    "                       一起用\n"
     "  --preview            显示编码、换行符和每一份（名字、字节范围、大小、第一行或\n"
     "                       章节），不写任何文件\n"
     "  --help               显示本帮助并退出\n"
@@ -100,8 +106,11 @@ class CommandLineSplit {
  public:
   // `shown_folder_before` comes before the folder printed: the current folder, for a book kept
   // relative to it.
-  CommandLineSplit(bool open_folder, Text shown_folder_before)
-      : open_folder_(open_folder), shown_folder_before_(std::move(shown_folder_before)) {}
+  // `heading_rule`: the user's heading rule as typed (UTF-8), empty for the automatic choice.
+  CommandLineSplit(bool open_folder, Text shown_folder_before, std::string heading_rule)
+      : open_folder_(open_folder),
+        shown_folder_before_(std::move(shown_folder_before)),
+        heading_rule_(std::move(heading_rule)) {}
 
   // The exit status for `result`, once it is shown.
   int Show(const SplitResult& result) {
@@ -135,12 +144,15 @@ class CommandLineSplit {
                          : preview.source == FormSource::kMark ? "from its byte-order mark"
                                                                : "from its bytes";
     const char* breaks = preview.has_crlf ? "CRLF" : preview.has_lf ? "LF" : "none";
-    bool printed = PrintLine(stdout, {"encoding: ", EncodingName(preview.form.encoding),
-                                      preview.form.marked ? " with a byte-order mark" : "", " (",
-                                      source, ")"}) &&
-                   PrintLine(stdout, {"line breaks: ", breaks}) &&
-                   (!preview.by_chapters || ShowChapterDecisions(preview.chapters)) &&
-                   PrintLine(stdout, {"parts: ", std::to_string(preview.parts.size())});
+    bool printed =
+        PrintLine(stdout,
+                  {"encoding: ", EncodingName(preview.form.encoding),
+                   preview.form.marked ? " with a byte-order mark" : "", " (", source, ")"}) &&
+        PrintLine(stdout, {"line breaks: ", breaks}) &&
+        (heading_rule_.empty() || PrintLine(stdout, {"headings: the lines the rule ",
+                                                     Shown(heading_rule_), " is found in"})) &&
+        (!preview.by_chapters || ShowChapterDecisions(preview.chapters)) &&
+        PrintLine(stdout, {"parts: ", std::to_string(preview.parts.size())});
     for (const PreviewPart& part : preview.parts) {
       if (!printed) break;
       const Text name = TextRight(part.name, TextLen(part.name) - TextLen(result.folder));
@@ -196,6 +208,7 @@ class CommandLineSplit {
 
   bool open_folder_;
   Text shown_folder_before_;
+  std::string heading_rule_;
 };
 
 int Usage(const std::string& problem) {
@@ -212,15 +225,20 @@ std::string out_of_memory_after;
 }  // namespace
 
 int RunSplitCommand(int argc, char** argv) {
-  static const option kOptions[] = {
-      {"open", no_argument, nullptr, 'o'},       {"encoding", required_argument, nullptr, 'e'},
-      {"size", required_argument, nullptr, 's'}, {"chapters", required_argument, nullptr, 'c'},
-      {"preview", no_argument, nullptr, 'p'},    {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'v'},    {nullptr, 0, nullptr, 0}};
+  static const option kOptions[] = {{"open", no_argument, nullptr, 'o'},
+                                    {"encoding", required_argument, nullptr, 'e'},
+                                    {"size", required_argument, nullptr, 's'},
+                                    {"chapters", required_argument, nullptr, 'c'},
+                                    {"preview", no_argument, nullptr, 'p'},
+                                    {"heading", required_argument, nullptr, 'r'},
+                                    {"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'v'},
+                                    {nullptr, 0, nullptr, 0}};
   bool open_folder = false;
   bool preview = false;
   std::optional<Encoding> encoding;
   std::optional<CutRule> rule;
+  HeadingPattern headings;
   optind = 1;
   opterr = 0;
   // "+": options stop at the first operand, so a COUNT such as "-3" reaches the job as typed;
@@ -256,6 +274,22 @@ int RunSplitCommand(int argc, char** argv) {
       case 'p':
         preview = true;
         break;
+      case 'r': {
+        const std::optional<Text> typed = ArgumentText(optarg);
+        const std::optional<std::string> utf8 = typed ? ToUtf8(*typed) : std::nullopt;
+        PatternProblem problem;
+        const std::optional<HeadingPattern> compiled =
+            utf8 ? HeadingPattern::Compile(*utf8, &problem) : std::nullopt;
+        if (!compiled) {
+          if (!utf8) problem = {1, "不是这个系统能读的文字"};
+          // 无效的标题规则“…”：第 N 个字符处，…
+          return Usage(Said("无效的标题规则“") + ForTerminal(typed.value_or(Text())) +
+                       Said("”：第 ") + std::to_string(problem.character) + Said(" 个字符处，") +
+                       Shown(problem.reason));
+        }
+        headings = *compiled;
+        break;
+      }
       case ':':
         return Usage(Said("选项 ") + argv[optind - 1] + Said(" 需要一个值"));
       case 'h':
@@ -271,6 +305,10 @@ int RunSplitCommand(int argc, char** argv) {
                                  : Said("未知的选项 ") + argv[optind - 1]);
     }
   }
+  if (headings && (!rule || rule->kind != CutRule::Kind::kChapters)) {
+    return Usage(Said("--heading 要和 --chapters 一起用"));
+  }
+  if (rule) rule->headings = headings;
   if (rule && argc - optind != 1) {
     return Usage(Said(argc - optind > 1 ? "用 --size 或 --chapters 时不能再给份数" : "缺少电子书"));
   }
@@ -295,7 +333,8 @@ int RunSplitCommand(int argc, char** argv) {
   }
   request.encoding = encoding;
   CommandLineSplit command(open_folder && !preview,
-                           kept_relative ? CurrentFolder().value_or(Text()) : Text());
+                           kept_relative ? CurrentFolder().value_or(Text()) : Text(),
+                           headings.text());
   return command.Show(preview ? Preview(request) : Split(request));
 }
 

@@ -12,7 +12,7 @@ namespace quorvella {
 namespace {
 
 constexpr size_t kMostLeadingBlanks = 4;
-constexpr size_t kMostLineCharacters = 60;
+constexpr size_t kMostLineCharacters = HeadingRules::kMostLineCharacters;
 constexpr size_t kMostAfterHeading = 30;
 // A longer title (up to the line's bound) makes a heading only as the next of its kind.
 constexpr size_t kMostDecorations = 10;

@@ -73,8 +73,10 @@ struct HeadingLine {
 // decoded, and only that line.
 class HeadingRules {
  public:
+  // A heading has at most this many characters, the blanks before it aside.
+  static constexpr size_t kMostLineCharacters = 60;
   // A line of more bytes than this has more than 60 characters in any encoding, blanks aside.
-  static constexpr size_t kMostLineBytes = (4 + 60) * 4 + 2;
+  static constexpr size_t kMostLineBytes = (4 + kMostLineCharacters) * 4 + 2;
 
   explicit HeadingRules(Encoding encoding);
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "split/double_byte_table.h"
 #include "split/messages.h"
 #include "split/unicode.h"
 #include "values/characters.h"
@@ -136,6 +137,26 @@ int64_t Codec::FindLineFeed(std::string_view bytes, size_t from, int64_t bytes_s
 std::optional<size_t> Codec::Decode(std::string_view line, char32_t* out, size_t room) const {
   if (utf8()) return DecodeUtf8(line, out, room);
   if (unit_ == 2) return DecodeUtf16(line, big_endian_, out, room);
+  // A two-byte code page by the table of its codes, as far as `room` goes; a line with a code
+  // the table lacks (GB18030's four-byte ones, bytes that are no character) as the system's
+  // converter reads it whole.
+  const std::vector<char32_t>& table = DoubleByteTable(encoding_);
+  size_t count = 0;
+  for (size_t at = 0; count < room; ++count) {
+    if (at == line.size()) return count;
+    const auto lead = static_cast<unsigned char>(line[at]);
+    if (lead < 0x80) {
+      out[count] = lead;
+      ++at;
+      continue;
+    }
+    const char32_t character =
+        at + 1 < line.size() ? table[lead << 8 | static_cast<unsigned char>(line[at + 1])] : 0;
+    if (character == 0) break;
+    out[count] = character;
+    at += 2;
+  }
+  if (count == room) return count;
   const std::optional<std::string> utf8 =
       encoding_ == Encoding::kBig5 ? Big5ToUtf8(line) : ToUtf8(Text::Copy(line));
   if (!utf8) return std::nullopt;

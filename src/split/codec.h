@@ -66,8 +66,8 @@ class Codec {
   bool SecondByteAfter(std::string_view bytes, bool second_byte_first) const;
 
   // Up to `room` characters of `line` into `out`: as many as it holds, or `room` when there are
-  // more; nothing when the bytes decoded are not text in the encoding (decoded strictly; GBK
-  // through the system's code page).
+  // more; nothing when the bytes decoded are not text in the encoding (decoded strictly; a
+  // two-byte code page as the system's converter reads it).
   std::optional<size_t> Decode(std::string_view line, char32_t* out, size_t room) const;
   // Whether a book named to be in this encoding is checked whole before it is written (Big5;
   // Unicode texts are checked as they are copied, and GBK, the system's own code page, takes

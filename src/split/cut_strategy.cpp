@@ -68,7 +68,8 @@ class RuleCutter final : public CutStrategy {
           {}, kMostParts);
     }
     plan.read_whole = cuts.read_whole;
-    plan.left_unseen = !cuts.read_whole && (cuts.no_heading || TooMany(cuts));
+    plan.left_unseen =
+        !cuts.read_whole && (cuts.no_heading || TooMany(cuts) || cuts.heading_rule_failed_at > 0);
     plan.refused = RefusalOf(cuts, &plan.names);
     if (!sink && !plan.refused) {
       const HeaderBreak header_break =
@@ -94,8 +95,13 @@ class RuleCutter final : public CutStrategy {
       refused.reason = Refusal::kUnreadableBook;
       return refused;
     }
+    if (cuts.heading_rule_failed_at > 0) {
+      refused.reason = Refusal::kHeadingRuleTooComplex;
+      refused.line = cuts.heading_rule_failed_at;
+      return refused;
+    }
     if (cuts.no_heading) {
-      refused.reason = Refusal::kNoChapter;
+      refused.reason = rule_.headings ? Refusal::kNoRuleHeading : Refusal::kNoChapter;
       return refused;
     }
     if (TooMany(cuts)) {

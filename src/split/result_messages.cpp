@@ -85,6 +85,13 @@ Text RefusedMessage(const SplitResult& result) {
     case Refusal::kNoChapter:
       // 书中没有找到章节标题，无法按章节分割！请改用 --size 或份数分割。
       return Utf8Text("书中没有找到章节标题，无法按章节分割！请改用 --size 或份数分割。");
+    case Refusal::kNoRuleHeading:
+      // 标题规则在书中没有找到任何一行，无法按章节分割！
+      return Utf8Text("标题规则在书中没有找到任何一行，无法按章节分割！");
+    case Refusal::kHeadingRuleTooComplex:
+      // 标题规则太复杂，无法判断第 N 行是不是标题，没有写入任何文件。
+      return Utf8Text("标题规则太复杂，无法判断第 " + std::to_string(refused.line) +
+                      " 行是不是标题，没有写入任何文件。");
     case Refusal::kTooManyParts:
       return TooManyPartsMessage();
     case Refusal::kTooFewFiles:

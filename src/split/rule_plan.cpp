@@ -20,6 +20,8 @@ constexpr size_t kKeptLineBytes = HeadingRules::kMostLineBytes;
 // Lines of text between two headings that still leave them in one run, as a table of contents.
 constexpr int64_t kShortLineBytes = 96;
 constexpr int kMostShortLines = 3;
+// The most characters of a line the user's heading rule is looked for in, blanks included.
+constexpr size_t kMostRuleLineCharacters = HeadingRules::kMostLineCharacters + 4;
 
 // Bytes read at a time, and looked at first for a line break near a size's end (see
 // SplitTuning): even, so that no unit spans two reads.
@@ -66,6 +68,12 @@ RuleCuts Unreadable(size_t parts) {
   return cuts;
 }
 
+RuleCuts RuleFailed(int64_t line) {
+  RuleCuts cuts;
+  cuts.heading_rule_failed_at = line;
+  return cuts;
+}
+
 RuleCuts Stopped() {
   RuleCuts cuts;
   cuts.stopped = true;
@@ -104,10 +112,11 @@ RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
 // chapters.
 class ChapterCollector {
  public:
-  ChapterCollector(Encoding encoding, int64_t per_part, const RulePartFound& found,
-                   size_t most_parts)
+  ChapterCollector(Encoding encoding, int64_t per_part, const HeadingPattern& headings,
+                   const RulePartFound& found, size_t most_parts)
       : rules_(encoding),
         encoding_(encoding),
+        headings_(headings),
         per_part_(per_part),
         most_parts_(most_parts),
         found_(found),
@@ -120,6 +129,10 @@ class ChapterCollector {
     ++line_number_;
     if (length > static_cast<int64_t>(kKeptLineBytes)) {
       NotHeading(length);
+      return;
+    }
+    if (headings_) {
+      LineByTheUsersRule(start, first_bytes);
       return;
     }
     // A volume line keeps its chapter across blank lines; whether only blank lines stand
@@ -162,6 +175,8 @@ class ChapterCollector {
   }
 
   const ChapterReport& report() const { return choice_.report(); }
+  // The line (from 1) that the user's rule could not tell a heading or not; 0 when none.
+  int64_t rule_failed_at() const { return rule_failed_at_; }
   // A part past the most asked for has begun.
   bool too_many() const { return parts_ >= most_parts_; }
   size_t parts() const { return parts_; }
@@ -192,6 +207,27 @@ class ChapterCollector {
     return read;
   }
 
+  // A line the user's rule decides: a heading when the rule is found in it, at most
+  // kMostRuleLineCharacters characters long and HeadingRules::kMostLineCharacters after the
+  // blanks it begins with. Only as many characters as that are decoded.
+  void LineByTheUsersRule(int32_t start, std::string_view bytes) {
+    std::array<char32_t, kMostRuleLineCharacters + 2> characters;  // and a CR, and one more
+    const std::optional<size_t> count =
+        Codec::Of(encoding_).Decode(bytes, characters.data(), characters.size());
+    if (!count) return;  // no text in the encoding: no heading
+    std::u32string_view line(characters.data(), *count);
+    if (!line.empty() && line.back() == U'\r') line.remove_suffix(1);
+    if (line.size() > kMostRuleLineCharacters) return;
+    const size_t blanks = std::min(line.find_first_not_of(U" \t\u3000"), line.size());
+    if (line.size() - blanks > HeadingRules::kMostLineCharacters) return;
+    const std::optional<bool> found = headings_.FoundIn(line);
+    if (!found) {
+      rule_failed_at_ = line_number_;
+    } else if (*found) {
+      Chapter(start, LineText(bytes, encoding_).value_or(""));
+    }
+  }
+
   // A line of `length` bytes that is no heading: text, unless it is one of a few short lines
   // (a table of contents may give each heading its title on lines of their own).
   void NotHeading(int64_t length) {
@@ -220,6 +256,8 @@ class ChapterCollector {
 
   HeadingRules rules_;
   Encoding encoding_;
+  const HeadingPattern& headings_;
+  int64_t rule_failed_at_ = 0;
   int64_t per_part_;
   size_t most_parts_;
   const RulePartFound& found_;
@@ -235,10 +273,10 @@ class ChapterCollector {
   size_t next_recent_ = 0;
 };
 
-RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_part,
+RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, const CutRule& rule,
                        const RulePartFound& found, const ChunkSink& seen, size_t most_parts) {
   const int unit = UnitSize(encoding);
-  ChapterCollector collector(encoding, per_part, found, most_parts);
+  ChapterCollector collector(encoding, rule.amount, rule.headings, found, most_parts);
   const int64_t block_size = Block();
   std::string block(static_cast<size_t>(std::min<int64_t>(block_size, text.size())), '\0');
   std::string carried;  // the first bytes of a line begun in an earlier block
@@ -275,6 +313,7 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
         cuts.chapters = collector.report();
         return cuts;
       }
+      if (collector.rule_failed_at() > 0) return RuleFailed(collector.rule_failed_at());
     }
     second_byte_first = codec.SecondByteAfter(bytes, second_byte_first);
     // The line still open at the block's end.
@@ -287,6 +326,7 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, int64_t per_p
   }
   if (line_start < text.size()) {
     collector.Line(static_cast<int32_t>(line_start), carried, text.size() - line_start);
+    if (collector.rule_failed_at() > 0) return RuleFailed(collector.rule_failed_at());
   }
 
   RuleCuts cuts;
@@ -305,7 +345,7 @@ RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& ru
   if (rule.kind == CutRule::Kind::kSize) {
     return CutBySize(text, encoding, rule.amount, found, most_parts);
   }
-  return CutByChapters(text, encoding, rule.amount, found, seen, most_parts);
+  return CutByChapters(text, encoding, rule, found, seen, most_parts);
 }
 
 HeaderBreak FirstLineBreak(const SharedBytes& text, Encoding encoding) {

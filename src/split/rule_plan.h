@@ -9,6 +9,7 @@
 
 #include "split/book_encoding.h"
 #include "split/chapter_choice.h"
+#include "split/heading_pattern.h"
 #include "values/storage.h"
 
 namespace quorvella {
@@ -18,6 +19,9 @@ struct CutRule {
   enum class Kind { kSize, kChapters };
   Kind kind = Kind::kSize;
   int64_t amount = 0;  // bytes of text per part at least, or chapters per part
+  // By chapters: the user's own rule for headings, in place of the automatic choice (when it
+  // holds one).
+  HeadingPattern headings = HeadingPattern();
 };
 
 // A part as a rule cuts it: bytes [from, to) of the book's text (after any mark), and the
@@ -43,6 +47,9 @@ struct RuleCuts {
   // More parts than the most asked for: `parts` is that most plus one, and the text was read
   // only as far as needed to be sure.
   bool too_many = false;
+  // The user's heading rule could not tell whether this line (from 1) is a heading: matching it
+  // grew too complex. Nothing was cut.
+  int64_t heading_rule_failed_at = 0;
   ChapterReport chapters;  // what cutting by chapters decided besides its cuts
 };
 
@@ -51,7 +58,8 @@ struct RuleCuts {
 // size: a line longer than that makes a longer part, and no line is ever cut. By chapters, a
 // part begins at every amount-th chapter after the first (a volume line directly before its
 // heading, blank lines between allowed, goes with it); whatever comes before the first chapter
-// goes with the first part. Which heading-like lines begin chapters is ChapterChoice's to say. The
+// goes with the first part. Which heading-like lines begin chapters is ChapterChoice's to say
+// (or, with the user's rule, every line of at most 64 characters it is found in). The
 // parts join to the whole text. The book is read once, a piece at a time, and only the part being
 // looked for is held. Cutting by chapters reads the whole text: each piece read is shown to `seen`,
 // when given, before any part found in it; it stops when `seen` returns false. Either stops as

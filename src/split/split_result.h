@@ -24,8 +24,11 @@ enum class Refusal {
   kMarkContradicts,  // the book's mark names `marked`, not the `chosen` encoding
   kNotValid,         // the book is not valid in the `chosen` encoding
   kNoChapter,        // cutting by chapters found no heading
-  kTooManyParts,     // the rule would make more than 10000 parts
-  kTooFewFiles,      // the process may open no more files: its limit is `open_file_limit`
+  kNoRuleHeading,    // the user's heading rule was found in no line
+  // The user's heading rule grew too complex to tell whether line `line` is a heading.
+  kHeadingRuleTooComplex,
+  kTooManyParts,  // the rule would make more than 10000 parts
+  kTooFewFiles,   // the process may open no more files: its limit is `open_file_limit`
 };
 
 struct Refused {
@@ -35,6 +38,7 @@ struct Refused {
   Encoding marked = Encoding::kGbk;  // kMarkContradicts
   Encoding chosen = Encoding::kGbk;  // kMarkContradicts, kNotValid
   int64_t open_file_limit = 0;       // kTooFewFiles
+  int64_t line = 0;                  // kHeadingRuleTooComplex: from 1
 };
 
 // How a split (or its preview) ended.

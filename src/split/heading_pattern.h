@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvella {
+
+// Why a heading rule cannot be read: where (the character, from 1, at which reading it stopped)
+// and what is wrong there, in Chinese.
+struct PatternProblem {
+  size_t character = 0;
+  std::string reason;  // UTF-8
+};
+
+// A rule of the user's own for chapter headings: a regular expression in Perl's syntax, looked
+// for anywhere in a line of the book decoded to Unicode (without its line break), the same in
+// every encoding. Every line it is found in is a heading. Copies share the compiled rule, which
+// may be matched from several threads at once.
+class HeadingPattern {
+ public:
+  // No rule: the automatic choice of headings.
+  HeadingPattern() = default;
+
+  // The rule `utf8` compiled; nothing, with `*problem` said, when it is no regular expression.
+  static std::optional<HeadingPattern> Compile(std::string_view utf8, PatternProblem* problem);
+
+  // Whether the rule is found in `line`; nothing when matching it grew too complex to finish
+  // (a rule such as (a+)+b on a long line).
+  std::optional<bool> FoundIn(std::u32string_view line) const;
+  // The rule as typed (UTF-8).
+  const std::string& text() const { return text_; }
+  // Whether it holds a rule.
+  explicit operator bool() const { return compiled_ != nullptr; }
+
+ private:
+  struct Compiled;
+  HeadingPattern(std::string text, std::shared_ptr<const Compiled> compiled)
+      : text_(std::move(text)), compiled_(std::move(compiled)) {}
+
+  std::string text_;
+  std::shared_ptr<const Compiled> compiled_;
+};
+
+}  // namespace quorvella
