@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh cmake make g++-mingw-w64-x86-64-posix mingw-w64-tools icoutils zip nsis \
-  libboost-dev
+  libboost1.81-dev
 dir=${1:-build-windows}
 shift || true
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \

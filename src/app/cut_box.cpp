@@ -11,7 +11,8 @@ namespace quorvella {
 namespace {
 
 constexpr std::string_view kEvery = "每";
-constexpr std::string_view kChapterWords[] = {"章", "回", "节", "節"};
+// Every kind the chapter rules count in, simplified and traditional.
+constexpr std::string_view kChapterWords[] = {"章", "回", "节", "節", "集", "篇", "话", "話", "幕"};
 constexpr std::string_view kBlanks[] = {" ", "\t", "\u3000"};
 
 // `text` without the blanks around it.
