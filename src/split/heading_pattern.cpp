@@ -127,7 +127,8 @@ std::optional<bool> HeadingPattern::FoundIn(std::u32string_view line) const {
   thread_local std::wstring wide;  // kept: most lines are looked at once, and briefly
   Wide(line, &wide);
   try {
-    return boost::regex_search(wide.data(), wide.data() + wide.size(), compiled_->regex);
+    return boost::regex_search(wide.data(), wide.data() + wide.size(), compiled_->regex,
+                               boost::regex_constants::match_any);
   } catch (const std::runtime_error&) {
     return std::nullopt;
   }
