@@ -435,6 +435,7 @@ struct ShapeCase {
   size_t out_of_sequence = 0;
   size_t repeated = 0;
   size_t sentences = 0;
+  size_t sections = 0;
 };
 
 // A paragraph of a chapter's text: longer than a table of contents' title lines.
@@ -609,6 +610,15 @@ const ShapeCase kShapeCases[] = {
      0,
      0,
      1},
+    {"a story's own preface and afterword inside a collection's chapters, the book's after them",
+     {"序", kBody, "第一篇 甲", kBody, "序", kBody, "第二篇 乙", kBody, "後記", kBody, "第三篇 丙",
+      kBody, "後記", kBody},
+     {3, 7, 11, 13},
+     {},
+     0,
+     0,
+     0,
+     2},
     {"two chapters the book numbered the same",
      {"第八十五回 甲", kBody, "第八十六回 念親情孝女揮淚眼", kBody, "第八十六回 因舊事遊戲仿楚詞",
       kBody, "第八十八回 丙", kBody},
@@ -654,6 +664,7 @@ TEST(CutByChaptersTest, BooksOfRealShapesAreCutAtTheirChaptersOnly) {
         EXPECT_EQ(report.out_of_sequence, shape.out_of_sequence);
         EXPECT_EQ(report.repeated, shape.repeated);
         EXPECT_EQ(report.sentences, shape.sentences);
+        EXPECT_EQ(report.sections, shape.sections);
       }
     }
   }

@@ -184,16 +184,21 @@ class CommandLineSplit {
           stdout, {"  ... and ", std::to_string(report.contents_found - report.contents.size()),
                    " more tables of contents, not cut at"});
     }
-    const size_t skipped = report.out_of_sequence + report.repeated + report.sentences;
+    const size_t skipped =
+        report.out_of_sequence + report.repeated + report.sentences + report.sections;
     if (!printed || skipped == 0) return printed;
     printed = PrintLine(stdout, {"not cut at: ", std::to_string(skipped), " heading-like lines (",
                                  std::to_string(report.out_of_sequence), " out of sequence, ",
                                  std::to_string(report.repeated), " repeated, ",
-                                 std::to_string(report.sentences), " sentences)"});
+                                 std::to_string(report.sentences), " sentences",
+                                 report.sections > 0 ? ", " + std::to_string(report.sections) +
+                                                           " sections of a chapter)"
+                                                     : std::string(")")});
     for (const SkippedHeading& line : report.first_skipped) {
       if (!printed) break;
       const char* why = line.why == NotCut::kOutOfSequence ? "out of sequence"
                         : line.why == NotCut::kRepeated    ? "repeated"
+                        : line.why == NotCut::kSection     ? "a section of its chapter"
                                                            : "a sentence";
       printed = PrintLine(
           stdout, {"  line ", std::to_string(line.line), " (", why, "): ", Shown(line.text)});

@@ -111,6 +111,7 @@ void ChapterChoice::Finish() {
   }
   Release(run_);
   ResolvePending(nullptr);
+  ResolveMatter(nullptr);
 }
 
 void ChapterChoice::DecideFirstStretch() {
@@ -262,6 +263,7 @@ void ChapterChoice::ContentsFound(const std::vector<HeadingCandidate>& run,
     report_.contents.push_back({run.front().line, run.back().line, run.size()});
   }
   ResolvePending(nullptr);
+  ResolveMatter(nullptr);
   last_number_.clear();
   last_heading_.clear();
   numbering_again_ = true;
@@ -273,6 +275,7 @@ void ChapterChoice::ContentsFound(const std::vector<HeadingCandidate>& run,
 }
 
 void ChapterChoice::Sequence(HeadingCandidate candidate) {
+  ResolveMatter(&candidate);
   const HeadingLine& heading = candidate.heading;
   if (heading.only_next) {
     ResolvePending(&candidate);
@@ -292,6 +295,10 @@ void ChapterChoice::Sequence(HeadingCandidate candidate) {
   }
   if (!Numbered(heading)) {  // a word, or a number the rules could not read
     ResolvePending(nullptr);
+    if (heading.matter && !last_number_.empty()) {
+      matter_ = std::move(candidate);
+      return;
+    }
     Accept(candidate);
     if (heading.series == 0) numbering_again_ = true;
     return;
@@ -355,6 +362,23 @@ void ChapterChoice::ResolvePending(const HeadingCandidate* next) {
   } else {
     Skip(pending, NotCut::kOutOfSequence);
   }
+}
+
+void ChapterChoice::ResolveMatter(const HeadingCandidate* next) {
+  if (!matter_) return;
+  HeadingCandidate matter = std::move(*matter_);
+  matter_.reset();
+  if (next && Numbered(next->heading)) {
+    const auto last = last_number_.find(next->heading.series);
+    if (last != last_number_.end() && next->heading.number > last->second &&
+        next->heading.number - last->second <= kSmallJump) {
+      ++report_.sections;
+      Skipped(matter.line, matter.text, NotCut::kSection);
+      return;
+    }
+  }
+  Accept(matter);
+  numbering_again_ = true;
 }
 
 void ChapterChoice::Accept(const HeadingCandidate& candidate) {

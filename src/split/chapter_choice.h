@@ -30,6 +30,7 @@ enum class NotCut {
   kOutOfSequence,  // its number does not go on from the chapter before it
   kRepeated,       // its number is the chapter's before it
   kSentence,       // it goes on as a sentence
+  kSection,        // front or back matter inside a chapter: a section of it
 };
 
 struct SkippedHeading {
@@ -55,6 +56,7 @@ struct ChapterReport {
   size_t out_of_sequence = 0;
   size_t repeated = 0;
   size_t sentences = 0;
+  size_t sections = 0;
   std::vector<SkippedHeading> first_skipped;  // the first few, in the book's order
   std::string prefix;                         // a prefix the headings carry (UTF-8), if any
 };
@@ -79,7 +81,10 @@ using ChapterFound = std::function<void(int32_t cut_at, const std::string& headi
 //    that repeats the last number is text, unless its title is another (the book numbered two
 //    chapters the same); one that jumps elsewhere is text unless the heading after it goes on
 //    from it (a new numbering: a second book in one file). A heading that reads as one only in
-//    sequence (HeadingLine::only_next) is a chapter only as the next of its kind.
+//    sequence (HeadingLine::only_next) is a chapter only as the next of its kind. Front or back
+//    matter (序, 后记 …) after a chapter, followed by the next chapter of that chapter's kind, is
+//    a section of its chapter (a story's preface in a collection); before the first chapter and
+//    after the last it is a chapter.
 // Only the first stretch, and a run that may be a table of contents (up to a bound), are held
 // before they are decided: the rest is decided one heading behind the book's reading.
 class ChapterChoice {
@@ -122,6 +127,7 @@ class ChapterChoice {
   void ContentsFound(const std::vector<HeadingCandidate>& run, HeadingCandidate* body_start);
   void Sequence(HeadingCandidate candidate);
   void ResolvePending(const HeadingCandidate* next);
+  void ResolveMatter(const HeadingCandidate* next);
   void Accept(const HeadingCandidate& candidate);
   void Skip(const HeadingCandidate& candidate, NotCut why);
   void Skipped(int64_t line, std::string text, NotCut why);
@@ -144,6 +150,9 @@ class ChapterChoice {
   // A heading out of sequence, waiting for the next to say whether a new numbering begins.
   std::optional<HeadingCandidate> pending_;
   bool pending_first_ = false;  // it is its kind's first, and a chapter unless one below follows
+  // Front or back matter after a chapter, waiting for the next heading to say whether it stands
+  // inside a chapter.
+  std::optional<HeadingCandidate> matter_;
   int32_t last_cut_ = -1;
 };
 

@@ -37,6 +37,9 @@ constexpr std::u32string_view kVolumeKinds = U"卷部";
 constexpr std::array<std::u32string_view, 12> kWords = {U"序章", U"楔子", U"引子", U"序言",
                                                         U"前言", U"后记", U"尾声", U"终章",
                                                         U"番外", U"後記", U"尾聲", U"終章"};
+// Front and back matter: inside a chapter, a section of it (a story's own preface).
+constexpr std::array<std::u32string_view, 8> kMatterWords = {U"序",   U"自序", U"序言", U"前言",
+                                                             U"引言", U"跋",   U"后记", U"後記"};
 // Headings only as a whole line: as a word they begin sentences too.
 constexpr std::array<std::u32string_view, 4> kWholeLineWords = {U"序", U"自序", U"引言", U"跋"};
 // Latin words, with the series they count in: Chapter 12, chapter.001, CHAPTER XII, No.11; a
@@ -307,6 +310,13 @@ HeadingLine ReadNumbered(std::u32string_view line) {
   return only_next ? OnlyNext(heading) : heading;
 }
 
+// `heading`, marked as front or back matter when `word` is such.
+HeadingLine AsMatter(HeadingLine heading, std::u32string_view word) {
+  heading.matter = heading.kind != HeadingKind::kNone &&
+                   std::find(kMatterWords.begin(), kMatterWords.end(), word) != kMatterWords.end();
+  return heading;
+}
+
 HeadingLine ReadCharacters(std::u32string_view line) {
   if (line.starts_with(U'第')) return ReadNumbered(line);
   // 卷 and a number: a volume.
@@ -334,7 +344,7 @@ HeadingLine ReadCharacters(std::u32string_view line) {
     return Titled(HeadingKind::kVolume, kVolumeWord, static_cast<int64_t>(place) + 1, rest);
   }
   for (std::u32string_view word : kWholeLineWords) {
-    if (line == word) return Titled(HeadingKind::kChapter, 0, -1, {});
+    if (line == word) return AsMatter(Titled(HeadingKind::kChapter, 0, -1, {}), word);
   }
   for (std::u32string_view word : kWords) {
     if (!line.starts_with(word)) continue;
@@ -342,11 +352,13 @@ HeadingLine ReadCharacters(std::u32string_view line) {
     // The word's own number: 番外一, 番外之二.
     size_t numbered = rest.starts_with(U'之') ? 1 : 0;
     if (SkipNumerals(rest, &numbered)) rest.remove_prefix(numbered);
-    if (rest.empty()) return Titled(HeadingKind::kChapter, 0, -1, rest);
+    if (rest.empty()) return AsMatter(Titled(HeadingKind::kChapter, 0, -1, rest), word);
     if (IsBlank(rest.front()) || rest.front() == U':' || rest.front() == U'：') {
-      return Titled(HeadingKind::kChapter, 0, -1, rest.substr(1));
+      return AsMatter(Titled(HeadingKind::kChapter, 0, -1, rest.substr(1)), word);
     }
-    if (Among(rest.front(), kOpeners)) return Titled(HeadingKind::kChapter, 0, -1, rest);
+    if (Among(rest.front(), kOpeners)) {
+      return AsMatter(Titled(HeadingKind::kChapter, 0, -1, rest), word);
+    }
     return {};
   }
   for (const LatinWord& latin : kLatinWords) {

@@ -42,6 +42,9 @@ struct HeadingLine {
   // (第四回中…, 第六回合…): it is a chapter heading only where its number is the next of its
   // kind (第一百十八回合歡樓). Set with `sentence`; kind is kNone, series and number are read.
   bool only_next = false;
+  // A word heading for front or back matter (序, 自序, 序言, 前言, 引言, 跋, 后记): inside a
+  // chapter it is a section of that chapter.
+  bool matter = false;
   // The bytes of the word before the heading and its blank (正文 第一回 …), when there is one.
   std::string prefix;
 };
