@@ -27,7 +27,6 @@ static_assert(kMostLineBytes == (kMostLeadingBlanks + kMostLineCharacters) * 4 +
 static_assert(kMostLineBytes == HeadingRules::kMostLineBytes);
 
 constexpr char32_t kIdeographicSpace = U'\u3000';
-constexpr char32_t kOtherCharacter = U'\uFFFD';  // one the rules do not name
 // Simplified and traditional forms alike: a book in any encoding may be in either script.
 constexpr std::u32string_view kNumerals =
     U"〇○零一二两三四五六七八九十百千万廿卅卌壹贰叁肆伍陆柒捌玖拾佰仟兩萬貳參陸";
@@ -442,30 +441,6 @@ HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
     ForEachKey(blank,
                [&](uint16_t key) { blank_size_by_key_[key] = static_cast<uint8_t>(blank.size()); });
   }
-  if (Codec::Of(encoding).two_byte_code_page()) {
-    code_page_characters_.assign(size_t{1} << 16, u'\0');
-    // The code page's codes of every character the rules name: only these need be known to
-    // tell a heading, without converting each line that may be one.
-    std::u32string named = U"第之\u3000：";
-    named.append(kNumerals).append(kChapterKinds).append(kVolumeKinds);
-    for (char32_t digit = U'\uFF10'; digit <= U'\uFF19'; ++digit) named.push_back(digit);
-    for (const Guard& guard : kGuards) named += guard.not_before;
-    for (std::u32string_view word : kWords) named += word;
-    for (std::u32string_view word : kWholeLineWords) named += word;
-    named.append(kClauseStarts).append(kFullStops).append(kOtherStops).append(kCommas);
-    named.append(kOpeners).append(kClosers).append(kOrnaments).append(kAfterOrnaments);
-    named.append(kRangeMarks);
-    for (std::u32string_view title : kEndTitles) named += title;
-    for (std::u32string_view volume : kPlacedVolumes) named += volume;
-    for (char32_t c : named) {
-      const std::string bytes = Encoded(EncodeUtf8(std::u32string_view(&c, 1)), encoding);
-      if (bytes.size() == 2) {
-        code_page_characters_[static_cast<size_t>(static_cast<unsigned char>(bytes[0]) << 8 |
-                                                  static_cast<unsigned char>(bytes[1]))] =
-            static_cast<char16_t>(c);
-      }
-    }
-  }
 }
 
 namespace {
@@ -535,31 +510,9 @@ bool HeadingRules::IsBlankLine(std::string_view line) const {
 
 std::optional<std::u32string_view> HeadingRules::RuleCharacters(std::string_view line, size_t most,
                                                                 char32_t* out) const {
-  if (!Codec::Of(encoding_).two_byte_code_page()) {
-    const std::optional<size_t> count = Codec::Of(encoding_).Decode(line, out, most + 1);
-    if (!count) return std::nullopt;
-    return std::u32string_view(out, *count);
-  }
-  size_t count = 0;
-  for (size_t at = 0; at < line.size() && count <= most; ++count) {
-    const auto lead = static_cast<unsigned char>(line[at]);
-    if (lead < 0x80) {
-      out[count] = lead;
-      ++at;
-      continue;
-    }
-    if (at + 1 >= line.size()) return std::nullopt;
-    const auto trail = static_cast<unsigned char>(line[at + 1]);
-    if (trail >= '0' && trail <= '9') {  // one of GB18030's four-byte characters
-      out[count] = kOtherCharacter;
-      at += 4;
-      continue;
-    }
-    const char16_t known = code_page_characters_[static_cast<size_t>(lead << 8 | trail)];
-    out[count] = known != 0 ? known : kOtherCharacter;
-    at += 2;
-  }
-  return std::u32string_view(out, count);
+  const std::optional<size_t> count = Codec::Of(encoding_).Decode(line, out, most + 1);
+  if (!count) return std::nullopt;
+  return std::u32string_view(out, *count);
 }
 
 HeadingLine HeadingRules::Read(std::string_view line) const {

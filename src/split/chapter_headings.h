@@ -115,8 +115,8 @@ class HeadingRules {
   // The bytes of the blank the line begins with; 0 when it begins with none.
   size_t BlankAt(std::string_view line) const;
   // The line's characters as far as the rules need them, put in `out` (room for `most` + 1):
-  // at most `most`, or `most` + 1 when there are more. A GBK character the rules do not name
-  // is U+FFFD. Nothing when the characters decoded are not text in the encoding.
+  // at most `most`, or `most` + 1 when there are more, decoded by the codec. Nothing when the
+  // characters decoded are not text in the encoding.
   std::optional<std::u32string_view> RuleCharacters(std::string_view line, size_t most,
                                                     char32_t* out) const;
   // The line read without looking for a prefix.
@@ -149,8 +149,6 @@ class HeadingRules {
   std::bitset<1 << 16> whole_start_;              // and those that are a whole start (第 in GBK)
   // By key: the size of the blank a line that begins with it may begin with, or 0.
   std::vector<uint8_t> blank_size_by_key_;
-  // GBK: the rules' characters by their two bytes (lead << 8 | trail), 0 for the others.
-  std::vector<char16_t> code_page_characters_;
   std::vector<std::string> starts_;  // what every heading begins with, in the encoding
   bool any_prefix_ = false;
   std::vector<std::string> prefixes_;
