@@ -436,6 +436,7 @@ struct ShapeCase {
   size_t repeated = 0;
   size_t sentences = 0;
   size_t sections = 0;
+  size_t markers = 0;
 };
 
 // A paragraph of a chapter's text: longer than a table of contents' title lines.
@@ -619,6 +620,16 @@ const ShapeCase kShapeCases[] = {
      0,
      0,
      2},
+    {"a site's page markers numbered through the book between its titled chapters",
+     {"第1節", "第一回 甲", kBody, "第2節", kBody, "第3節", kBody, "第二回 乙", kBody, "第4節",
+      kBody, "第三回 丙", kBody},
+     {8, 12},
+     {},
+     0,
+     0,
+     0,
+     0,
+     4},
     {"two chapters the book numbered the same",
      {"第八十五回 甲", kBody, "第八十六回 念親情孝女揮淚眼", kBody, "第八十六回 因舊事遊戲仿楚詞",
       kBody, "第八十八回 丙", kBody},
@@ -665,6 +676,7 @@ TEST(CutByChaptersTest, BooksOfRealShapesAreCutAtTheirChaptersOnly) {
         EXPECT_EQ(report.repeated, shape.repeated);
         EXPECT_EQ(report.sentences, shape.sentences);
         EXPECT_EQ(report.sections, shape.sections);
+        EXPECT_EQ(report.markers, shape.markers);
       }
     }
   }

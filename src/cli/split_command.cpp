@@ -184,21 +184,26 @@ class CommandLineSplit {
           stdout, {"  ... and ", std::to_string(report.contents_found - report.contents.size()),
                    " more tables of contents, not cut at"});
     }
-    const size_t skipped =
-        report.out_of_sequence + report.repeated + report.sentences + report.sections;
+    const size_t skipped = report.out_of_sequence + report.repeated + report.sentences +
+                           report.sections + report.markers;
     if (!printed || skipped == 0) return printed;
-    printed = PrintLine(stdout, {"not cut at: ", std::to_string(skipped), " heading-like lines (",
-                                 std::to_string(report.out_of_sequence), " out of sequence, ",
-                                 std::to_string(report.repeated), " repeated, ",
-                                 std::to_string(report.sentences), " sentences",
-                                 report.sections > 0 ? ", " + std::to_string(report.sections) +
-                                                           " sections of a chapter)"
-                                                     : std::string(")")});
+    printed = PrintLine(
+        stdout,
+        {"not cut at: ", std::to_string(skipped), " heading-like lines (",
+         std::to_string(report.out_of_sequence), " out of sequence, ",
+         std::to_string(report.repeated), " repeated, ", std::to_string(report.sentences),
+         " sentences",
+         report.sections > 0 ? ", " + std::to_string(report.sections) + " sections of a chapter"
+                             : std::string(),
+         report.markers > 0
+             ? ", " + std::to_string(report.markers) + " markers of an untitled series)"
+             : std::string(")")});
     for (const SkippedHeading& line : report.first_skipped) {
       if (!printed) break;
       const char* why = line.why == NotCut::kOutOfSequence ? "out of sequence"
                         : line.why == NotCut::kRepeated    ? "repeated"
                         : line.why == NotCut::kSection     ? "a section of its chapter"
+                        : line.why == NotCut::kMarker      ? "a marker of an untitled series"
                                                            : "a sentence";
       printed = PrintLine(
           stdout, {"  line ", std::to_string(line.line), " (", why, "): ", Shown(line.text)});

@@ -57,6 +57,51 @@ bool IsSectionMark(std::u32string_view title) {
   return at > 1 && at < title.size() && (title[at] == U')' || title[at] == U'）');
 }
 
+// Whether a heading's line has a title after its number and kind (marks alone are none).
+bool HasTitle(const std::string& line) {
+  std::u32string title = TitleStart(line);
+  while (!title.empty() && std::u32string_view(U"：:、.．-—()（）").find(title.front()) !=
+                               std::u32string_view::npos) {
+    title.erase(0, 1);
+  }
+  return !title.empty();
+}
+
+// The series of a book's first stretch that number headings without titles, where another
+// numbers them with titles: at least kMarkersAtLeast of each, the one with titles nearly always,
+// the other at most a quarter of the time, and at least as often as the one with titles (page
+// markers come more often than chapters; a few untitled parts or acts are a level above or a
+// play's, and stay chapters).
+std::vector<char32_t> MarkerSeries(const std::vector<HeadingCandidate>& stretch) {
+  constexpr size_t kMarkersAtLeast = 3;
+  struct Count {
+    size_t headings = 0;
+    size_t titled = 0;
+  };
+  std::map<char32_t, Count> by_series;
+  for (const HeadingCandidate& candidate : stretch) {
+    if (!Numbered(candidate.heading) || candidate.heading.only_next) continue;
+    Count& count = by_series[candidate.heading.series];
+    ++count.headings;
+    count.titled += HasTitle(candidate.text) ? 1 : 0;
+  }
+  size_t most_titled = 0;  // the headings of the largest series with titles
+  for (const auto& [series, count] : by_series) {
+    if (count.headings >= kMarkersAtLeast && count.titled * 10 >= count.headings * 9) {
+      most_titled = std::max(most_titled, count.headings);
+    }
+  }
+  std::vector<char32_t> markers;
+  if (most_titled == 0) return markers;
+  for (const auto& [series, count] : by_series) {
+    if (count.headings >= std::max(kMarkersAtLeast, most_titled) &&
+        count.titled * 4 <= count.headings) {
+      markers.push_back(series);
+    }
+  }
+  return markers;
+}
+
 // Whether two headings name the same chapter: the same kind and number, or the same word.
 bool SameChapter(const HeadingCandidate& a, const HeadingCandidate& b) {
   if (Numbered(a.heading) && Numbered(b.heading)) {
@@ -82,6 +127,13 @@ void ChapterChoice::Candidate(HeadingCandidate candidate) {
   const std::string& prefix = candidate.heading.prefix;
   if (!prefix.empty() && std::find(prefixes_.begin(), prefixes_.end(), prefix) == prefixes_.end()) {
     candidate.heading.only_next = true;
+  }
+  if (Numbered(candidate.heading) && !candidate.heading.only_next &&
+      std::find(marker_series_.begin(), marker_series_.end(), candidate.heading.series) !=
+          marker_series_.end()) {
+    ++report_.markers;
+    Skipped(candidate.line, candidate.text, NotCut::kMarker);
+    return;
   }
   if (volumes_are_chapters_ && candidate.heading.kind == HeadingKind::kVolume &&
       candidate.heading.series == kVolumeSeries) {
@@ -156,6 +208,7 @@ void ChapterChoice::DecideFirstStretch() {
     return c.heading.kind == HeadingKind::kVolume && c.heading.series == kVolumeSeries;
   });
   volumes_are_chapters_ = !numbered_chapters && volumes;
+  marker_series_ = MarkerSeries(kept);
   for (HeadingCandidate& candidate : kept) Candidate(std::move(candidate));
 }
 

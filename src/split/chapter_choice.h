@@ -31,6 +31,7 @@ enum class NotCut {
   kRepeated,       // its number is the chapter's before it
   kSentence,       // it goes on as a sentence
   kSection,        // front or back matter inside a chapter: a section of it
+  kMarker,         // of a series without titles beside one with titles (a site's page markers)
 };
 
 struct SkippedHeading {
@@ -57,6 +58,7 @@ struct ChapterReport {
   size_t repeated = 0;
   size_t sentences = 0;
   size_t sections = 0;
+  size_t markers = 0;
   std::vector<SkippedHeading> first_skipped;  // the first few, in the book's order
   std::string prefix;                         // a prefix the headings carry (UTF-8), if any
 };
@@ -68,7 +70,9 @@ using ChapterFound = std::function<void(int32_t cut_at, const std::string& headi
 //  - From the book's first stretch (the first MiB): which prefixes its headings carry (a prefix
 //    that at least 3 of them, and a quarter, carry; in such a book a heading after another
 //    prefix is one only as the next of its kind), and whether 卷 numbers its chapters (when
-//    no chapter heading is numbered there).
+//    no chapter heading is numbered there), and which series are no chapters: where one kind
+//    numbers headings with titles (第一回 宴桃园) and another without (第2节, a site's page
+//    markers between them), each at least 3 times, the kind without titles is not cut at.
 //  - A table of contents is a run of at least 3 headings (or two chapters of a kind in order)
 //    with nothing but blank lines, or a few short lines (their titles), between them, followed
 //    by a heading that begins the run again (the same number and kind, or the same word, as one
@@ -138,7 +142,8 @@ class ChapterChoice {
   bool stretch_decided_ = false;
   std::vector<HeadingCandidate> stretch_;
   bool volumes_are_chapters_ = false;
-  std::vector<std::string> prefixes_;  // the prefixes the book's headings carry
+  std::vector<std::string> prefixes_;    // the prefixes the book's headings carry
+  std::vector<char32_t> marker_series_;  // series not cut at: markers beside titled chapters
 
   std::vector<HeadingCandidate> run_;       // headings with nothing but blank lines between
   std::vector<HeadingCandidate> held_run_;  // a run that may be a table of contents,
