@@ -13,10 +13,10 @@ namespace {
 
 constexpr size_t kMostLeadingBlanks = 4;
 constexpr size_t kMostLineCharacters = HeadingRules::kMostLineCharacters;
-constexpr size_t kMostAfterHeading = 30;
 // A longer title (up to the line's bound) makes a heading only as the next of its kind.
-constexpr size_t kMostDecorations = 10;
-constexpr size_t kLookedFirst = 8;  // characters looked at before a whole line is
+constexpr size_t kMostAfterHeading = 30;
+constexpr size_t kMostDecorations = 10;  // brackets and ornaments before a heading
+constexpr size_t kLookedFirst = 8;       // characters looked at before a whole line is
 constexpr size_t kMostPrefixCharacters = 6;
 // A book's name in 《》 before each heading, as some sites write it, may be longer.
 constexpr size_t kMostBookNameCharacters = 30;
@@ -24,7 +24,6 @@ constexpr size_t kMostBookNameCharacters = 30;
 constexpr size_t kLongTitle = 10;
 constexpr size_t kMostLineBytes = HeadingRules::kMostLineBytes;
 static_assert(kMostLineBytes == (kMostLeadingBlanks + kMostLineCharacters) * 4 + 2);
-static_assert(kMostLineBytes == HeadingRules::kMostLineBytes);
 
 constexpr char32_t kIdeographicSpace = U'\u3000';
 // Simplified and traditional forms alike: a book in any encoding may be in either script.
