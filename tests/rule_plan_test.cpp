@@ -694,15 +694,18 @@ TEST(CutByChaptersTest, BooksOfRealShapesAreCutAtTheirChaptersOnly) {
 // stops the cut.
 TEST(CutByChaptersTest, AUsersRuleMakesEveryLineItIsFoundInAHeading) {
   PatternProblem problem;
+  // 61 characters; 64 with four blanks before 60; 65 with five.
   const std::string long_line = "卷" + std::string(60, 'x');
-  const std::vector<std::string> lines = {"書名",     "卷一 甲", kBody,     "第1章",    kBody,
-                                          "　　卷三", kBody,     long_line, "【卷二】", kBody};
+  const std::string indented = "　　　　卷" + std::string(59, 'x');
+  const std::vector<std::string> lines = {"書名",     "卷一 甲", kBody,           "第1章",    kBody,
+                                          "　　卷三", kBody,     long_line,       "【卷二】", kBody,
+                                          indented,   kBody,     "　" + indented, kBody};
   const struct {
     const char* rule;
     std::vector<int> cut_lines;
   } cases[] = {
       {"^卷", {}},               // 卷一 begins the first part
-      {"卷", {6, 9}},            // not the line of 61 characters
+      {"卷", {6, 9, 11}},        // not the lines of 61 and 65 characters
       {"^\\s*卷[一二三]", {6}},  // \\s is a full-width blank too
       {"^(書名|第1章)$", {4}},
       {"第\\d+章|【", {9}},
