@@ -39,7 +39,9 @@ std::u32string TitleStart(const std::string& line) {
   std::array<char32_t, kLooked + 1> characters;
   const std::u32string_view text(characters.data(),
                                  DecodeUtf8(line, characters.data(), kLooked + 1).value_or(0));
-  const size_t kind = text.find_first_of(U"章回节集篇话節話幕卷部", text.find(U'第'));
+  const size_t number_from = text.find(U'第');
+  const size_t kind = std::min(text.find_first_of(kChapterKinds, number_from),
+                               text.find_first_of(kVolumeKinds, number_from));
   std::u32string title;
   for (size_t at = kind == std::u32string_view::npos ? 0 : kind + 1;
        at < text.size() && title.size() < kTitleStart; ++at) {

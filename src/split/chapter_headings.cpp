@@ -30,8 +30,6 @@ constexpr char32_t kIdeographicSpace = U'\u3000';
 constexpr std::u32string_view kNumerals =
     U"〇○零一二两三四五六七八九十百千万廿卅卌壹贰叁肆伍陆柒捌玖拾佰仟兩萬貳參陸";
 constexpr char32_t kVolumeWord = U'卷';
-constexpr std::u32string_view kChapterKinds = U"章回节集篇话節話幕";
-constexpr std::u32string_view kVolumeKinds = U"卷部";
 constexpr std::array<std::u32string_view, 12> kWords = {U"序章", U"楔子", U"引子", U"序言",
                                                         U"前言", U"后记", U"尾声", U"终章",
                                                         U"番外", U"後記", U"尾聲", U"終章"};

@@ -17,6 +17,10 @@ namespace quorvella {
 // blanks and trailing blanks or CR left out; nothing when its bytes are not text there.
 std::optional<std::string> LineText(std::string_view line, Encoding encoding);
 
+// The kinds a numbered heading counts in: a chapter's (第十二章, 第三回 …), a volume's (第一卷).
+inline constexpr std::u32string_view kChapterKinds = U"章回节集篇话節話幕";
+inline constexpr std::u32string_view kVolumeKinds = U"卷部";
+
 // What a line of a book is, as its chapter rule sees it.
 enum class HeadingKind {
   kNone,

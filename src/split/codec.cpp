@@ -157,8 +157,7 @@ std::optional<size_t> Codec::Decode(std::string_view line, char32_t* out, size_t
     at += 2;
   }
   if (count == room) return count;
-  const std::optional<std::string> utf8 =
-      encoding_ == Encoding::kBig5 ? Big5ToUtf8(line) : ToUtf8(Text::Copy(line));
+  const std::optional<std::string> utf8 = CodePageToUtf8(encoding_, line);
   if (!utf8) return std::nullopt;
   return DecodeUtf8(*utf8, out, room);
 }

@@ -22,11 +22,6 @@ bool MaySecond(Encoding encoding, unsigned trail) {
   return encoding == Encoding::kBig5 ? trail >= 0xA1 : trail >= 0x80;
 }
 
-// `bytes` as UTF-8 by the system's converter for the code page.
-std::optional<std::string> Converted(Encoding encoding, const std::string& bytes) {
-  return encoding == Encoding::kBig5 ? Big5ToUtf8(bytes) : ToUtf8(Text::Copy(bytes));
-}
-
 // The characters of `utf8`, when it is as many as `expected`.
 std::optional<std::u32string> CharactersOf(const std::optional<std::string>& utf8,
                                            size_t expected) {
@@ -52,13 +47,13 @@ std::vector<char32_t> Made(Encoding encoding) {
       trails.push_back(trail);
     }
     if (const std::optional<std::u32string> all =
-            CharactersOf(Converted(encoding, row), trails.size())) {
+            CharactersOf(CodePageToUtf8(encoding, row), trails.size())) {
       for (size_t i = 0; i < trails.size(); ++i) table[lead << 8 | trails[i]] = (*all)[i];
       continue;
     }
     for (size_t i = 0; i < trails.size(); ++i) {
       const std::optional<std::u32string> one =
-          CharactersOf(Converted(encoding, row.substr(2 * i, 2)), 1);
+          CharactersOf(CodePageToUtf8(encoding, row.substr(2 * i, 2)), 1);
       if (one) table[lead << 8 | trails[i]] = (*one)[0];
     }
   }
@@ -66,6 +61,10 @@ std::vector<char32_t> Made(Encoding encoding) {
 }
 
 }  // namespace
+
+std::optional<std::string> CodePageToUtf8(Encoding encoding, std::string_view bytes) {
+  return encoding == Encoding::kBig5 ? Big5ToUtf8(bytes) : ToUtf8(Text::Copy(bytes));
+}
 
 const std::vector<char32_t>& DoubleByteTable(Encoding encoding) {
   static const std::vector<char32_t> kNone;
