@@ -128,6 +128,8 @@ const HeadingCase kHeadingCases[] = {
     {"第一卷 笼中雀 第一章 惊蛰", HeadingKind::kChapter},
     {"【系统提示】", HeadingKind::kNone},
     {"==========", HeadingKind::kNone},
+    {"==========第一章", HeadingKind::kChapter},  // ten decorations at most
+    {"===========第一章", HeadingKind::kNone},
     {"第一封信", HeadingKind::kNone},
     {"第四本书记载着锤法", HeadingKind::kNone},
     {"No.1的选手", HeadingKind::kNone},
@@ -762,6 +764,19 @@ TEST(HeadingPatternTest, SaysWhereARuleIsWrong) {
   EXPECT_EQ(rule->FoundIn(U"第十二章 风起"), true);
   EXPECT_EQ(rule->FoundIn(U"他说第十二章"), false);
   EXPECT_EQ(rule->FoundIn(U"第𠀀章"), true);  // a character beyond the first 65536 is one
+}
+
+// A kind is titled when 9 of 10 of its headings have a title: one untitled chapter among ten
+// leaves the page markers beside them markers.
+TEST(CutByChaptersTest, NineTitledChaptersInTenMakeTheOtherKindMarkers) {
+  std::string book;
+  for (int chapter = 1; chapter <= 10; ++chapter) {
+    book += "第" + std::to_string(chapter) + "回" + (chapter == 5 ? "" : " 標題") + "\n" + kBody +
+            "\n第" + std::to_string(chapter) + "節\n" + kBody + "\n";
+  }
+  const Cuts cuts = Cut(Encoding::kUtf8, book, CutRule::Kind::kChapters, 1);
+  EXPECT_EQ(cuts.parts.size(), 10u);
+  EXPECT_EQ(cuts.ended.chapters.markers, 10u);
 }
 
 // Past the first stretch of the book, where its prefix and numbering were decided: the prefix
