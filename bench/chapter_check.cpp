@@ -59,12 +59,14 @@ int main() {
   size_t parts = 0, in_sequence = 0, unnumbered = 0, out_of_sequence = 0;
   std::map<char32_t, int64_t> last;  // by kind
   for (std::string line; std::getline(std::cin, line);) {
-    // NAME  bytes FROM-TO  SIZE bytes  FIRST ... LAST
-    const size_t size_end = line.find(" bytes  ", line.find("  bytes "));
-    if (line.find("  bytes ") == std::string::npos || size_end == std::string::npos) continue;
+    // NAME  字节 FROM-TO  SIZE 字节  FIRST 至 LAST
+    constexpr std::string_view kRange = "  字节 ", kSize = " 字节  ", kTo = " 至 ";
+    const size_t range = line.find(kRange);
+    const size_t size_end = range == std::string::npos ? range : line.find(kSize, range + 1);
+    if (size_end == std::string::npos) continue;
     ++parts;
-    std::string first = line.substr(size_end + 8);
-    first = first.substr(0, first.find(" ... "));
+    std::string first = line.substr(size_end + kSize.size());
+    first = first.substr(0, first.find(kTo));
     const std::optional<Numbered> numbered = NumberOf(first);
     if (!numbered) {
       ++unnumbered;

@@ -439,6 +439,8 @@ struct ShapeCase {
   size_t sentences = 0;
   size_t sections = 0;
   size_t markers = 0;
+  size_t volumes = 0;
+  size_t gaps = 0;
 };
 
 // A paragraph of a chapter's text: longer than a table of contents' title lines.
@@ -472,7 +474,13 @@ const ShapeCase kShapeCases[] = {
      {"目錄", "第一章 初入江湖", "第二章 風雲再起", "第三章 大結局", kBody, "第一卷 風起",
       "第一章 初入江湖", kBody, "第二章 風雲再起", kBody, "第三章 大結局", kBody},
      {9, 11},
-     {{2, 4, 3}}},
+     {{2, 4, 3}},
+     0,
+     0,
+     0,
+     0,
+     0,
+     /*volumes=*/1},
     {"a book's name in 《》 before each heading",
      {"《我的美女老師》 第一章 初見", kBody, "《我的美女老師》 第二章 再見", kBody,
       "《我的美女老師》第三章 告別", kBody},
@@ -565,7 +573,13 @@ const ShapeCase kShapeCases[] = {
      {"第1章", "第2章", "第3章", kBody, "第一卷 上", "第4章", kBody, "第20章", "第21章", "第22章",
       kBody, "第23章", kBody},
      {2, 3, 5, 8, 9, 10, 12},
-     {}},
+     {},
+     0,
+     0,
+     0,
+     0,
+     0,
+     /*volumes=*/1},
     {"decorated headings",
      {"【第一章】 初入江湖", kBody, "===第2章 大唐男兒===", kBody, "☆、第3章 旗開得勝", kBody,
       "『第四章』", kBody},
@@ -599,12 +613,24 @@ const ShapeCase kShapeCases[] = {
      {"上卷", "第一回 甲", kBody, "第二回 乙", kBody, "下卷", "", "第一回 丙", kBody, "第二回 丁",
       kBody},
      {4, 6, 10},
-     {}},
+     {},
+     0,
+     0,
+     0,
+     0,
+     0,
+     /*volumes=*/2},
     {"Latin headings and volumes",
      {"vol.001 上", "Chapter 1", kBody, "chapter.002", kBody, "CHAPTER III", kBody, "Vol.2 下",
       "No.1 甲", kBody, "No.2", kBody},
      {4, 6, 8, 11},
-     {}},
+     {},
+     0,
+     0,
+     0,
+     0,
+     0,
+     /*volumes=*/2},
     {"false friends among chapters",
      {"第一章 甲", kBody, "第一封信", kBody, "第四本書記載著錘法", kBody, "第六回合", kBody, "1、",
       "2、", "3、", kBody, "第二章 乙", kBody},
@@ -643,7 +669,14 @@ const ShapeCase kShapeCases[] = {
      {"第八十五回 甲", kBody, "第八十六回 念親情孝女揮淚眼", kBody, "第八十六回 因舊事遊戲仿楚詞",
       kBody, "第八十八回 丙", kBody},
      {3, 5, 7},
-     {}},
+     {},
+     0,
+     0,
+     0,
+     0,
+     0,
+     /*volumes=*/0,
+     /*gaps=*/1},
 };
 
 // The 0-based offsets of a book's lines, from 1, in its encoding.
@@ -686,6 +719,8 @@ TEST(CutByChaptersTest, BooksOfRealShapesAreCutAtTheirChaptersOnly) {
         EXPECT_EQ(report.sentences, shape.sentences);
         EXPECT_EQ(report.sections, shape.sections);
         EXPECT_EQ(report.markers, shape.markers);
+        EXPECT_EQ(report.volumes, shape.volumes);
+        EXPECT_EQ(report.gaps, shape.gaps);
       }
     }
   }

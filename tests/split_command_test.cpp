@@ -286,8 +286,7 @@ TEST(SplitCommandTest, AHeadingRuleOfTheUsersOwnTakesThePlaceOfTheAutomaticChoic
   Outcome run =
       RunSplit(dir.path(), {"--preview", "--heading=^第(1|9|5)章", "--chapters=1", "novel.txt"});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.out.find("headings: the lines the rule ^第(1|9|5)章 is found in"),
-            std::string::npos)
+  EXPECT_NE(run.out.find("标题规则：^第(1|9|5)章（找到它的行都是标题）"), std::string::npos)
       << run.out;
   run = RunSplit(dir.path(), {"--heading=^第(1|9|5)章", "--chapters=1", "novel.txt"});
   ASSERT_EQ(run.status, 0) << run.err;
@@ -368,10 +367,10 @@ TEST(SplitCommandTest, ThePreviewShowsWhatARunThenWrites) {
   const Outcome preview = RunSplit(dir.path(), {"--preview", "--chapters=3", "novel.txt"});
   ASSERT_EQ(preview.status, 0) << preview.err;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"novel.txt"});
-  EXPECT_EQ(preview.out.substr(0, preview.out.find("\n", preview.out.find("parts:"))),
-            "encoding: UTF-16LE with a byte-order mark (from its byte-order mark)\n"
-            "line breaks: LF\nparts: 3");
-  EXPECT_NE(preview.out.find("  序章 ... 第2章\n"), std::string::npos) << preview.out;
+  EXPECT_EQ(preview.out.substr(0, preview.out.find("\n", preview.out.find("份数："))),
+            "编码：UTF-16LE，带字节顺序标记（由字节顺序标记判断）\n"
+            "换行：LF\n卷：1 个，各随后面的一章：第一卷 上\n份数：3");
+  EXPECT_NE(preview.out.find("  序章 至 第2章\n"), std::string::npos) << preview.out;
   ASSERT_EQ(RunSplit(dir.path(), {"--chapters=3", "novel.txt"}).status, 0);
   // Each part's line: its name, "bytes FROM-TO", the file's size.
   std::istringstream lines(preview.out);
@@ -406,14 +405,13 @@ TEST(SplitCommandTest, ThePreviewSaysWhatTheChapterRuleDecided) {
   WriteFileBytes(dir.path() / "novel.txt", book);
   const Outcome chapters = RunSplit(dir.path(), {"--preview", "--chapters=1", "novel.txt"});
   ASSERT_EQ(chapters.status, 0) << chapters.err;
-  EXPECT_NE(chapters.out.find("table of contents: lines 2-4 (3 headings), not cut at\n"
-                              "not cut at: 1 heading-like lines (0 out of sequence, 0 repeated, "
-                              "1 sentences)\n"
-                              "  line 12 (a sentence): 第二回中说过的事，"),
+  EXPECT_NE(chapters.out.find("目录：第 2–4 行（3 个标题），不切\n"
+                              "像标题而没有切开的行：1 行（1 行是句子）\n"
+                              "  第 12 行是句子：第二回中说过的事，"),
             std::string::npos)
       << chapters.out;
-  EXPECT_NE(chapters.out.find("novel1.txt  bytes 0-"), std::string::npos) << chapters.out;
-  EXPECT_NE(chapters.out.find("第一回 甲 ... 第一回 甲\n"), std::string::npos) << chapters.out;
+  EXPECT_NE(chapters.out.find("novel1.txt  字节 0-"), std::string::npos) << chapters.out;
+  EXPECT_NE(chapters.out.find("第一回 甲 至 第一回 甲\n"), std::string::npos) << chapters.out;
 
   // A book of nothing but headings begins a "table of contents" every few lines: the first 20
   // are listed, the rest counted.
@@ -423,13 +421,20 @@ TEST(SplitCommandTest, ThePreviewSaysWhatTheChapterRuleDecided) {
   const Outcome tables = RunSplit(dir.path(), {"--preview", "--chapters=1", "same.txt"});
   ASSERT_EQ(tables.status, 0) << tables.err;
   size_t listed = 0;
-  for (size_t at = tables.out.find("\ntable of contents: "); at != std::string::npos;
-       at = tables.out.find("\ntable of contents: ", at + 1)) {
+  for (size_t at = tables.out.find("\n目录："); at != std::string::npos;
+       at = tables.out.find("\n目录：", at + 1)) {
     ++listed;
   }
   EXPECT_EQ(listed, 20u) << tables.out;
-  EXPECT_NE(tables.out.find("  ... and "), std::string::npos) << tables.out;
-  EXPECT_NE(tables.out.find(" more tables of contents, not cut at\n"), std::string::npos);
+  EXPECT_NE(tables.out.find("  另有 "), std::string::npos) << tables.out;
+  EXPECT_NE(tables.out.find(" 个目录，不切\n"), std::string::npos);
+
+  // A number the chapters skip is named in the book's own kind of heading.
+  WriteFileBytes(dir.path() / "gap.txt", "第一回 甲\n" + paragraph + "\n第二回 乙\n" + paragraph +
+                                             "\n第五回 戊\n" + paragraph + "\n");
+  const Outcome gap = RunSplit(dir.path(), {"--preview", "--chapters=1", "gap.txt"});
+  ASSERT_EQ(gap.status, 0) << gap.err;
+  EXPECT_NE(gap.out.find("\n序号有缺：第3回至第4回 缺\n份数：3\n"), std::string::npos) << gap.out;
 
   WriteFileBytes(dir.path() / "long.txt", "短行\n" + paragraph + "\n" + paragraph + "\n");
   const Outcome count = RunSplit(dir.path(), {"--preview", "long.txt", "2"});

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "split/book_encoding.h"
+#include "split/preview_notes.h"
 #include "values/code_page.h"
 #include "values/text_operations.h"
 
@@ -24,18 +24,6 @@ Text SizeShown(int64_t bytes) {
   return FromUtf8Shown(shown);
 }
 
-const char* SourceShown(FormSource source) {
-  switch (source) {
-    case FormSource::kChosen:
-      return "（指定）";
-    case FormSource::kMark:
-      return "（由字节顺序标记判断）";
-    case FormSource::kBytes:
-      return "（由内容判断）";
-  }
-  return "";
-}
-
 }  // namespace
 
 PreviewTable PreviewTableOf(const SplitResult& result) {
@@ -43,9 +31,7 @@ PreviewTable PreviewTableOf(const SplitResult& result) {
   PreviewTable table;
   table.by_chapters = preview.by_chapters;
   table.summary =
-      FromUtf8Shown(std::string("编码：") + EncodingName(preview.form.encoding) +
-                    (preview.form.marked ? "，带字节顺序标记" : "") + SourceShown(preview.source) +
-                    "　共 " + std::to_string(preview.parts.size()) + " 份");
+      FromUtf8Shown(EncodingNote(preview) + "　共 " + std::to_string(preview.parts.size()) + " 份");
   table.columns = {FromUtf8Shown("文件名"), FromUtf8Shown("大小")};
   if (preview.by_chapters) {
     table.columns.push_back(FromUtf8Shown("第一章"));

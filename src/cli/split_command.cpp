@@ -15,11 +15,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "cli/options.h"
 #include "cli/system.h"
 #include "cli/terminal.h"
 #include "split/messages.h"
+#include "split/preview_notes.h"
 #include "split/result_messages.h"
 #include "split/split_job.h"
 #include "values/code_page.h"
@@ -140,73 +142,29 @@ class CommandLineSplit {
  private:
   bool ShowPreview(const SplitResult& result) const {
     const SplitPreview& preview = result.preview;
-    const char* source = preview.source == FormSource::kChosen ? "as chosen with --encoding"
-                         : preview.source == FormSource::kMark ? "from its byte-order mark"
-                                                               : "from its bytes";
-    const char* breaks = preview.has_crlf ? "CRLF" : preview.has_lf ? "LF" : "none";
-    bool printed =
-        PrintLine(stdout,
-                  {"encoding: ", EncodingName(preview.form.encoding),
-                   preview.form.marked ? " with a byte-order mark" : "", " (", source, ")"}) &&
-        PrintLine(stdout, {"line breaks: ", breaks}) &&
-        (heading_rule_.empty() || PrintLine(stdout, {"headings: the lines the rule ",
-                                                     Shown(heading_rule_), " is found in"})) &&
-        (!preview.by_chapters || ShowChapterDecisions(preview.chapters)) &&
-        PrintLine(stdout, {"parts: ", std::to_string(preview.parts.size())});
+    std::vector<std::string> notes = {EncodingNote(preview),
+                                      std::string("换行：") + (preview.has_crlf ? "CRLF"
+                                                               : preview.has_lf ? "LF"
+                                                                                : "无")};
+    if (!heading_rule_.empty())
+      notes.push_back("标题规则：" + heading_rule_ + "（找到它的行都是标题）");
+    if (preview.by_chapters) {
+      for (std::string& note : ChapterNotes(preview.chapters)) notes.push_back(std::move(note));
+    }
+    notes.push_back("份数：" + std::to_string(preview.parts.size()));
+    bool printed = true;
+    for (const std::string& note : notes) {
+      if (!printed) return false;
+      printed = PrintLine(stdout, {Shown(note)});
+    }
     for (const PreviewPart& part : preview.parts) {
       if (!printed) break;
       const Text name = TextRight(part.name, TextLen(part.name) - TextLen(result.folder));
-      const std::string shown = preview.by_chapters
-                                    ? Shown(part.first_heading) + " ... " + Shown(part.last_heading)
-                                    : Shown(part.first_line);
-      printed = PrintLine(
-          stdout, {ForTerminal(name), "  bytes ", std::to_string(part.from), "-",
-                   std::to_string(part.to), "  ", std::to_string(part.size), " bytes  ", shown});
-    }
-    return printed;
-  }
-
-  // Where the chapter rule found a table of contents, a prefix, and heading-like lines it did
-  // not cut at, with the first few.
-  static bool ShowChapterDecisions(const ChapterReport& report) {
-    bool printed = true;
-    if (!report.prefix.empty()) {
-      printed = PrintLine(stdout, {"headings after the prefix: ", Shown(report.prefix)});
-    }
-    for (const ChapterReport::Contents& contents : report.contents) {
-      if (!printed) return false;
-      printed = PrintLine(stdout, {"table of contents: lines ", std::to_string(contents.first_line),
-                                   "-", std::to_string(contents.last_line), " (",
-                                   std::to_string(contents.entries), " headings), not cut at"});
-    }
-    if (printed && report.contents_found > report.contents.size()) {
-      printed = PrintLine(
-          stdout, {"  ... and ", std::to_string(report.contents_found - report.contents.size()),
-                   " more tables of contents, not cut at"});
-    }
-    const size_t skipped = report.out_of_sequence + report.repeated + report.sentences +
-                           report.sections + report.markers;
-    if (!printed || skipped == 0) return printed;
-    printed = PrintLine(
-        stdout,
-        {"not cut at: ", std::to_string(skipped), " heading-like lines (",
-         std::to_string(report.out_of_sequence), " out of sequence, ",
-         std::to_string(report.repeated), " repeated, ", std::to_string(report.sentences),
-         " sentences",
-         report.sections > 0 ? ", " + std::to_string(report.sections) + " sections of a chapter"
-                             : std::string(),
-         report.markers > 0
-             ? ", " + std::to_string(report.markers) + " markers of an untitled series)"
-             : std::string(")")});
-    for (const SkippedHeading& line : report.first_skipped) {
-      if (!printed) break;
-      const char* why = line.why == NotCut::kOutOfSequence ? "out of sequence"
-                        : line.why == NotCut::kRepeated    ? "repeated"
-                        : line.why == NotCut::kSection     ? "a section of its chapter"
-                        : line.why == NotCut::kMarker      ? "a marker of an untitled series"
-                                                           : "a sentence";
-      printed = PrintLine(
-          stdout, {"  line ", std::to_string(line.line), " (", why, "): ", Shown(line.text)});
+      const std::string shown =
+          preview.by_chapters ? part.first_heading + " 至 " + part.last_heading : part.first_line;
+      printed = PrintLine(stdout, {ForTerminal(name), Said("  字节 "), std::to_string(part.from),
+                                   "-", std::to_string(part.to), "  ", std::to_string(part.size),
+                                   Said(" 字节  "), Shown(shown)});
     }
     return printed;
   }

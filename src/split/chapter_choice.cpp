@@ -346,6 +346,10 @@ void ChapterChoice::Sequence(HeadingCandidate candidate) {
   if (heading.kind == HeadingKind::kVolume) {
     ResolvePending(nullptr);
     numbering_again_ = true;
+    ++report_.volumes;
+    if (report_.first_volumes.size() < ChapterReport::kFirstSkippedKept) {
+      report_.first_volumes.push_back(std::move(candidate.text));
+    }
     return;
   }
   if (!Numbered(heading)) {  // a word, or a number the rules could not read
@@ -438,6 +442,17 @@ void ChapterChoice::ResolveMatter(const HeadingCandidate* next) {
 
 void ChapterChoice::Accept(const HeadingCandidate& candidate) {
   if (Numbered(candidate.heading)) {
+    const auto last = last_number_.find(candidate.heading.series);
+    const int64_t number = candidate.heading.number;
+    // A small step forward skips numbers; a larger one is a numbering of its own.
+    if (last != last_number_.end() && !numbering_again_ && number > last->second + 1 &&
+        number - last->second <= kSmallJump) {
+      ++report_.gaps;
+      if (report_.first_gaps.size() < ChapterReport::kFirstSkippedKept) {
+        report_.first_gaps.push_back(
+            {candidate.line, candidate.heading.series, last->second + 1, number - 1});
+      }
+    }
     last_number_[candidate.heading.series] = LastNumber(candidate.heading);
     last_heading_[candidate.heading.series] = candidate.text;
     numbering_again_ = false;

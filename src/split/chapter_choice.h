@@ -48,6 +48,13 @@ struct ChapterReport {
     int64_t last_line = 0;
     size_t entries = 0;
   };
+  // Numbers a kind's chapters skip: first to last are missing before the heading on `line`.
+  struct Gap {
+    int64_t line = 0;
+    char32_t series = 0;  // as HeadingLine::series
+    int64_t first = 0;
+    int64_t last = 0;
+  };
   static constexpr size_t kFirstSkippedKept = 5;
   // Only the first tables of contents are kept, whatever the book holds.
   static constexpr size_t kFirstContentsKept = 20;
@@ -61,6 +68,10 @@ struct ChapterReport {
   size_t markers = 0;
   std::vector<SkippedHeading> first_skipped;  // the first few, in the book's order
   std::string prefix;                         // a prefix the headings carry (UTF-8), if any
+  size_t volumes = 0;                         // volume lines (第一卷 …) between chapters
+  std::vector<std::string> first_volumes;     // the first few, as UTF-8
+  size_t gaps = 0;                            // numbers skipped in a kind's sequence
+  std::vector<Gap> first_gaps;                // the first few, in the order they were found
 };
 
 // A chapter the rule cuts at: where its part begins, and its heading.

@@ -27,6 +27,9 @@ inline uint16_t Utf16Unit(unsigned char first, unsigned char second, bool big_en
   return static_cast<uint16_t>(big_endian ? (first << 8) | second : (second << 8) | first);
 }
 
+// Characters as UTF-8.
+std::string EncodeUtf8(std::u32string_view text);
+
 // Checks bytes as UTF-8 by RFC 3629 (no overlong forms, no surrogates, nothing above
 // U+10FFFF) as they come, a piece at a time. Several checks can share one text, each taking a
 // stretch of it: a character is checked by the check that meets its first byte, which looks
