@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPlatformSurfaceEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -21,6 +22,7 @@
 #include <QRubberBand>
 #include <QScreen>
 #include <QSet>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
@@ -35,7 +37,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "app/control_table.h"
 #include "app/end_program.h"
@@ -189,6 +194,10 @@ class WindowTest : public QObject {
 
   void init() {
     opened_.urls.clear();
+    // Each test starts as a first run: no heading rule remembered.
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvella"),
+              QStringLiteral("Quorvella"))
+        .clear();
     QFile::remove(QString::fromLocal8Bit(qgetenv("QUORVELLA_TEST_OPEN_LOG")));
     window_ = quorvella::LoadWindow(quorvella::MainWindowTable());
     QVERIFY(window_);
@@ -516,17 +525,113 @@ class WindowTest : public QObject {
     QCOMPARE(caption, QStringLiteral("分割预览"));
     QCOMPARE(dir.Names(), std::vector<std::string>{"book.txt"});
 
+    // A book with no heading: the preview says so, and where a rule may be typed.
     WriteFileBytes(dir.path() / "plain.txt", "no heading\r\nat all\r\n");
     Type("编辑框1", QString::fromStdString((dir.path() / "plain.txt").string()));
     Type("编辑框2", QStringLiteral("每10章"));
     QString message;
     WhileModal([&] { QTest::mouseClick(Button("按钮2"), Qt::LeftButton); },
                [&](QWidget* modal) {
-                 if (auto* box = qobject_cast<QMessageBox*>(modal)) message = box->text();
-                 QTest::keyClick(modal, Qt::Key_Return);
+                 if (auto* notes = modal->findChild<QPlainTextEdit*>(QStringLiteral("说明"))) {
+                   message = notes->toPlainText();
+                 }
+                 QTest::keyClick(modal, Qt::Key_Escape);
                });
-    QVERIFY2(message.contains(QStringLiteral("书中没有找到章节标题")), qPrintable(message));
+    QVERIFY2(message.startsWith(QStringLiteral("书中没有找到章节标题。可以在下面写一条标题规则")),
+             qPrintable(message));
     QCOMPARE(dir.Names(), (std::vector<std::string>{"book.txt", "plain.txt"}));
+    quorvella::CloseAllFiles();
+  }
+
+  // A heading rule typed in the preview: 重新预览 (or Enter in its box) shows what it finds; a
+  // rule that is no regular expression, or is found in no line, is said under the table and
+  // writes nothing; Enter writes the parts shown, and the rule is kept in the settings file
+  // that the next start reads, for the next preview.
+  void aHeadingRuleTypedInThePreviewIsUsedAndRemembered() {
+    TempDir dir;
+    std::string novel = "书名\r\n";
+    for (int chapter = 1; chapter <= 30; ++chapter) {
+      novel += "第" + std::to_string(chapter) + "章 标题\r\n　　这一章的正文。\r\n";
+    }
+    WriteFileBytes(dir.path() / "book.txt", quorvella::FromUtf8(novel)->str());
+    const QString book = QString::fromStdString((dir.path() / "book.txt").string());
+    struct Shown {
+      int rows;
+      QString rule;
+      QString notes;
+    };
+    std::vector<Shown> shown;
+    // What each preview in turn is answered with: a rule typed in the box, then how it is sent.
+    const std::vector<std::pair<QString, const char*>> answers = {
+        {QStringLiteral("^第("), "重新预览"},
+        {QStringLiteral("^第99章"), "Enter in the box"},
+        {QStringLiteral("^第.*0章"), "重新预览"},
+        {QStringLiteral("^第.*0章"), "Enter"},
+    };
+    const auto answer = [&](QWidget* modal) {
+      if (modal->property("answered").toBool() || shown.size() >= answers.size()) return;
+      modal->setProperty("answered", true);
+      auto* rule = modal->findChild<QLineEdit*>(QStringLiteral("标题规则"));
+      auto* notes = modal->findChild<QPlainTextEdit*>(QStringLiteral("说明"));
+      auto* table = modal->findChild<QTableWidget*>();
+      QVERIFY(rule && table);
+      shown.push_back({table->rowCount(), rule->text(), notes ? notes->toPlainText() : QString()});
+      const auto& [typed, how] = answers[shown.size() - 1];
+      rule->setText(typed);
+      if (std::string_view(how) == "重新预览") {
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("重新预览")),
+                          Qt::LeftButton);
+      } else if (std::string_view(how) == "Enter in the box") {
+        QTest::keyClick(rule, Qt::Key_Return);
+      } else {
+        QTest::keyClick(modal, Qt::Key_Return);
+      }
+    };
+    Type("编辑框1", book);
+    Type("编辑框2", QStringLiteral("每1章"));
+    WhileModal([&] { QTest::mouseClick(Button("按钮2"), Qt::LeftButton); }, answer);
+    QCOMPARE(shown.size(), answers.size());
+    QCOMPARE(shown[0].rows, 30);  // the automatic choice: every chapter
+    QCOMPARE(shown[0].rule, QString());
+    QCOMPARE(shown[1].rows, 0);
+    QCOMPARE(shown[1].rule, QStringLiteral("^第("));
+    QVERIFY2(shown[1].notes.startsWith(QStringLiteral("无效的标题规则“^第(”：第 ")),
+             qPrintable(shown[1].notes));
+    QCOMPARE(shown[2].rows, 0);
+    QCOMPARE(shown[2].notes, QStringLiteral("标题规则在书中没有找到任何一行，无法按章节分割！"));
+    QCOMPARE(shown[3].rows, 3);  // 第10章, 第20章, 第30章: the book's start goes with the first
+    QCOMPARE(dir.Names(),
+             (std::vector<std::string>{"book.txt", "book1.txt", "book2.txt", "book3.txt"}));
+    QVERIFY(ReadFileBytes(dir.path() / "book2.txt")
+                .find("\xb5\xda"
+                      "20"
+                      "\xd5\xc2") != std::string::npos);
+
+    // What a restart reads: the settings file.
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                             QStringLiteral("Quorvella"), QStringLiteral("Quorvella"));
+    QCOMPARE(settings.value(QStringLiteral("HeadingRule")).toString(), QStringLiteral("^第.*0章"));
+    // The next preview starts from it; emptied, the box is the automatic choice again.
+    shown.clear();
+    Type("编辑框1", book);
+    Type("编辑框2", QStringLiteral("每1章"));
+    WhileModal([&] { QTest::mouseClick(Button("按钮2"), Qt::LeftButton); },
+               [&](QWidget* modal) {
+                 if (modal->property("answered").toBool()) return;
+                 modal->setProperty("answered", true);
+                 auto* rule = modal->findChild<QLineEdit*>(QStringLiteral("标题规则"));
+                 shown.push_back({modal->findChild<QTableWidget*>()->rowCount(), rule->text(), {}});
+                 if (shown.size() == 1) {
+                   rule->clear();
+                   QTest::keyClick(rule, Qt::Key_Return);
+                 } else {
+                   QTest::keyClick(modal, Qt::Key_Escape);
+                 }
+               });
+    QCOMPARE(shown.size(), size_t{2});
+    QCOMPARE(shown[0].rule, QStringLiteral("^第.*0章"));
+    QCOMPARE(shown[0].rows, 3);
+    QCOMPARE(shown[1].rows, 30);
     quorvella::CloseAllFiles();
   }
 
@@ -962,6 +1067,9 @@ class WindowTest : public QObject {
 
 int main(int argc, char** argv) {
   quorvella::PrepareProcess();
+  // The settings the window keeps go to a folder of the tests' own, empty at the start.
+  const quorvella::testing::TempDir configuration;
+  qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(configuration.path().string()));
   QApplication application(argc, argv);
   quorvella::PrepareApplication(application);
   // Every window the tests build reads its notice from here, and links to this site.

@@ -47,11 +47,24 @@ PreviewTable PreviewTableOf(const SplitResult& result) {
     }
     table.rows.push_back(std::move(row));
   }
+  if (preview.by_chapters) {
+    for (const std::string& note : ChapterNotes(preview.chapters)) {
+      table.notes.push_back(FromUtf8Shown(note));
+    }
+  }
   return table;
 }
 
 Text PreviewCaption() {
   return FromUtf8Shown("分割预览");
+}
+
+Text HeadingRuleLabel() {
+  return FromUtf8Shown("标题规则（可不填）");
+}
+
+Text PreviewAgainCaption() {
+  return FromUtf8Shown("重新预览");
 }
 
 }  // namespace quorvella

@@ -8,7 +8,8 @@
 namespace quorvella {
 
 // What the window's preview of a split by a rule shows, in the system's code page: a line on
-// the book, then one row per part.
+// the book, one row per part, then notes on what the chapter rule decided (or why the heading
+// rule found nothing); by chapters also the heading rule it was made with.
 struct PreviewTable {
   struct Row {
     Text name;  // the part's file name
@@ -20,12 +21,17 @@ struct PreviewTable {
   bool by_chapters = false;
   std::vector<Text> columns;  // 文件名, 大小, and by chapters 第一章 and 最后一章
   std::vector<Row> rows;
+  std::vector<Text> notes;
+  Text heading_rule;  // empty for the automatic choice
 };
 
 // The table of a previewed split (`result.kind` is kPreviewed).
 PreviewTable PreviewTableOf(const SplitResult& result);
 
-// "分割预览": the preview window's caption.
+// "分割预览": the preview window's caption; "标题规则（可不填）": its heading rule box's label;
+// "重新预览": the button that previews again with the rule in the box.
 Text PreviewCaption();
+Text HeadingRuleLabel();
+Text PreviewAgainCaption();
 
 }  // namespace quorvella

@@ -1,6 +1,8 @@
 #include "app/split_book.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -10,10 +12,13 @@
 #include "app/preview_table.h"
 #include "app/property_numbers.h"
 #include "app/toolkit.h"
+#include "split/heading_pattern.h"
 #include "split/messages.h"
 #include "split/result_messages.h"
 #include "split/split_job.h"
+#include "values/code_page.h"
 #include "values/pasted_path.h"
+#include "values/text_operations.h"
 
 namespace quorvella {
 namespace {
@@ -22,6 +27,8 @@ constexpr std::string_view kWindow = "MainWindow";
 // A message box must fit on the screen: past this many failed parts, only their total.
 constexpr size_t kMostListedNames = 20;
 constexpr int32_t kOpenOperation = 4;
+// The heading rule last confirmed in the preview.
+constexpr std::string_view kHeadingRuleSetting = "HeadingRule";
 
 bool splitting = false;  // a split is under way: another click starts nothing
 
@@ -47,16 +54,84 @@ void ShowProblem(const SplitResult& result) {
   CurrentToolkit()->InfoBox(ResultMessage(result, kMostListedNames), 0, kErrorTitle);
 }
 
-void SplitAsAsked(const SplitRequest& request) {
-  if (std::holds_alternative<CutRule>(request.cut)) {
-    const SplitResult previewed = Aside([&] { return Preview(request); });
-    if (!WindowStillOpen()) return;
-    if (previewed.kind != SplitResult::Kind::kPreviewed) {
-      ShowProblem(previewed);
-      return;
-    }
-    if (!CurrentToolkit()->ShowSplitPreview(PreviewTableOf(previewed))) return;
+// Refusals a heading rule typed in the preview may answer: they are shown in it.
+bool RuleMayAnswer(Refusal reason) {
+  return reason == Refusal::kNoChapter || reason == Refusal::kNoRuleHeading ||
+         reason == Refusal::kHeadingRuleTooComplex || reason == Refusal::kTooManyParts;
+}
+
+// Why the preview found no chapter, in the words of the window.
+Text RuleProblemNote(const SplitResult& previewed) {
+  if (previewed.refused.reason != Refusal::kNoChapter) {
+    return ResultMessage(previewed, kMostListedNames);
   }
+  return FromUtf8Shown(
+      "书中没有找到章节标题。可以在下面写一条标题规则（正则表达式）后按“重新预览”，"
+      "或改用 每2M 或份数分割。");
+}
+
+// The rule typed in the preview's box, compiled into `rule`; false, with `*problem` said, when
+// it is no regular expression. An empty box is the automatic choice.
+bool TakeHeadingRule(const Text& typed, CutRule& rule, Text* problem) {
+  rule.headings = HeadingPattern();
+  if (TextLen(typed) == 0) return true;
+  const std::optional<std::string> utf8 = ToUtf8(typed);
+  PatternProblem found{1, "不是这个系统能读的文字"};
+  const std::optional<HeadingPattern> compiled =
+      utf8 ? HeadingPattern::Compile(*utf8, &found) : std::nullopt;
+  if (!compiled) {
+    *problem = FromUtf8Shown(PatternProblemMessage(utf8.value_or("?"), found));
+    return false;
+  }
+  rule.headings = *compiled;
+  return true;
+}
+
+// Previews `request` (a split by a rule) until the user confirms the parts shown or gives up;
+// by chapters, with the heading rule typed in the preview, remembered once confirmed. True
+// when the parts shown are to be written.
+bool PreviewUntilConfirmed(SplitRequest& request) {
+  CutRule& rule = std::get<CutRule>(request.cut);
+  const bool by_chapters = rule.kind == CutRule::Kind::kChapters;
+  Text typed = by_chapters ? CurrentToolkit()->ReadSetting(kHeadingRuleSetting) : Text();
+  PreviewTable table;
+  for (;;) {
+    Text problem;
+    if (!by_chapters || TakeHeadingRule(typed, rule, &problem)) {
+      const SplitResult previewed = Aside([&] { return Preview(request); });
+      if (!WindowStillOpen()) return false;
+      if (previewed.kind == SplitResult::Kind::kPreviewed) {
+        table = PreviewTableOf(previewed);
+      } else if (by_chapters && previewed.kind == SplitResult::Kind::kRefused &&
+                 RuleMayAnswer(previewed.refused.reason)) {
+        problem = RuleProblemNote(previewed);
+      } else {
+        ShowProblem(previewed);
+        return false;
+      }
+    }
+    const bool shows_parts = TextLen(problem) == 0;
+    if (!shows_parts) {
+      // What an earlier rule found is not what this one would: only why it found nothing.
+      table.rows.clear();
+      table.by_chapters = true;
+      table.notes = {problem};
+    }
+    table.heading_rule = typed;
+    const PreviewAnswer answer = CurrentToolkit()->ShowSplitPreview(table);
+    if (answer.choice == PreviewAnswer::Choice::kCancel || !WindowStillOpen()) return false;
+    // 确定 writes what is shown; a rule changed since, or one that found nothing, is previewed.
+    if (answer.choice == PreviewAnswer::Choice::kSplit && shows_parts &&
+        answer.heading_rule == typed) {
+      if (by_chapters) CurrentToolkit()->WriteSetting(kHeadingRuleSetting, typed);
+      return true;
+    }
+    typed = answer.heading_rule;
+  }
+}
+
+void SplitAsAsked(SplitRequest& request) {
+  if (std::holds_alternative<CutRule>(request.cut) && !PreviewUntilConfirmed(request)) return;
   const SplitResult result = Aside([&] { return quorvella::Split(request); });
   if (!WindowStillOpen()) return;
   if (result.kind != SplitResult::Kind::kWritten) {

@@ -3,12 +3,24 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "values/text.h"
 
 namespace quorvella {
 
 struct PreviewTable;
+
+// How the preview of a split by a rule was closed, and what its heading rule box held then.
+struct PreviewAnswer {
+  enum class Choice {
+    kCancel,        // 取消, Esc, or closing it
+    kSplit,         // 确定, or Enter
+    kPreviewAgain,  // 重新预览
+  };
+  Choice choice = Choice::kCancel;
+  Text heading_rule;  // as typed; empty for a preview without the box
+};
 
 // What the window's toolkit does for the toolkit-free services: the main thread, the error
 // box, its share of the end work, the message box and the desktop's shell. One is in use
@@ -43,9 +55,16 @@ class Toolkit {
   // answers (it is drawn, moved and closed) and shows a busy cursor.
   virtual void RunAside(const std::function<void()>& work) = 0;
   // The preview of a split by a rule: a modal window captioned "分割预览" over the main
-  // window, the table and two buttons, 确定 (Enter) and 取消 (Esc, or closing it). True when
-  // 确定 closed it.
-  virtual bool ShowSplitPreview(const PreviewTable& table) = 0;
+  // window, the table's summary, rows and notes; by chapters, the box "标题规则（可不填）" holding
+  // the table's rule and the button 重新预览; then 确定 (the default: Enter) and 取消 (Esc, or
+  // closing it).
+  virtual PreviewAnswer ShowSplitPreview(const PreviewTable& table) = 0;
+
+  // A setting the program keeps for the user between runs (the user's settings file; the
+  // registry's HKCU\Software\Quorvella on Windows); empty when it was never written.
+  virtual Text ReadSetting(std::string_view name) = 0;
+  // Keeps `value` as the setting `name`; a setting that cannot be kept is only not remembered.
+  virtual void WriteSetting(std::string_view name, const Text& value) = 0;
 };
 
 // The toolkit the services use; none before start-up and in the engine's own programs.

@@ -248,13 +248,11 @@ int RunSplitCommand(int argc, char** argv) {
         PatternProblem problem;
         const std::optional<HeadingPattern> compiled =
             utf8 ? HeadingPattern::Compile(*utf8, &problem) : std::nullopt;
-        if (!compiled) {
-          if (!utf8) problem = {1, "不是这个系统能读的文字"};
-          // 无效的标题规则“…”：第 N 个字符处，…
+        if (!compiled && !utf8) {
           return Usage(Said("无效的标题规则“") + ForTerminal(typed.value_or(Text())) +
-                       Said("”：第 ") + std::to_string(problem.character) + Said(" 个字符处，") +
-                       Shown(problem.reason));
+                       Said("”：第 1 个字符处，不是这个系统能读的文字"));
         }
+        if (!compiled) return Usage(Shown(PatternProblemMessage(*utf8, problem)));
         headings = *compiled;
         break;
       }

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QSettings>
 #include <QThread>
+#include <cstdio>
 #include <thread>
 
 #include "app/control_table.h"
@@ -14,6 +16,11 @@
 #include "qt/split_preview_dialog.h"
 
 namespace quorvella {
+namespace {
+
+const QString kSettingsOwner = QStringLiteral("Quorvella");
+
+}  // namespace
 
 bool QtToolkit::OnMainThread() const {
   QCoreApplication* application = QCoreApplication::instance();
@@ -50,8 +57,28 @@ void QtToolkit::RunAside(const std::function<void()>& work) {
   QApplication::restoreOverrideCursor();
 }
 
-bool QtToolkit::ShowSplitPreview(const PreviewTable& table) {
+PreviewAnswer QtToolkit::ShowSplitPreview(const PreviewTable& table) {
   return ShowSplitPreviewDialog(table, WindowWidget(FindLoadedWindow(MainWindowTable().name)));
+}
+
+// The user's settings file: Quorvella/Quorvella.conf in the configuration folder
+// ($XDG_CONFIG_HOME, or ~/.config).
+Text QtToolkit::ReadSetting(std::string_view name) {
+  const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kSettingsOwner,
+                           kSettingsOwner);
+  return FromQString(
+      settings.value(QString::fromUtf8(name.data(), qsizetype(name.size()))).toString());
+}
+
+void QtToolkit::WriteSetting(std::string_view name, const Text& value) {
+  QSettings settings(QSettings::NativeFormat, QSettings::UserScope, kSettingsOwner, kSettingsOwner);
+  settings.setValue(QString::fromUtf8(name.data(), qsizetype(name.size())), ToQString(value));
+  settings.sync();
+  if (settings.status() != QSettings::NoError) {
+    std::fprintf(stderr, "quorvella: cannot keep the setting %.*s in %s\n",
+                 static_cast<int>(name.size()), name.data(),
+                 settings.fileName().toLocal8Bit().constData());
+  }
 }
 
 QWidget* WindowWidget(const LoadedWindow* window) {

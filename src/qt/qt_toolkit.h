@@ -19,7 +19,9 @@ class QtToolkit final : public Toolkit {
   int32_t InfoBox(const Text& message, int32_t flags, const std::optional<Text>& title) override;
   void ShellOpen(int32_t operation, const Text& target) override;
   void RunAside(const std::function<void()>& work) override;
-  bool ShowSplitPreview(const PreviewTable& table) override;
+  PreviewAnswer ShowSplitPreview(const PreviewTable& table) override;
+  Text ReadSetting(std::string_view name) override;
+  void WriteSetting(std::string_view name, const Text& value) override;
 };
 
 // A loaded window's own widget.

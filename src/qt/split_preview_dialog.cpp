@@ -1,9 +1,14 @@
 #include "qt/split_preview_dialog.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -15,10 +20,13 @@ namespace {
 
 constexpr int kWidth = 560;
 constexpr int kHeight = 420;
+// The notes' box shows this many lines at most (it scrolls for more), with its frame.
+constexpr int kMostNoteLinesShown = 6;
+constexpr int kNotesFrame = 12;
 
 }  // namespace
 
-bool ShowSplitPreviewDialog(const PreviewTable& table, QWidget* owner) {
+PreviewAnswer ShowSplitPreviewDialog(const PreviewTable& table, QWidget* owner) {
   QDialog dialog(owner);
   dialog.setObjectName(QStringLiteral("分割预览"));
   dialog.setWindowTitle(ToQString(PreviewCaption()));
@@ -46,17 +54,56 @@ bool ShowSplitPreviewDialog(const PreviewTable& table, QWidget* owner) {
     }
   }
   rows->resizeColumnsToContents();
-  layout->addWidget(rows);
+  layout->addWidget(rows, 1);
+
+  if (!table.notes.empty()) {
+    QStringList lines;
+    for (const Text& note : table.notes) lines << ToQString(note);
+    auto* notes = new QPlainTextEdit(lines.join(QLatin1Char('\n')), &dialog);
+    notes->setObjectName(QStringLiteral("说明"));
+    notes->setReadOnly(true);
+    notes->setLineWrapMode(QPlainTextEdit::NoWrap);
+    notes->setMaximumHeight(notes->fontMetrics().lineSpacing() *
+                                std::min<int>(kMostNoteLinesShown, lines.size()) +
+                            kNotesFrame);
+    layout->addWidget(notes);
+  }
+
+  PreviewAnswer answer;
+  QLineEdit* rule = nullptr;
+  if (table.by_chapters) {
+    auto* rule_row = new QHBoxLayout;
+    auto* label = new QLabel(ToQString(HeadingRuleLabel()), &dialog);
+    rule = new QLineEdit(ToQString(table.heading_rule), &dialog);
+    rule->setObjectName(QStringLiteral("标题规则"));
+    label->setBuddy(rule);
+    auto* again = new QPushButton(ToQString(PreviewAgainCaption()), &dialog);
+    again->setObjectName(QStringLiteral("重新预览"));
+    again->setAutoDefault(false);
+    QObject::connect(again, &QPushButton::clicked, &dialog, [&] {
+      answer.choice = PreviewAnswer::Choice::kPreviewAgain;
+      dialog.done(QDialog::Accepted);
+    });
+    rule_row->addWidget(label);
+    rule_row->addWidget(rule, 1);
+    rule_row->addWidget(again);
+    layout->addLayout(rule_row);
+  }
 
   auto* buttons = new QDialogButtonBox(&dialog);
   QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
   buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
   ok->setDefault(true);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    answer.choice = PreviewAnswer::Choice::kSplit;
+    dialog.accept();
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   layout->addWidget(buttons);
   ok->setFocus();
-  return dialog.exec() == QDialog::Accepted;
+  if (dialog.exec() != QDialog::Accepted) return {};
+  if (rule) answer.heading_rule = FromQString(rule->text());
+  return answer;
 }
 
 }  // namespace quorvella

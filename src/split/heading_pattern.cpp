@@ -134,4 +134,9 @@ std::optional<bool> HeadingPattern::FoundIn(std::u32string_view line) const {
   }
 }
 
+std::string PatternProblemMessage(std::string_view typed, const PatternProblem& problem) {
+  return "无效的标题规则“" + std::string(typed) + "”：第 " + std::to_string(problem.character) +
+         " 个字符处，" + problem.reason;
+}
+
 }  // namespace quorvella

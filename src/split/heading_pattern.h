@@ -15,6 +15,10 @@ struct PatternProblem {
   std::string reason;  // UTF-8
 };
 
+// "无效的标题规则“…”：第 N 个字符处，…": why the rule `typed` (UTF-8) cannot be read, as the user
+// is told.
+std::string PatternProblemMessage(std::string_view typed, const PatternProblem& problem);
+
 // A rule of the user's own for chapter headings: a regular expression in Perl's syntax, looked
 // for anywhere in a line of the book decoded to Unicode (without its line break), the same in
 // every encoding. Every line it is found in is a heading. Copies share the compiled rule, which

@@ -14,13 +14,21 @@ namespace {
 // The dialog's items, and its size and theirs in dialog units.
 constexpr WORD kSummaryId = 100;
 constexpr WORD kListId = 101;
+constexpr WORD kNotesId = 102;
+constexpr WORD kRuleLabelId = 103;
+constexpr WORD kRuleId = 104;
+constexpr WORD kPreviewAgainId = 105;
 constexpr short kWidth = 320;
-constexpr short kHeight = 230;
+constexpr short kHeight = 260;
+constexpr short kNotesHeight = 44;
+constexpr short kRuleLabelWidth = 72;
+
 constexpr short kMargin = 7;
 constexpr short kButtonWidth = 50;
 constexpr short kButtonHeight = 14;
 constexpr WORD kFontPoints = 9;
 constexpr WORD kStaticClass = 0x0082;
+constexpr WORD kEditClassAtom = 0x0081;
 constexpr WORD kButtonClass = 0x0080;
 // The list's columns, in pixels: name, size, first and last heading.
 constexpr std::array<int, 4> kColumnWidths = {130, 80, 160, 160};
@@ -75,12 +83,23 @@ class DialogTemplate {
   std::vector<WORD> words_;
 };
 
-// What the dialog shows, in the window's own text.
+// What the dialog shows, in the window's own text, and the rule box as it was left.
 struct Shown {
   std::wstring summary;
   std::vector<std::wstring> columns;
   std::vector<std::array<std::wstring, 4>> rows;
+  std::wstring notes;  // lines joined by CRLF
+  bool takes_rule = false;
+  std::wstring rule;
 };
+
+std::wstring ItemText(HWND dialog, int id) {
+  HWND item = GetDlgItem(dialog, id);
+  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(item)) + 1, L'\0');
+  text.resize(
+      static_cast<size_t>(GetWindowTextW(item, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
 
 void SetUpList(HWND list, const Shown& shown) {
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
@@ -95,6 +114,9 @@ void SetUpList(HWND list, const Shown& shown) {
   ListView_SetItemCountEx(list, static_cast<int>(shown.rows.size()), LVSICF_NOINVALIDATEALL);
 }
 
+constexpr INT_PTR kSplitChosen = 1;
+constexpr INT_PTR kAgainChosen = 2;
+
 INT_PTR CALLBACK PreviewProcedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_INITDIALOG: {
@@ -102,6 +124,8 @@ INT_PTR CALLBACK PreviewProcedure(HWND dialog, UINT message, WPARAM wparam, LPAR
       const Shown& shown = *reinterpret_cast<const Shown*>(lparam);
       SetDlgItemTextW(dialog, kSummaryId, shown.summary.c_str());
       SetUpList(GetDlgItem(dialog, kListId), shown);
+      if (!shown.notes.empty()) SetDlgItemTextW(dialog, kNotesId, shown.notes.c_str());
+      if (shown.takes_rule) SetDlgItemTextW(dialog, kRuleId, shown.rule.c_str());
       SetFocus(GetDlgItem(dialog, IDOK));
       return FALSE;  // the focus is set
     }
@@ -117,12 +141,14 @@ INT_PTR CALLBACK PreviewProcedure(HWND dialog, UINT message, WPARAM wparam, LPAR
       }
       return TRUE;
     }
-    case WM_COMMAND:
-      if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
-        EndDialog(dialog, LOWORD(wparam) == IDOK ? 1 : 0);
-        return TRUE;
-      }
-      return FALSE;
+    case WM_COMMAND: {
+      const WORD id = LOWORD(wparam);
+      if (id != IDOK && id != IDCANCEL && id != kPreviewAgainId) return FALSE;
+      auto* shown = reinterpret_cast<Shown*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
+      if (shown->takes_rule) shown->rule = ItemText(dialog, kRuleId);
+      EndDialog(dialog, id == IDOK ? kSplitChosen : id == kPreviewAgainId ? kAgainChosen : 0);
+      return TRUE;
+    }
     default:
       return FALSE;
   }
@@ -130,7 +156,7 @@ INT_PTR CALLBACK PreviewProcedure(HWND dialog, UINT message, WPARAM wparam, LPAR
 
 }  // namespace
 
-bool ShowSplitPreviewDialog(const PreviewTable& table, HWND owner) {
+PreviewAnswer ShowSplitPreviewDialog(const PreviewTable& table, HWND owner) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&controls);
   Shown shown;
@@ -140,22 +166,56 @@ bool ShowSplitPreviewDialog(const PreviewTable& table, HWND owner) {
     shown.rows.push_back({ToWindowText(row.name), ToWindowText(row.size),
                           ToWindowText(row.first_heading), ToWindowText(row.last_heading)});
   }
+  for (const Text& note : table.notes) {
+    if (!shown.notes.empty()) shown.notes += L"\r\n";
+    shown.notes += ToWindowText(note);
+  }
+  shown.takes_rule = table.by_chapters;
+  shown.rule = ToWindowText(table.heading_rule);
+
   DialogTemplate dialog(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
                         ToWindowText(PreviewCaption()), L"SimSun");
   const short inner = kWidth - 2 * kMargin;
   const short buttons_top = kHeight - kMargin - kButtonHeight;
+  // From the bottom up: the buttons, the rule's row, the notes; the list takes what is left.
+  const short rule_top = shown.takes_rule ? buttons_top - 4 - kButtonHeight : buttons_top;
+  const short notes_top = shown.notes.empty() ? rule_top : rule_top - 4 - kNotesHeight;
+  const short list_top = kMargin + 14;
   dialog.AddItem(SS_LEFT | SS_NOPREFIX, kMargin, kMargin, inner, 10, kSummaryId, kStaticClass,
                  nullptr, shown.summary);
   dialog.AddItem(
       WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
-      kMargin, kMargin + 14, inner, buttons_top - kMargin - 14 - kMargin, kListId, 0, WC_LISTVIEWW,
-      L"");
+      kMargin, list_top, inner, notes_top - 4 - list_top, kListId, 0, WC_LISTVIEWW, L"");
+  if (!shown.notes.empty()) {
+    dialog.AddItem(WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
+                       ES_AUTOVSCROLL | ES_AUTOHSCROLL,
+                   kMargin, notes_top, inner, kNotesHeight, kNotesId, kEditClassAtom, nullptr, L"");
+  }
+  if (shown.takes_rule) {
+    const short box_left = kMargin + kRuleLabelWidth;
+    const short again_left = kWidth - kMargin - kButtonWidth;
+    dialog.AddItem(SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, kMargin, rule_top, kRuleLabelWidth,
+                   kButtonHeight, kRuleLabelId, kStaticClass, nullptr,
+                   ToWindowText(HeadingRuleLabel()));
+    dialog.AddItem(WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, box_left, rule_top + 1,
+                   again_left - 6 - box_left, kButtonHeight - 2, kRuleId, kEditClassAtom, nullptr,
+                   L"");
+    dialog.AddItem(WS_TABSTOP | BS_PUSHBUTTON, again_left, rule_top, kButtonWidth, kButtonHeight,
+                   kPreviewAgainId, kButtonClass, nullptr, ToWindowText(PreviewAgainCaption()));
+  }
   dialog.AddItem(WS_TABSTOP | BS_DEFPUSHBUTTON, kWidth - kMargin - 2 * kButtonWidth - 6,
                  buttons_top, kButtonWidth, kButtonHeight, IDOK, kButtonClass, nullptr, L"确定");
   dialog.AddItem(WS_TABSTOP | BS_PUSHBUTTON, kWidth - kMargin - kButtonWidth, buttons_top,
                  kButtonWidth, kButtonHeight, IDCANCEL, kButtonClass, nullptr, L"取消");
-  return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, &PreviewProcedure,
-                                 reinterpret_cast<LPARAM>(&shown)) == 1;
+  const INT_PTR chosen =
+      DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, &PreviewProcedure,
+                              reinterpret_cast<LPARAM>(&shown));
+  PreviewAnswer answer;
+  if (chosen != kSplitChosen && chosen != kAgainChosen) return answer;
+  answer.choice =
+      chosen == kSplitChosen ? PreviewAnswer::Choice::kSplit : PreviewAnswer::Choice::kPreviewAgain;
+  answer.heading_rule = FromWindowText(shown.rule);
+  return answer;
 }
 
 }  // namespace quorvella

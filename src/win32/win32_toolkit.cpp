@@ -3,7 +3,9 @@
 #include <ole2.h>
 #include <shellapi.h>
 
+#include <cwchar>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "app/control_table.h"
@@ -17,6 +19,7 @@ namespace quorvella {
 namespace {
 
 constexpr wchar_t kRelayClass[] = L"QuorvellaRelay";
+constexpr wchar_t kSettingsKey[] = L"Software\\Quorvella";
 // The relay's one message: run the std::function its lParam points to.
 constexpr UINT kRunOnMainThread = WM_APP + 1;
 
@@ -144,12 +147,36 @@ void Win32Toolkit::RunAside(const std::function<void()>& work) {
   if (quit) PostQuitMessage(static_cast<int>(*quit));
 }
 
-bool Win32Toolkit::ShowSplitPreview(const PreviewTable& table) {
+PreviewAnswer Win32Toolkit::ShowSplitPreview(const PreviewTable& table) {
   const LoadedWindow* main = FindLoadedWindow(MainWindowTable().name);
   HWND owner = main && main->window
                    ? static_cast<const Win32TopWindow*>(main->window.get())->handle()
                    : nullptr;
   return ShowSplitPreviewDialog(table, owner);
+}
+
+// The user's settings: string values of the registry key HKCU\Software\Quorvella.
+Text Win32Toolkit::ReadSetting(std::string_view name) {
+  const std::wstring value_name = ToWindowText(Utf8Text(name));
+  DWORD bytes = 0;
+  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, value_name.c_str(), RRF_RT_REG_SZ, nullptr,
+                   nullptr, &bytes) != ERROR_SUCCESS) {
+    return Text();
+  }
+  std::wstring value(bytes / sizeof(wchar_t), L'\0');
+  if (RegGetValueW(HKEY_CURRENT_USER, kSettingsKey, value_name.c_str(), RRF_RT_REG_SZ, nullptr,
+                   value.data(), &bytes) != ERROR_SUCCESS) {
+    return Text();
+  }
+  value.resize(wcsnlen(value.c_str(), value.size()));
+  return FromWindowText(value);
+}
+
+void Win32Toolkit::WriteSetting(std::string_view name, const Text& value) {
+  const std::wstring value_name = ToWindowText(Utf8Text(name));
+  const std::wstring wide = ToWindowText(value);
+  RegSetKeyValueW(HKEY_CURRENT_USER, kSettingsKey, value_name.c_str(), REG_SZ, wide.c_str(),
+                  static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
 }
 
 bool WorkRunsAside() {

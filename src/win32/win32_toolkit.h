@@ -20,7 +20,9 @@ class Win32Toolkit final : public Toolkit {
   int32_t InfoBox(const Text& message, int32_t flags, const std::optional<Text>& title) override;
   void ShellOpen(int32_t operation, const Text& target) override;
   void RunAside(const std::function<void()>& work) override;
-  bool ShowSplitPreview(const PreviewTable& table) override;
+  PreviewAnswer ShowSplitPreview(const PreviewTable& table) override;
+  Text ReadSetting(std::string_view name) override;
+  void WriteSetting(std::string_view name, const Text& value) override;
 
   // Whether OLE was started on the main thread, for the end work to stop it.
   void NoteOleStarted() { ole_started_ = true; }
