@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes docs/window.png: the program's window, just started with its notice read from our own
 # site (site/), on a virtual X display with a small window manager for the frame; then
-# docs/preview.png: the preview of the bundled sample cut 每10章, typed and clicked as a person
-# would.
+# docs/preview.png: the preview of the bundled sample, a table of contents put before it, cut
+# 每10章, typed and clicked as a person would (the notes under the table say what was not cut).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-packages.sh xvfb xauth openbox xdotool imagemagick python3
@@ -45,7 +45,12 @@ echo "Wrote docs/window.png"
 # The sample, 每10章, then 确定, each clicked at the middle of its control (the control table's
 # places: the book box at 80,34 176×24, the count box at 80,73 64×24, 确定 at 264,73 56×24).
 book=$(mktemp -d)/sample.txt
-cp samples/sample.txt "$book"
+{
+  printf '目录\r\n'
+  iconv -f gbk -t utf-8 samples/sample.txt | grep '^第[0-9]*章'
+  printf '\r\n'
+} | iconv -f utf-8 -t gbk >"$book"
+cat samples/sample.txt >>"$book"
 xdotool windowactivate --sync "$window"
 xdotool mousemove --window "$window" 168 46 click 1
 xdotool type --delay 20 "$book"

@@ -68,9 +68,11 @@ run_tests engine_tests
 run_tests app_tests
 run_tests cli_tests
 QUORVELLA_WINDOW_SPLIT_DIR="Z:${stage//\//\\}\\split" run_tests win32_window_tests
-# The window worked with xdotool as a person works it: 每10章, the preview, Enter; 每2K, Esc.
+# The window worked with xdotool as a person works it: 每10章, the preview, Enter; 每2K, Esc;
+# a heading rule typed in the preview, and kept after a restart.
 mkdir "$stage/drive"
 chown "$user" "$stage/drive"
+run_wine reg delete 'HKCU\Software\Quorvella' /f >/dev/null 2>&1 || true  # no heading rule kept
 scripts/drive-window.sh "$stage/drive" "Z:${stage//\//\\}\\drive" \
   runuser -u "$user" -- env HOME="$home" WINEPREFIX="$home/wine" WINEDEBUG=-all DISPLAY="$DISPLAY" \
   WINEDLLOVERRIDES="mscoree,mshtml=" LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine "$stage/quorvella.exe"

@@ -23,7 +23,9 @@ window_manager=$!
 trap 'kill $window_manager $xvfb 2>/dev/null || true' EXIT
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 drive=$(mktemp -d)
-XDG_RUNTIME_DIR=$(mktemp -d) scripts/drive-window.sh "$drive" "$drive" build/quorvella
+# A configuration folder of its own: the window starts with no heading rule kept.
+XDG_RUNTIME_DIR=$(mktemp -d) XDG_CONFIG_HOME="$drive/config" \
+  scripts/drive-window.sh "$drive" "$drive" build/quorvella
 rm -rf "$drive"
 scripts/package.sh build
 scripts/test-run-with-sudo.sh

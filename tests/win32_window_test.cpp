@@ -117,6 +117,19 @@ HWND FindProcessWindow(DWORD process, const wchar_t* window_class, const wchar_t
   return search.found;
 }
 
+// A first run's settings: none kept.
+void ForgetSettings() {
+  RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\Quorvella");
+}
+
+// The preview's heading rule box (its one-line edit) or its notes (its multi-line one).
+HWND EditOf(HWND dialog, bool multiline) {
+  for (HWND child = nullptr; (child = FindWindowExW(dialog, child, L"Edit", nullptr)) != nullptr;) {
+    if (((GetWindowLongW(child, GWL_STYLE) & ES_MULTILINE) != 0) == multiline) return child;
+  }
+  return nullptr;
+}
+
 // The program under test, started from the folder of this driver and ended with the test.
 class Program {
  public:
@@ -546,9 +559,10 @@ TEST(Win32WindowTest, ABig5BookSplitsWithItsOwnHeader) {
 }
 
 // 每10章 and 每2K in the count box cut by chapters and by size after a preview in a list view:
-// Enter writes the parts it lists, Esc writes nothing; a book with no heading gets the error
-// box. (Wine's list view draws its rows: the count of rows is read from it.)
+// Enter writes the parts it lists, Esc writes nothing; a book with no heading says so in the
+// preview. (Wine's list view draws its rows: the count of rows is read from it.)
 TEST(Win32WindowTest, ChaptersAndSizesAfterAPreview) {
+  ForgetSettings();
   TempDir folder;
   std::string text = testing::G("书名").str() + "\r\n";
   for (int chapter = 1; chapter <= 120; ++chapter) {
@@ -626,16 +640,113 @@ TEST(Win32WindowTest, ChaptersAndSizesAfterAPreview) {
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(program.window()) != FALSE; }));
   EXPECT_EQ(parts(), (std::vector<std::string>{"book.txt", "plain.txt"}));
 
+  // A book with no heading: the preview says so, and where a rule may be typed.
   set_box("编辑框1", std::filesystem::absolute(folder.path() / "plain.txt").wstring());
   set_box("编辑框2", W("每10章"));
   program.Click("按钮2");
-  HWND box = program.Dialog(W("错误！").c_str());
-  ASSERT_NE(box, nullptr);
-  EXPECT_NE(TextOf(GetDlgItem(box, kMessageBoxText)).find(W("书中没有找到章节标题")),
-            std::wstring::npos);
-  PostMessageW(box, WM_COMMAND, IDOK, 0);
-  WaitFor([&] { return IsWindowEnabled(program.window()) != FALSE; });
+  preview = program.Dialog(W("分割预览").c_str());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(TextOf(EditOf(preview, true)).find(W("书中没有找到章节标题。可以在下面写一条标题规则")),
+            0u);
+  program.Press(VK_ESCAPE, false, preview);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(program.window()) != FALSE; }));
   EXPECT_EQ(parts(), (std::vector<std::string>{"book.txt", "plain.txt"}));
+}
+
+// A heading rule typed in the preview: 重新预览 (or Enter in its box) shows what it finds; a
+// rule that is no regular expression, or is found in no line, is said under the list and
+// writes nothing; Enter writes the parts listed, and the rule is kept in the registry, where
+// the program started again finds it for its next preview.
+TEST(Win32WindowTest, AHeadingRuleTypedInThePreviewIsUsedAndRemembered) {
+  ForgetSettings();
+  TempDir folder;
+  std::string text = testing::G("书名").str() + "\r\n";
+  for (int chapter = 1; chapter <= 30; ++chapter) {
+    text += testing::G("第" + std::to_string(chapter) + "章 标题").str() + "\r\n" +
+            testing::G("　　这一章的正文。").str() + "\r\n";
+  }
+  WriteFileBytes(folder.path() / "book.txt", text);
+  const std::wstring book_path = std::filesystem::absolute(folder.path() / "book.txt").wstring();
+  const auto rows = [](HWND dialog) {
+    return SendMessageW(FindWindowExW(dialog, nullptr, L"SysListView32", nullptr), LVM_GETITEMCOUNT,
+                        0, 0);
+  };
+  const auto type_rule = [](HWND dialog, const std::string& rule) {
+    const std::wstring wide = W(rule);
+    SendMessageW(EditOf(dialog, false), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+  };
+  {
+    Program program;
+    ASSERT_NE(program.window(), nullptr);
+    // The next preview, once `shown` has gone.
+    const auto next_preview = [&](HWND shown) {
+      WaitFor([&] { return !IsWindow(shown); });
+      return program.Dialog(W("分割预览").c_str());
+    };
+    const auto set_box = [&](const char* box, const std::wstring& text) {
+      SendMessageW(program.Control(box), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    };
+    set_box("编辑框1", book_path);
+    set_box("编辑框2", W("每1章"));
+    program.Click("按钮2");
+    HWND preview = program.Dialog(W("分割预览").c_str());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(rows(preview), 30);  // the automatic choice: every chapter
+    EXPECT_EQ(TextOf(EditOf(preview, false)), L"");
+    HWND again = FindWindowExW(preview, nullptr, L"Button", W("重新预览").c_str());
+    ASSERT_NE(again, nullptr);
+
+    type_rule(preview, "^第(");
+    PostMessageW(again, BM_CLICK, 0, 0);
+    preview = next_preview(preview);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(rows(preview), 0);
+    EXPECT_EQ(TextOf(EditOf(preview, false)), W("^第("));
+    EXPECT_EQ(TextOf(EditOf(preview, true)).find(W("无效的标题规则“^第(”：第 ")), 0u);
+
+    // Enter in the box previews the rule typed there.
+    type_rule(preview, "^第99章");
+    SendMessageW(preview, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(EditOf(preview, false)), TRUE);
+    program.Press(VK_RETURN, false, preview);
+    preview = next_preview(preview);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(rows(preview), 0);
+    EXPECT_EQ(TextOf(EditOf(preview, true)), W("标题规则在书中没有找到任何一行，无法按章节分割！"));
+
+    type_rule(preview, "^第.*0章");
+    PostMessageW(FindWindowExW(preview, nullptr, L"Button", W("重新预览").c_str()), BM_CLICK, 0, 0);
+    preview = next_preview(preview);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(rows(preview), 3);  // 第10章, 第20章, 第30章: the book's start goes with the first
+    program.Press(VK_RETURN, false, preview);
+    ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(folder.path() / "book3.txt"); }));
+    EXPECT_NE(ReadFileBytes(folder.path() / "book2.txt").find(testing::G("第20章").str()),
+              std::string::npos);
+    if (HWND file_manager = FolderWindow(folder.path())) {
+      PostMessageW(file_manager, WM_CLOSE, 0, 0);
+    }
+  }
+  wchar_t kept[64] = {};
+  DWORD bytes = sizeof kept;
+  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, L"Software\\Quorvella", L"HeadingRule", RRF_RT_REG_SZ,
+                         nullptr, kept, &bytes),
+            ERROR_SUCCESS);
+  EXPECT_EQ(std::wstring(kept), W("^第.*0章"));
+
+  Program again;
+  ASSERT_NE(again.window(), nullptr);
+  SendMessageW(again.Control("编辑框1"), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(book_path.c_str()));
+  const std::wstring by_chapter = W("每1章");
+  SendMessageW(again.Control("编辑框2"), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(by_chapter.c_str()));
+  again.Click("按钮2");
+  HWND preview = again.Dialog(W("分割预览").c_str());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(TextOf(EditOf(preview, false)), W("^第.*0章"));
+  EXPECT_EQ(rows(preview), 3);
+  again.Press(VK_ESCAPE, false, preview);
+  ForgetSettings();
 }
 
 TEST(Win32WindowTest, TheEnginesRefusalsAndFailedPartsReachTheMessageBox) {
