@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "split/chapter_headings.h"
 #include "split/heading_numbers.h"
 #include "split/heading_pattern.h"
+#include "split/loose_headings.h"
 #include "split/rule_plan.h"
 #include "split/split_tuning.h"
 #include "split/unicode.h"
@@ -723,6 +726,224 @@ TEST(CutByChaptersTest, BooksOfRealShapesAreCutAtTheirChaptersOnly) {
         EXPECT_EQ(report.gaps, shape.gaps);
       }
     }
+  }
+}
+
+// A number in Chinese numerals, as a book writes its chapters (1 to 99).
+std::string ChineseNumber(int number) {
+  static const char* const kDigits[] = {"", "一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  if (number < 10) return kDigits[number];
+  return std::string(number >= 20 ? kDigits[number / 10] : "") + "十" + kDigits[number % 10];
+}
+
+// Books whose chapters are numbered without 第 (a heading shape of web novels, translations
+// and many older books), ten chapters of about 4 KiB each: cut before every heading of the run
+// and nowhere else, in every encoding; the same lines as a short numbered list are text.
+TEST(CutByChaptersTest, ChaptersNumberedWithoutDiAreCutAtTheirRunOnly) {
+  struct LooseBookCase {
+    const char* shape;
+    std::function<std::string(int chapter)> heading;
+  };
+  const LooseBookCase cases[] = {
+      {"three digits and a title",
+       [](int n) { return (n < 10 ? "00" : "0") + std::to_string(n) + " 巨硬的反義詞"; }},
+      {"a number and 、", [](int n) { return std::to_string(n) + "、這個就是標題"; }},
+      {"a number and a dot", [](int n) { return std::to_string(n) + ".變成蘑菇的公爵千金"; }},
+      {"a number in brackets", [](int n) { return "(" + std::to_string(n) + ")我奶常山趙子聾"; }},
+      {"a number and a colon, from 186",
+       [](int n) { return std::to_string(185 + n) + "：上映（" + ChineseNumber(n) + "）"; }},
+      {"a kind without 第", [](int n) { return ChineseNumber(20 + n) + "章 歸來"; }},
+      {"Chinese numerals alone", [](int n) { return ChineseNumber(n); }},
+      {"Chinese numerals and a title", [](int n) { return "　　" + ChineseNumber(n) + " 滅門"; }},
+  };
+  constexpr int kChapters = 10;
+  constexpr int kBodyLines = 24;  // about 4 KiB of UTF-8 to a chapter
+  for (const LooseBookCase& c : cases) {
+    std::vector<std::string> lines = {"書名"};
+    std::vector<int> heading_lines;
+    for (int chapter = 1; chapter <= kChapters; ++chapter) {
+      lines.push_back(c.heading(chapter));
+      heading_lines.push_back(static_cast<int>(lines.size()));
+      lines.insert(lines.end(), kBodyLines, kBody);
+    }
+    // The first part holds the book's start and its first chapter.
+    const std::vector<int> cut_lines(heading_lines.begin() + 1, heading_lines.end());
+    for (Encoding encoding : kEveryEncoding) {
+      SCOPED_TRACE(std::string(c.shape) + ", " + EncodingName(encoding));
+      std::string book;
+      for (const std::string& line : lines) book += line + "\r\n";
+      const Cuts cuts = Cut(encoding, book, CutRule::Kind::kChapters, 1);
+      const std::vector<int32_t> starts = LineStarts(encoding, lines, "\r\n");
+      std::vector<int> found;
+      for (size_t i = 1; i < cuts.parts.size(); ++i) {
+        const auto line = std::find(starts.begin() + 1, starts.end(), cuts.parts[i].from);
+        found.push_back(line == starts.end() ? -1 : static_cast<int>(line - starts.begin()));
+      }
+      EXPECT_EQ(found, cut_lines);
+      EXPECT_EQ(cuts.ended.chapters.loose_chapters, size_t{kChapters});
+      EXPECT_EQ(cuts.ended.chapters.first_loose,
+                c.heading(1).substr(c.heading(1).find_first_not_of("　")));
+    }
+  }
+  // Numbers that begin again in each volume; a volume line goes with the chapter after it.
+  std::vector<std::string> volumes = {"書名"};
+  std::vector<int> volume_cuts;
+  for (const char* volume : {"第一部 春", "第二部 秋"}) {
+    volumes.push_back(volume);
+    const int volume_line = static_cast<int>(volumes.size());
+    volumes.push_back("");
+    for (int chapter = 1; chapter <= 5; ++chapter) {
+      volumes.push_back(std::to_string(chapter));
+      volume_cuts.push_back(chapter == 1 ? volume_line : static_cast<int>(volumes.size()));
+      volumes.insert(volumes.end(), kBodyLines, kBody);
+    }
+  }
+  volume_cuts.erase(volume_cuts.begin());
+  for (Encoding encoding : kEveryEncoding) {
+    std::string book;
+    for (const std::string& line : volumes) book += line + "\n";
+    const Cuts cuts = Cut(encoding, book, CutRule::Kind::kChapters, 1);
+    const std::vector<int32_t> starts = LineStarts(encoding, volumes, "\n");
+    std::vector<int> found;
+    for (size_t i = 1; i < cuts.parts.size(); ++i) {
+      const auto line = std::find(starts.begin() + 1, starts.end(), cuts.parts[i].from);
+      found.push_back(line == starts.end() ? -1 : static_cast<int>(line - starts.begin()));
+    }
+    EXPECT_EQ(found, volume_cuts) << EncodingName(encoding);
+  }
+
+  // A numbered list in a book without headings, and the same list in every chapter of a book
+  // whose chapters are numbered with 第: text.
+  std::string list_book = "書名\r\n" + kBody + "\r\n1、甲\r\n2、乙\r\n3、丙\r\n" + kBody + "\r\n";
+  for (Encoding encoding : kEveryEncoding) {
+    EXPECT_TRUE(Cut(encoding, list_book, CutRule::Kind::kChapters, 1).ended.no_heading)
+        << EncodingName(encoding);
+  }
+  std::string chapters;
+  for (int chapter = 1; chapter <= 5; ++chapter) {
+    chapters += "第" + ChineseNumber(chapter) + "章\r\n";
+    for (int item = 1; item <= 3; ++item) chapters += std::to_string(item) + "、" + kBody + "\r\n";
+  }
+  EXPECT_EQ(Cut(Encoding::kUtf8, chapters, CutRule::Kind::kChapters, 1).parts.size(), 5u);
+}
+
+// Which numbered lines make chapters: a shape's run through the book, not a list.
+TEST(LooseHeadingsTest, ARunOfTheSameShapeThroughTheBookMakesTheChapters) {
+  const LooseShape dot{LooseShape::Numerals::kDigits, LooseShape::After::kDot};
+  const LooseShape alone{LooseShape::Numerals::kDigits, LooseShape::After::kNothing};
+  const LooseShape comma{LooseShape::Numerals::kChinese, LooseShape::After::kComma};
+  const LooseShape chinese_alone{LooseShape::Numerals::kChinese, LooseShape::After::kNothing};
+  struct Numbered {
+    LooseShape shape;
+    int64_t number;
+  };
+  const struct {
+    const char* what;
+    std::vector<Numbered> lines;  // one every 1000 bytes
+    int64_t spacing;
+    std::vector<size_t> taken;
+  } cases[] = {
+      {"a run", {{dot, 1}, {dot, 2}, {dot, 3}}, 1000, {0, 1, 2}},
+      {"too few", {{dot, 1}, {dot, 2}}, 1000, {}},
+      {"a list: lines too close", {{dot, 1}, {dot, 2}, {dot, 3}}, 511, {}},
+      {"far enough", {{dot, 1}, {dot, 2}, {dot, 3}}, 512, {0, 1, 2}},
+      {"a number missing, and a heading shown twice",
+       {{dot, 1}, {dot, 2}, {dot, 2}, {dot, 4}, {dot, 5}},
+       1000,
+       {0, 1, 3, 4}},
+      {"two missing: text", {{dot, 1}, {dot, 2}, {dot, 5}, {dot, 3}}, 1000, {0, 1, 3}},
+      {"restarts every third",
+       {{dot, 1}, {dot, 2}, {dot, 3}, {dot, 1}, {dot, 2}, {dot, 3}},
+       1000,
+       {0, 1, 2, 3, 4, 5}},
+      {"restarts too often",
+       {{dot, 1}, {dot, 2}, {dot, 1}, {dot, 2}, {dot, 1}, {dot, 2}},
+       1000,
+       {}},
+      {"one left out for every two taken",
+       {{dot, 1}, {dot, 2}, {dot, 9}, {dot, 3}, {dot, 20}, {dot, 4}},
+       1000,
+       {0, 1, 3, 5}},
+      {"one more left out",
+       {{dot, 1}, {dot, 2}, {dot, 9}, {dot, 3}, {dot, 20}, {dot, 4}, {dot, 30}},
+       1000,
+       {}},
+      {"too much left out",
+       {{dot, 1}, {dot, 9}, {dot, 2}, {dot, 20}, {dot, 3}, {dot, 30}, {dot, 40}},
+       1000,
+       {}},
+      {"titles before numbers alone, though fewer and later",
+       {{alone, 1},
+        {comma, 1},
+        {alone, 2},
+        {alone, 3},
+        {comma, 2},
+        {alone, 4},
+        {alone, 5},
+        {comma, 3},
+        {alone, 6}},
+       1000,
+       {1, 4, 7}},
+      {"of two untitled, the longer run",
+       {{alone, 1},
+        {chinese_alone, 1},
+        {alone, 2},
+        {chinese_alone, 2},
+        {alone, 3},
+        {alone, 4},
+        {chinese_alone, 3}},
+       1000,
+       {0, 2, 4, 5}},
+  };
+  for (const auto& c : cases) {
+    std::vector<LooseLine> lines;
+    for (const Numbered& line : c.lines) {
+      lines.push_back({static_cast<int64_t>(lines.size()) * c.spacing, {line.shape, line.number}});
+    }
+    EXPECT_EQ(LooseSeries(lines), c.taken) << c.what;
+  }
+}
+
+// What reads as a heading numbered without 第, and what is text.
+TEST(LooseHeadingsTest, ReadsTheShapesAndLeavesSentencesAndNumbers) {
+  using After = LooseShape::After;
+  const struct {
+    const char32_t* line;
+    std::optional<After> after;
+    int64_t number;
+  } cases[] = {
+      {U"001 巨硬的反义词", After::kBlank, 1},
+      {U"1、这个就是标题", After::kComma, 1},
+      {U"1.变成蘑菇的公爵千金", After::kDot, 1},
+      {U"１．婆罗门之子", After::kDot, 1},
+      {U"(10)我奶常山赵子聋", After::kBrackets, 10},
+      {U"（三）", After::kBrackets, 3},
+      {U"186：上映（一）", After::kColon, 186},
+      {U"三十章 归来", After::kKind, 30},
+      {U"　　二十一　", After::kNothing, 21},
+      {U"01 ", After::kNothing, 1},
+      {U"　　　　四", After::kNothing, 4},
+      {U"1234 年", After::kBlank, 1234},
+      {U"一千二百三十", After::kNothing, 1230},
+      {U"一千二百三十四", std::nullopt, 0},   // seven numerals
+      {U"1.5 公斤", std::nullopt, 0},         // a number
+      {U"三十章节", std::nullopt, 0},         // a word after the kind
+      {U"1、坐在镜子前。", std::nullopt, 0},  // a sentence
+      {U"十分", std::nullopt, 0},             // a word
+      {U"12345 号", std::nullopt, 0},         // too many digits
+      {U"　　　　　一", std::nullopt, 0},     // five blanks
+      {U"1、一二三四五六七八九十一二三四五六七八九十一二三四五六", std::nullopt, 0},  // 26
+      {U"1、一二三四五六七八九十一二三四五六七八九十一二三四五", After::kComma, 1},   // 25
+  };
+  // The line's characters, blanks between the number and its title included.
+  EXPECT_TRUE(ReadLoose(U"1" + std::u32string(31, U' ') + U"甲").has_value());
+  EXPECT_FALSE(ReadLoose(U"1" + std::u32string(32, U' ') + U"甲").has_value());
+  for (const auto& c : cases) {
+    const std::optional<LooseHeading> read = ReadLoose(c.line);
+    ASSERT_EQ(read.has_value(), c.after.has_value()) << EncodeUtf8(c.line);
+    if (!read) continue;
+    EXPECT_EQ(read->shape.after, *c.after) << EncodeUtf8(c.line);
+    EXPECT_EQ(read->number, c.number) << EncodeUtf8(c.line);
   }
 }
 

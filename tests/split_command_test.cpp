@@ -436,6 +436,21 @@ TEST(SplitCommandTest, ThePreviewSaysWhatTheChapterRuleDecided) {
   ASSERT_EQ(gap.status, 0) << gap.err;
   EXPECT_NE(gap.out.find("\n序号有缺：第3回至第4回 缺\n份数：3\n"), std::string::npos) << gap.out;
 
+  // Chapters numbered without 第 are said to be so.
+  std::string loose = "书名\n";
+  for (int chapter = 1; chapter <= 3; ++chapter) {
+    loose += std::to_string(chapter) + "、标题\n" + paragraph + "\n" + paragraph + "\n" +
+             paragraph + "\n" + paragraph + "\n";
+  }
+  WriteFileBytes(dir.path() / "loose.txt", loose);
+  const Outcome numbered = RunSplit(dir.path(), {"--preview", "--chapters=1", "loose.txt"});
+  ASSERT_EQ(numbered.status, 0) << numbered.err;
+  EXPECT_NE(numbered.out.find(
+                "\n书中没有“第…章”式的标题：按连续编号的行切开，共 3 章，第一章是“1、标题”\n"
+                "份数：3\n"),
+            std::string::npos)
+      << numbered.out;
+
   WriteFileBytes(dir.path() / "long.txt", "短行\n" + paragraph + "\n" + paragraph + "\n");
   const Outcome count = RunSplit(dir.path(), {"--preview", "long.txt", "2"});
   ASSERT_EQ(count.status, 0) << count.err;

@@ -459,7 +459,7 @@ void ChapterChoice::Accept(const HeadingCandidate& candidate) {
   }
   const int32_t cut_at = candidate.cut_at > last_cut_ ? candidate.cut_at : candidate.start;
   last_cut_ = cut_at;
-  found_(cut_at, candidate.text);
+  found_(cut_at, candidate.text, Numbered(candidate.heading));
 }
 
 void ChapterChoice::Skip(const HeadingCandidate& candidate, NotCut why) {

@@ -72,10 +72,15 @@ struct ChapterReport {
   std::vector<std::string> first_volumes;     // the first few, as UTF-8
   size_t gaps = 0;                            // numbers skipped in a kind's sequence
   std::vector<Gap> first_gaps;                // the first few, in the order they were found
+  // A book with no heading numbered with 第 is cut at a run of headings numbered without it
+  // (1、标题): how many, and the first.
+  size_t loose_chapters = 0;
+  std::string first_loose;
 };
 
-// A chapter the rule cuts at: where its part begins, and its heading.
-using ChapterFound = std::function<void(int32_t cut_at, const std::string& heading)>;
+// A chapter the rule cuts at: where its part begins, its heading, and whether the heading is
+// numbered (a word heading, 序章 or 楔子, is not).
+using ChapterFound = std::function<void(int32_t cut_at, const std::string& heading, bool numbered)>;
 
 // Decides which heading-like lines begin chapters, told of them in the book's order:
 //  - From the book's first stretch (the first MiB): which prefixes its headings carry (a prefix

@@ -5,6 +5,7 @@
 
 #include "split/codec.h"
 #include "split/heading_numbers.h"
+#include "split/loose_headings.h"
 #include "split/unicode.h"
 #include "values/code_page.h"
 
@@ -410,6 +411,12 @@ HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
   for (std::u32string_view decorations : {kOpeners, kOrnaments}) {
     for (const char32_t& decoration : decorations) add_start(std::u32string_view(&decoration, 1));
   }
+  for (std::u32string_view starts : {kLooseDigits, kLooseChineseNumerals, kLooseOpeners}) {
+    for (const char32_t& c : starts) {
+      const std::string bytes = Encoded(EncodeUtf8(std::u32string_view(&c, 1)), encoding);
+      if (!bytes.empty()) ForEachKey(bytes, [this](uint16_t key) { loose_start_.set(key); });
+    }
+  }
   blank_size_by_key_.assign(size_t{1} << 16, 0);
   for (const std::string& blank : blanks_) {
     if (blank.empty()) continue;
@@ -465,6 +472,19 @@ bool HeadingRules::MayBegin(std::string_view line) const {
       }
     }
     size_t blank = blank_sizes[key];
+    if (blank == 0 || blanks == kMostLeadingBlanks) return false;
+    if (blank > 2) blank = BlankAt(line);
+    if (blank == 0) return false;
+    line.remove_prefix(blank);
+  }
+  return false;
+}
+
+bool HeadingRules::MayBeginLoose(std::string_view line) const {
+  for (size_t blanks = 0; !line.empty(); ++blanks) {
+    const uint16_t key = KeyOf(line);
+    if (loose_start_[key]) return true;
+    size_t blank = blank_size_by_key_[key];
     if (blank == 0 || blanks == kMostLeadingBlanks) return false;
     if (blank > 2) blank = BlankAt(line);
     if (blank == 0) return false;

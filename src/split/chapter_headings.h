@@ -112,6 +112,11 @@ class HeadingRules {
   // its first bytes, two at a time, that passes few lines but headings on.
   bool MayBegin(std::string_view line) const;
 
+  // Whether the line's first character after its blanks may begin a heading numbered without
+  // 第 (ReadLoose): a digit, a Chinese numeral or a bracket, told by its first bytes as MayBegin
+  // tells a heading's start. Lines it passes are decoded and read.
+  bool MayBeginLoose(std::string_view line) const;
+
   // Whether the line holds nothing but blanks (and a CR).
   bool IsBlankLine(std::string_view line) const;
 
@@ -151,6 +156,7 @@ class HeadingRules {
   std::string book_name_open_, book_name_close_;  // 《 and 》 in the encoding
   std::bitset<1 << 16> begins_start_;             // the keys (KeyOf) starts_ begin with,
   std::bitset<1 << 16> whole_start_;              // and those that are a whole start (第 in GBK)
+  std::bitset<1 << 16> loose_start_;              // the keys a loose heading may begin with
   // By key: the size of the blank a line that begins with it may begin with, or 0.
   std::vector<uint8_t> blank_size_by_key_;
   std::vector<std::string> starts_;  // what every heading begins with, in the encoding

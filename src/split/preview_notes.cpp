@@ -75,6 +75,10 @@ std::vector<std::string> ChapterNotes(const ChapterReport& report) {
   if (!report.prefix.empty()) {
     notes.push_back("标题前都带“" + report.prefix + "”：带别的前缀的行只在接着序号时才是标题");
   }
+  if (report.loose_chapters > 0) {
+    notes.push_back("书中没有“第…章”式的标题：按连续编号的行切开，共 " +
+                    Count(report.loose_chapters) + " 章，第一章是“" + report.first_loose + "”");
+  }
   if (report.volumes > 0) {
     notes.push_back("卷：" + Count(report.volumes) + " 个，各随后面的一章：" +
                     Listed(report.first_volumes, report.first_volumes.size()) +

@@ -12,9 +12,10 @@ namespace quorvella {
 std::string EncodingNote(const SplitPreview& preview);
 
 // What the chapter rule decided besides its cuts, as lines in Chinese (UTF-8) under a preview:
-// the prefix its headings carry, the volumes, the tables of contents, numbers a sequence
-// skips (第37回 缺), and the heading-like lines it did not cut at, each with why; the first few
-// of each listed, the rest counted. Nothing for a book it had nothing to say about.
+// the prefix its headings carry, chapters numbered without 第, the volumes, the tables of contents,
+// numbers a sequence skips (第37回 缺), and the heading-like lines it did not cut at, each with
+// why; the first few of each listed, the rest counted. Nothing for a book it had nothing to say
+// about.
 std::vector<std::string> ChapterNotes(const ChapterReport& report);
 
 // "第37回" for a chapter's number in its series (as HeadingLine::series), "Chapter 37" for a

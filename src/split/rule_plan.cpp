@@ -8,6 +8,7 @@
 
 #include "split/chapter_headings.h"
 #include "split/codec.h"
+#include "split/loose_headings.h"
 #include "split/split_tuning.h"
 #include "values/text.h"
 #include "values/text_operations.h"
@@ -22,6 +23,15 @@ constexpr int64_t kShortLineBytes = 96;
 constexpr int kMostShortLines = 3;
 // The most characters of a line the user's heading rule is looked for in, blanks included.
 constexpr size_t kMostRuleLineCharacters = HeadingRules::kMostLineCharacters + 4;
+// Word headings (序章, 楔子 …) held until a chapter numbered with 第 is found, at most.
+constexpr size_t kMostHeldWords = 64;
+// Headings numbered without 第 held while no chapter numbered with 第 is found, at most (a book
+// with more has too many chapters to cut at them).
+constexpr size_t kMostLooseLines = 20000;
+// The most characters a line numbered without 第 has, blanks around it included, and its
+// bytes in any encoding (with a CR).
+constexpr size_t kMostLooseCharacters = 4 + kMostLooseLineCharacters + 4;
+constexpr size_t kMostLooseBytes = kMostLooseCharacters * 4 + 2;
 
 // Bytes read at a time, and looked at first for a line break near a size's end (see
 // SplitTuning): even, so that no unit spans two reads.
@@ -120,8 +130,9 @@ class ChapterCollector {
         per_part_(per_part),
         most_parts_(most_parts),
         found_(found),
-        choice_(rules_,
-                [this](int32_t cut_at, const std::string& heading) { Chapter(cut_at, heading); }) {}
+        choice_(rules_, [this](int32_t cut_at, const std::string& heading, bool numbered) {
+          Found(cut_at, heading, numbered);
+        }) {}
 
   // A line that starts at `start` and is `length` bytes long, without its line break;
   // `first_bytes` holds all of it, or its first kKeptLineBytes bytes when it is longer.
@@ -139,6 +150,7 @@ class ChapterCollector {
     // between two headings tells a table of contents.
     if ((volume_start_ >= 0 || !text_since_heading_) && rules_.IsBlankLine(first_bytes)) return;
     if (!rules_.MayRead(first_bytes)) {  // most lines
+      LookLoose(start, first_bytes);
       NotHeading(length);
       return;
     }
@@ -147,6 +159,7 @@ class ChapterCollector {
     if (heading.only_next) heading.kind = HeadingKind::kChapter;  // the sequence decides
     if (heading.kind == HeadingKind::kNone) {
       if (heading.sentence) choice_.Sentence(line_number_, read.text);
+      LookLoose(start, first_bytes);
       NotHeading(length);
       return;
     }
@@ -170,11 +183,17 @@ class ChapterCollector {
   // The text has ended at `end`; gives how many parts it made.
   size_t Finish(int32_t end) {
     choice_.Finish();
+    if (!headings_ && !numbered_found_) ChooseLoose();
     if (chapters_ > 0) Emit(end);
     return parts_;
   }
 
-  const ChapterReport& report() const { return choice_.report(); }
+  ChapterReport report() const {
+    ChapterReport report = choice_.report();
+    report.loose_chapters = loose_chapters_;
+    report.first_loose = first_loose_;
+    return report;
+  }
   // The line (from 1) that the user's rule could not tell a heading or not; 0 when none.
   int64_t rule_failed_at() const { return rule_failed_at_; }
   // A part past the most asked for has begun.
@@ -228,6 +247,68 @@ class ChapterCollector {
     }
   }
 
+  // A chapter the automatic choice found. Word headings (序章, 楔子 …) are held until a chapter
+  // numbered with 第 is: a book with none may be numbered without 第 (ChooseLoose).
+  void Found(int32_t cut_at, const std::string& heading, bool numbered) {
+    if (!numbered_found_ && !numbered && held_words_.size() < kMostHeldWords) {
+      held_words_.push_back({cut_at, heading});
+      return;
+    }
+    NumberedFound();
+    Chapter(cut_at, heading);
+  }
+
+  // The book numbers its chapters with 第: the words held are chapters, and the lines numbered
+  // without 第 are text.
+  void NumberedFound() {
+    if (numbered_found_) return;
+    numbered_found_ = true;
+    for (const auto& [cut_at, heading] : held_words_) Chapter(cut_at, heading);
+    held_words_ = {};
+    loose_lines_ = {};
+    loose_found_ = {};
+  }
+
+  // A line that is no heading numbered with 第, looked at as one numbered without it, while the
+  // book has none numbered with 第.
+  void LookLoose(int32_t start, std::string_view bytes) {
+    if (numbered_found_ || headings_ || bytes.size() > kMostLooseBytes ||
+        loose_lines_.size() == kMostLooseLines || !rules_.MayBeginLoose(bytes)) {
+      return;
+    }
+    std::array<char32_t, kMostLooseCharacters + 2> characters;  // a CR, and one more
+    const std::optional<size_t> count =
+        Codec::Of(encoding_).Decode(bytes, characters.data(), characters.size());
+    if (!count) return;
+    std::u32string_view line(characters.data(), *count);
+    if (!line.empty() && line.back() == U'\r') line.remove_suffix(1);
+    if (line.size() > kMostLooseCharacters) return;
+    const std::optional<LooseHeading> heading = ReadLoose(line);
+    if (!heading) return;
+    loose_lines_.push_back({start, *heading});
+    loose_found_.push_back(
+        {volume_start_ >= 0 ? volume_start_ : start, LineText(bytes, encoding_).value_or("")});
+  }
+
+  // The book has ended with no chapter numbered with 第: its chapters are the run of lines
+  // numbered without it that LooseSeries finds, if any, with the word headings held, in the
+  // book's order.
+  void ChooseLoose() {
+    numbered_found_ = true;
+    const std::vector<size_t> chosen = LooseSeries(loose_lines_);
+    loose_chapters_ = chosen.size();
+    if (!chosen.empty()) first_loose_ = loose_found_[chosen.front()].heading;
+    auto word = held_words_.begin();
+    for (size_t index : chosen) {
+      const HeldChapter& loose = loose_found_[index];
+      for (; word != held_words_.end() && word->cut_at < loose.cut_at; ++word) {
+        Chapter(word->cut_at, word->heading);
+      }
+      Chapter(loose.cut_at, loose.heading);
+    }
+    for (; word != held_words_.end(); ++word) Chapter(word->cut_at, word->heading);
+  }
+
   // A line of `length` bytes that is no heading: text, unless it is one of a few short lines
   // (a table of contents may give each heading its title on lines of their own).
   void NotHeading(int64_t length) {
@@ -271,6 +352,17 @@ class ChapterCollector {
   RulePart part_;  // the part being looked for; it begins at the text's start
   std::array<ReadLine, 4> recent_;
   size_t next_recent_ = 0;
+
+  struct HeldChapter {
+    int32_t cut_at = 0;
+    std::string heading;
+  };
+  bool numbered_found_ = false;           // a chapter numbered with 第, or too many words
+  std::vector<HeldChapter> held_words_;   // word headings, until then
+  std::vector<LooseLine> loose_lines_;    // lines numbered without 第, until then,
+  std::vector<HeldChapter> loose_found_;  // and where their parts would begin
+  size_t loose_chapters_ = 0;
+  std::string first_loose_;
 };
 
 RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, const CutRule& rule,
