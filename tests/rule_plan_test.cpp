@@ -52,6 +52,12 @@ const HeadingCase kHeadingCases[] = {
     {"序章", HeadingKind::kChapter},
     {"楔子 风雪夜", HeadingKind::kChapter},
     {"番外：后来", HeadingKind::kChapter},
+    {"李敬業番外：本色出演", HeadingKind::kChapter},  // a character's side story
+    {"　　張三番外:歸來", HeadingKind::kChapter},
+    {"歐陽明月光番外：歸來", HeadingKind::kNone},  // a name of five characters
+    {"李番外：歸來", HeadingKind::kNone},          // of one
+    {"李敬業番外", HeadingKind::kNone},            // no title
+    {"這是番外的故事", HeadingKind::kNone},
     {"后记", HeadingKind::kChapter},
     {"Chapter 12", HeadingKind::kChapter},
     {"CHAPTER XII. The Storm", HeadingKind::kChapter},
@@ -634,6 +640,29 @@ const ShapeCase kShapeCases[] = {
      0,
      0,
      /*volumes=*/2},
+    {"titles run on from their kind into a comma, the book's way, with a site's page markers",
+     {"第一章黃金斬首，打響美元保衛戰", "第1節", kBody, "第2節", kBody,
+      "第二章真相隧道，穿越泡沫的空間", "第3節", kBody, "第三章錢荒驚魂，夢遊的影子狂歡", "第4節",
+      kBody},
+     {6, 9},
+     {},
+     0,
+     0,
+     0,
+     0,
+     /*markers=*/4},
+    {"a first chapter run on into a comma, and the next going on from it",
+     {"序章", kBody, "第1章證券分析的範圍和局限，內在價值的概念", kBody,
+      "第2章證券分析中的基本因素", kBody},
+     {3, 5},
+     {}},
+    {"a sentence begun as a heading of another kind",
+     {"第1章 甲", kBody, "第一節比賽開始了，雙方隊員都很緊張", kBody, "第2章 乙", kBody},
+     {5},
+     {},
+     0,
+     0,
+     1},
     {"false friends among chapters",
      {"第一章 甲", kBody, "第一封信", kBody, "第四本書記載著錘法", kBody, "第六回合", kBody, "1、",
       "2、", "3、", kBody, "第二章 乙", kBody},
@@ -749,7 +778,12 @@ TEST(CutByChaptersTest, ChaptersNumberedWithoutDiAreCutAtTheirRunOnly) {
        [](int n) { return (n < 10 ? "00" : "0") + std::to_string(n) + " 巨硬的反義詞"; }},
       {"a number and 、", [](int n) { return std::to_string(n) + "、這個就是標題"; }},
       {"a number and a dot", [](int n) { return std::to_string(n) + ".變成蘑菇的公爵千金"; }},
-      {"a number in brackets", [](int n) { return "(" + std::to_string(n) + ")我奶常山趙子聾"; }},
+      {"a number in brackets",
+       [](int n) {
+         std::string line = "(";  // built up: GCC 12 warns wrongly of "(" + std::to_string(n)
+         line += std::to_string(n);
+         return line + ")我奶常山趙子聾";
+       }},
       {"a number and a colon, from 186",
        [](int n) { return std::to_string(185 + n) + "：上映（" + ChineseNumber(n) + "）"; }},
       {"a kind without 第", [](int n) { return ChineseNumber(20 + n) + "章 歸來"; }},

@@ -104,6 +104,25 @@ std::vector<char32_t> MarkerSeries(const std::vector<HeadingCandidate>& stretch)
   return markers;
 }
 
+// The series whose headings, in the book's first stretch, run on straight into a title with a
+// comma in it one after another (第一章黄金斩首，打响美元保卫战, then 第二章…): the book's way of
+// writing titles, not sentences.
+std::vector<char32_t> RunOnSeries(const std::vector<HeadingCandidate>& stretch) {
+  std::map<char32_t, int64_t> last;  // by series, the last number run on
+  std::vector<char32_t> series;
+  for (const HeadingCandidate& candidate : stretch) {
+    const HeadingLine& heading = candidate.heading;
+    if (!heading.run_on) continue;
+    const auto before = last.find(heading.series);
+    if (before != last.end() && heading.number == before->second + 1 &&
+        std::find(series.begin(), series.end(), heading.series) == series.end()) {
+      series.push_back(heading.series);
+    }
+    last[heading.series] = heading.number;
+  }
+  return series;
+}
+
 // Whether two headings name the same chapter: the same kind and number, or the same word.
 bool SameChapter(const HeadingCandidate& a, const HeadingCandidate& b) {
   if (Numbered(a.heading) && Numbered(b.heading)) {
@@ -126,6 +145,7 @@ void ChapterChoice::Candidate(HeadingCandidate candidate) {
     stretch_.push_back(std::move(candidate));
     return;
   }
+  TitleRunOn(candidate.heading);
   const std::string& prefix = candidate.heading.prefix;
   if (!prefix.empty() && std::find(prefixes_.begin(), prefixes_.end(), prefix) == prefixes_.end()) {
     candidate.heading.only_next = true;
@@ -142,6 +162,14 @@ void ChapterChoice::Candidate(HeadingCandidate candidate) {
     candidate.heading.kind = HeadingKind::kChapter;
   }
   Contents(std::move(candidate));
+}
+
+void ChapterChoice::TitleRunOn(HeadingLine& heading) const {
+  if (heading.run_on && std::find(run_on_series_.begin(), run_on_series_.end(), heading.series) !=
+                            run_on_series_.end()) {
+    heading.run_on = false;
+    heading.only_next = false;
+  }
 }
 
 void ChapterChoice::Sentence(int64_t line, std::string text) {
@@ -210,6 +238,8 @@ void ChapterChoice::DecideFirstStretch() {
     return c.heading.kind == HeadingKind::kVolume && c.heading.series == kVolumeSeries;
   });
   volumes_are_chapters_ = !numbered_chapters && volumes;
+  run_on_series_ = RunOnSeries(kept);
+  for (HeadingCandidate& candidate : kept) TitleRunOn(candidate.heading);
   marker_series_ = MarkerSeries(kept);
   for (HeadingCandidate& candidate : kept) Candidate(std::move(candidate));
 }
@@ -337,6 +367,9 @@ void ChapterChoice::Sequence(HeadingCandidate candidate) {
     const auto last = last_number_.find(heading.series);
     if (last != last_number_.end() && heading.number == last->second + 1) {
       Accept(candidate);
+    } else if (last == last_number_.end() && heading.run_on) {
+      pending_ = std::move(candidate);
+      pending_first_ = true;
     } else {
       ++report_.sentences;
       Skipped(candidate.line, candidate.text, NotCut::kSentence);
@@ -402,6 +435,16 @@ void ChapterChoice::ResolvePending(const HeadingCandidate* next) {
   const bool same_kind =
       next && Numbered(next->heading) && next->heading.series == pending.heading.series;
   const int64_t from = LastNumber(pending.heading);
+  if (pending_first_ && pending.heading.run_on) {
+    // Only the next of its kind going on from it makes it a heading.
+    if (same_kind && next->heading.number == from + 1) {
+      Accept(pending);
+    } else {
+      ++report_.sentences;
+      Skipped(pending.line, pending.text, NotCut::kSentence);
+    }
+    return;
+  }
   if (pending_first_) {
     if (same_kind && next->heading.number < pending.heading.number) {
       Skip(pending, NotCut::kOutOfSequence);

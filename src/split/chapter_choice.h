@@ -137,6 +137,9 @@ class ChapterChoice {
   static constexpr size_t kMostHeldRun = 10000;
 
   void DecideFirstStretch();
+  // A heading run on into its title (HeadingLine::run_on) of a series the book writes so is a
+  // heading as any other.
+  void TitleRunOn(HeadingLine& heading) const;
   // The stages, in order: the table of contents, the numbering, the cut.
   void Contents(HeadingCandidate candidate);
   void Release(std::vector<HeadingCandidate>& candidates);
@@ -160,6 +163,7 @@ class ChapterChoice {
   bool volumes_are_chapters_ = false;
   std::vector<std::string> prefixes_;    // the prefixes the book's headings carry
   std::vector<char32_t> marker_series_;  // series not cut at: markers beside titled chapters
+  std::vector<char32_t> run_on_series_;  // series whose titles run on from their kind
 
   std::vector<HeadingCandidate> run_;       // headings with nothing but blank lines between
   std::vector<HeadingCandidate> held_run_;  // a run that may be a table of contents,

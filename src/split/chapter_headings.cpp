@@ -71,12 +71,19 @@ constexpr std::u32string_view kAfterOrnaments = U"、.．";
 constexpr std::array<std::u32string_view, 3> kEndTitles = {U"完", U"完结", U"完結"};
 // Between the two numbers of a double chapter (第104、105章, 第104-105章).
 constexpr std::u32string_view kRangeMarks = U"、-－—~～至";
+// A side story of a character's own begins with the character's name, then this word (李敬业番外：
+// 本色出演): a name of 2 to 4 characters.
+constexpr std::u32string_view kExtraWord = U"番外";
+constexpr size_t kLeastNameCharacters = 2;
+constexpr size_t kMostNameCharacters = 4;
 // A kind followed straight by one of these goes on as a clause: 第四回中…, 第三章里…, 第二集的…
 constexpr std::u32string_view kClauseStarts = U"中里裏的内內时時所已说說讲講写寫提";
 // How a sentence ends, and what a title that ends in ！ or ？ holds when it is one.
 constexpr std::u32string_view kFullStops = U"。．";
 constexpr std::u32string_view kOtherStops = U"！？";
 constexpr std::u32string_view kCommas = U"，,";
+// What may stand between a heading's kind and its title instead of a blank.
+constexpr std::u32string_view kTitleMarks = U"：:、.．·-－—（(【[「『《<〈";
 
 // A kind followed by one of these is a word, not a heading: 节课, 部分, 回合, 集合 … (節課,
 // 部門, 回來 …)
@@ -233,6 +240,24 @@ std::u32string_view Undecorated(std::u32string_view text) {
 
 HeadingLine ReadNumbered(std::u32string_view line);
 
+bool IsIdeograph(char32_t c) {
+  return c >= 0x4E00 && c <= 0x9FFF;
+}
+
+// A character's side story: a name, 番外, a colon and a title (李敬业番外：本色出演).
+std::optional<HeadingLine> NamedExtra(std::u32string_view line) {
+  const size_t extra = line.find(kExtraWord);
+  if (extra < kLeastNameCharacters || extra > kMostNameCharacters ||
+      !std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(extra), IsIdeograph)) {
+    return std::nullopt;
+  }
+  const std::u32string_view rest = line.substr(extra + kExtraWord.size());
+  if (rest.size() < 2 || (rest.front() != U'：' && rest.front() != U':')) return std::nullopt;
+  HeadingLine heading = Titled(HeadingKind::kChapter, 0, -1, rest.substr(1));
+  if (heading.kind == HeadingKind::kNone) return std::nullopt;
+  return heading;
+}
+
 // A volume and its chapter on one line (第一卷 第三章 风起, 第一卷 笼中雀 第一章 惊蛰): the
 // chapter, read from a 第 after a blank in what follows the volume.
 std::optional<HeadingLine> ChapterAfterVolume(std::u32string_view rest) {
@@ -270,6 +295,11 @@ HeadingLine ReadNumbered(std::u32string_view line) {
     }
   }
   if (only_next && !chapter) return {};  // 第三部分, 第二卷中: never a volume
+  // A kind followed straight by words and a comma may begin a sentence (第一节比赛开始了，…)
+  // as well as a heading (第1章证券分析的范围和局限，内在价值的概念).
+  const bool run_on = !rest.empty() && !IsBlank(rest.front()) &&
+                      !Among(rest.front(), kTitleMarks) &&
+                      rest.find_first_of(kCommas) != std::u32string_view::npos;
   const int64_t value = HeadingNumber(number).value_or(-1);
   if (!chapter && !only_next) {
     if (std::optional<HeadingLine> inner = ChapterAfterVolume(rest)) return *inner;
@@ -281,6 +311,10 @@ HeadingLine ReadNumbered(std::u32string_view line) {
     const int64_t last = HeadingNumber(second_number).value_or(-1);
     if (value < 0 || last <= value) return {};
     heading.last_number = last;
+  }
+  if (run_on && !only_next && heading.kind != HeadingKind::kNone) {
+    heading = OnlyNext(heading);
+    heading.run_on = true;
   }
   return only_next ? OnlyNext(heading) : heading;
 }
@@ -336,6 +370,7 @@ HeadingLine ReadCharacters(std::u32string_view line) {
     }
     return {};
   }
+  if (const std::optional<HeadingLine> extra = NamedExtra(line)) return *extra;
   for (const LatinWord& latin : kLatinWords) {
     if (!line.starts_with(latin.word)) continue;
     size_t at = latin.word.size();
@@ -394,6 +429,9 @@ HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
   carriage_return_ = Encoded("\r", encoding);
   book_name_open_ = Encoded("《", encoding);
   book_name_close_ = Encoded("》", encoding);
+  extra_word_ = Encoded(EncodeUtf8(kExtraWord), encoding);
+  extra_key_ = KeyOf(extra_word_);
+  ideograph_bytes_ = std::max<size_t>(extra_word_.size() / kExtraWord.size(), 1);
   // What every heading begins with, as whole as it is known: 第, a whole word, an English word.
   const auto add_start = [&](std::u32string_view start) {
     std::string bytes = Encoded(EncodeUtf8(start), encoding);
@@ -472,10 +510,23 @@ bool HeadingRules::MayBegin(std::string_view line) const {
       }
     }
     size_t blank = blank_sizes[key];
-    if (blank == 0 || blanks == kMostLeadingBlanks) return false;
     if (blank > 2) blank = BlankAt(line);
-    if (blank == 0) return false;
+    if (blank == 0) return NamesExtra(line);
+    if (blanks == kMostLeadingBlanks) return false;
     line.remove_prefix(blank);
+  }
+  return false;
+}
+
+bool HeadingRules::NamesExtra(std::string_view line) const {
+  // A name of 2 to 4 ideographs, each as many bytes as 番 is (two in the code pages and UTF-16,
+  // three in UTF-8), then 番外.
+  for (size_t at = kLeastNameCharacters * ideograph_bytes_;
+       at <= kMostNameCharacters * ideograph_bytes_ && at + 2 <= line.size();
+       at += ideograph_bytes_) {
+    if (KeyOf(line.substr(at)) == extra_key_ && BeginsWith(line.substr(at), extra_word_)) {
+      return true;
+    }
   }
   return false;
 }
@@ -553,7 +604,7 @@ HeadingLine HeadingRules::ReadPrefixed(std::string_view line) const {
   // A book's name in 《》, else a word.
   if (const size_t book_name = BookNameAt(line)) {
     HeadingLine read = AfterPrefix(line, book_name);
-    if (read.kind != HeadingKind::kNone) return read;
+    if (read.kind != HeadingKind::kNone || read.run_on) return read;
   }
   for (size_t characters = 0; characters < kMostPrefixCharacters && prefix < line.size() &&
                               BlankAt(line.substr(prefix)) == 0;
@@ -573,7 +624,7 @@ HeadingLine HeadingRules::AfterPrefix(std::string_view line, size_t prefix) cons
   while (const size_t blank = BlankAt(heading)) heading.remove_prefix(blank);
   if (!BeginsWith(heading, starts_.front())) return {};
   HeadingLine read = ReadPlain(heading);
-  if (read.kind == HeadingKind::kNone) return {};
+  if (read.kind == HeadingKind::kNone && !read.run_on) return {};
   read.prefix = std::string(line.substr(0, prefix));
   return read;
 }

@@ -46,6 +46,10 @@ struct HeadingLine {
   // (第四回中…, 第六回合…): it is a chapter heading only where its number is the next of its
   // kind (第一百十八回合歡樓). Set with `sentence`; kind is kNone, series and number are read.
   bool only_next = false;
+  // With only_next: its kind is followed straight by words and a comma (第1章证券分析的范围和局限，
+  // 内在价值的概念; 第一节比赛开始了，…). Its kind's first heading is a chapter too when the next
+  // of its kind goes on from it.
+  bool run_on = false;
   // A word heading for front or back matter (序, 自序, 序言, 前言, 引言, 跋, 后记): inside a
   // chapter it is a section of that chapter.
   bool matter = false;
@@ -109,7 +113,8 @@ class HeadingRules {
   uint64_t changes() const { return changes_; }
 
   // Whether the line's first character after its blanks may begin a heading: a quick look at
-  // its first bytes, two at a time, that passes few lines but headings on.
+  // its first bytes, two at a time, that passes few lines but headings on (and those where 番外
+  // follows what may be a character's name: 李敬业番外：本色出演).
   bool MayBegin(std::string_view line) const;
 
   // Whether the line's first character after its blanks may begin a heading numbered without
@@ -121,6 +126,9 @@ class HeadingRules {
   bool IsBlankLine(std::string_view line) const;
 
  private:
+  // Whether 番外 follows the first 2 to 4 ideographs of `line` (its blanks left out): a look at
+  // its bytes.
+  bool NamesExtra(std::string_view line) const;
   // The bytes of the blank the line begins with; 0 when it begins with none.
   size_t BlankAt(std::string_view line) const;
   // The line's characters as far as the rules need them, put in `out` (room for `most` + 1):
@@ -154,6 +162,9 @@ class HeadingRules {
   std::vector<std::string> blanks_;  // "　", " " and "\t" in the encoding
   std::string carriage_return_;
   std::string book_name_open_, book_name_close_;  // 《 and 》 in the encoding
+  std::string extra_word_;                        // 番外 in the encoding,
+  uint16_t extra_key_ = 0;                        // its first two bytes (KeyOf),
+  size_t ideograph_bytes_ = 2;                    // and the bytes of each of its characters
   std::bitset<1 << 16> begins_start_;             // the keys (KeyOf) starts_ begin with,
   std::bitset<1 << 16> whole_start_;              // and those that are a whole start (第 in GBK)
   std::bitset<1 << 16> loose_start_;              // the keys a loose heading may begin with
