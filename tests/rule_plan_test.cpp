@@ -206,6 +206,12 @@ TEST(HeadingRulesTest, NumbersAndTheirKinds) {
       EXPECT_EQ(read.number, c.number) << EncodingName(encoding) << ": " << c.line;
     }
   }
+  // 〇 as most Big5 books write it (C6E2, an extension code page 950 reads as private use).
+  const HeadingLine big5 =
+      HeadingRules(Encoding::kBig5).Read("\xb2\xc4\xa4\x40\xc6\xe2\xc6\xe2\xa6\x5e");
+  EXPECT_EQ(big5.series, U'回');
+  EXPECT_EQ(big5.number, 100);
+  EXPECT_EQ(LineText("\xb2\xc4\xa4\x40\xc6\xe2\xc6\xe2\xa6\x5e", Encoding::kBig5), "第一〇〇回");
   EXPECT_FALSE(HeadingNumber(U"十百").has_value());
   EXPECT_FALSE(HeadingNumber(U"1一").has_value());
   EXPECT_FALSE(HeadingNumber(U"二廿").has_value());
@@ -885,7 +891,11 @@ TEST(LooseHeadingsTest, ARunOfTheSameShapeThroughTheBookMakesTheChapters) {
        {{dot, 1}, {dot, 2}, {dot, 2}, {dot, 4}, {dot, 5}},
        1000,
        {0, 1, 3, 4}},
-      {"two missing: text", {{dot, 1}, {dot, 2}, {dot, 5}, {dot, 3}}, 1000, {0, 1, 3}},
+      {"numbers missing, up to nine",
+       {{dot, 1}, {dot, 2}, {dot, 12}, {dot, 13}},
+       1000,
+       {0, 1, 2, 3}},
+      {"ten missing: text", {{dot, 1}, {dot, 2}, {dot, 13}, {dot, 3}}, 1000, {0, 1, 3}},
       {"restarts every third",
        {{dot, 1}, {dot, 2}, {dot, 3}, {dot, 1}, {dot, 2}, {dot, 3}},
        1000,
@@ -895,15 +905,15 @@ TEST(LooseHeadingsTest, ARunOfTheSameShapeThroughTheBookMakesTheChapters) {
        1000,
        {}},
       {"one left out for every two taken",
-       {{dot, 1}, {dot, 2}, {dot, 9}, {dot, 3}, {dot, 20}, {dot, 4}},
+       {{dot, 1}, {dot, 2}, {dot, 19}, {dot, 3}, {dot, 20}, {dot, 4}},
        1000,
        {0, 1, 3, 5}},
       {"one more left out",
-       {{dot, 1}, {dot, 2}, {dot, 9}, {dot, 3}, {dot, 20}, {dot, 4}, {dot, 30}},
+       {{dot, 1}, {dot, 2}, {dot, 19}, {dot, 3}, {dot, 20}, {dot, 4}, {dot, 30}},
        1000,
        {}},
       {"too much left out",
-       {{dot, 1}, {dot, 9}, {dot, 2}, {dot, 20}, {dot, 3}, {dot, 30}, {dot, 40}},
+       {{dot, 1}, {dot, 19}, {dot, 2}, {dot, 20}, {dot, 3}, {dot, 30}, {dot, 40}},
        1000,
        {}},
       {"titles before numbers alone, though fewer and later",

@@ -28,8 +28,9 @@ static_assert(kMostLineBytes == (kMostLeadingBlanks + kMostLineCharacters) * 4 +
 
 constexpr char32_t kIdeographicSpace = U'\u3000';
 // Simplified and traditional forms alike: a book in any encoding may be in either script.
+// (\uF6F2 is 〇 in the Big5 most books are written in, as code page 950 reads it.)
 constexpr std::u32string_view kNumerals =
-    U"〇○零一二两三四五六七八九十百千万廿卅卌壹贰叁肆伍陆柒捌玖拾佰仟兩萬貳參陸";
+    U"〇○\uF6F2零一二两三四五六七八九十百千万廿卅卌壹贰叁肆伍陆柒捌玖拾佰仟兩萬貳參陸";
 constexpr char32_t kVolumeWord = U'卷';
 constexpr std::array<std::u32string_view, 12> kWords = {U"序章", U"楔子", U"引子", U"序言",
                                                         U"前言", U"后记", U"尾声", U"终章",
@@ -82,6 +83,8 @@ constexpr std::u32string_view kClauseStarts = U"中里裏的内內时時所已�
 constexpr std::u32string_view kFullStops = U"。．";
 constexpr std::u32string_view kOtherStops = U"！？";
 constexpr std::u32string_view kCommas = U"，,";
+constexpr size_t kLeastCoupletLine = 4;
+constexpr size_t kMostCoupletLine = 9;
 // What may stand between a heading's kind and its title instead of a blank.
 constexpr std::u32string_view kTitleMarks = U"：:、.．·-－—（(【[「『《<〈";
 
@@ -178,10 +181,25 @@ char32_t SeriesOf(char32_t kind) {
   }
 }
 
+// Whether a title is a couplet: two lines of as many characters (4 to 9), a comma between them,
+// and a stop, if any, after them (聞叛逆於冰隨征旅，論戰守文煒說軍機。): a classical novel's title.
+bool IsCouplet(std::u32string_view title) {
+  if (!title.empty() && (Among(title.back(), kFullStops) || Among(title.back(), kOtherStops))) {
+    title.remove_suffix(1);
+  }
+  const size_t comma = title.find_first_of(kCommas);
+  if (comma == std::u32string_view::npos || title.find_first_of(kCommas, comma + 1) != title.npos) {
+    return false;
+  }
+  const size_t first = comma;
+  const size_t second = title.size() - comma - 1;
+  return first == second && first >= kLeastCoupletLine && first <= kMostCoupletLine;
+}
+
 // Whether a title (what follows a heading's kind or word) reads as a sentence.
 bool ReadsAsSentence(std::u32string_view title) {
   while (!title.empty() && IsBlank(title.front())) title.remove_prefix(1);
-  if (title.size() < kLongTitle) return false;
+  if (title.size() < kLongTitle || IsCouplet(title)) return false;
   if (Among(title.back(), kFullStops)) return true;
   return Among(title.back(), kOtherStops) &&
          title.find_first_of(kCommas) != std::u32string_view::npos;
@@ -304,6 +322,14 @@ HeadingLine ReadNumbered(std::u32string_view line) {
   if (!chapter && !only_next) {
     if (std::optional<HeadingLine> inner = ChapterAfterVolume(rest)) return *inner;
   }
+  // A table of contents' last entry with the body's first heading glued to it (第108回 …
+  // 風流雲散怪現狀收場 第一回 楔子): the body's heading.
+  if (chapter && !only_next && HeadingNumber(number).value_or(0) > 1) {
+    if (std::optional<HeadingLine> inner = ChapterAfterVolume(rest);
+        inner && inner->series == SeriesOf(kind) && inner->number == 1) {
+      return *inner;
+    }
+  }
   HeadingLine heading =
       Titled(chapter ? HeadingKind::kChapter : HeadingKind::kVolume, SeriesOf(kind), value, rest);
   if (!second_number.empty()) {
@@ -419,8 +445,11 @@ std::optional<std::u32string> Characters(std::string_view line, Encoding encodin
 }  // namespace
 
 std::optional<std::string> LineText(std::string_view line, Encoding encoding) {
-  const std::optional<std::u32string> characters = Characters(line, encoding);
+  std::optional<std::u32string> characters = Characters(line, encoding);
   if (!characters) return std::nullopt;
+  // Big5's extended 〇 is shown as 〇, not as the character of private use it is read as.
+  if (encoding == Encoding::kBig5)
+    std::replace(characters->begin(), characters->end(), U'\uF6F2', U'〇');
   return EncodeUtf8(Trimmed(*characters));
 }
 

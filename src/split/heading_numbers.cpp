@@ -7,12 +7,16 @@ namespace {
 constexpr int64_t kLargest = 100'000'000;
 
 constexpr char32_t kFullWidthZero = U'\uFF10';
+// 〇 in the Big5 most books are written in (C6E2, an extension to Big5), as code page 950 reads it:
+// a character of private use.
+constexpr char32_t kBig5ExtensionZero = U'\uF6F2';
 
 // The value of a Chinese digit (0 to 9), or -1.
 int DigitValue(char32_t c) {
   switch (c) {
     case U'〇':
     case U'○':  // Big5 has no 〇
+    case kBig5ExtensionZero:
     case U'零':
       return 0;
     case U'一':

@@ -7,7 +7,7 @@
 namespace quorvella {
 
 // Whether `c` may be part of a heading's number: an ASCII or full-width digit, a Chinese
-// numeral (〇零一二两三四五六七八九十百千万, and ○ for 〇) or a financial one
+// numeral (〇零一二两三四五六七八九十百千万, and ○ or Big5's extended 〇 for 〇) or a financial one
 // (壹贰叁肆伍陆柒捌玖拾佰仟), in simplified or traditional form, or a contracted tens (廿 卅 卌).
 bool IsHeadingNumeral(char32_t c);
 

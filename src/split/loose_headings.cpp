@@ -140,7 +140,7 @@ std::vector<size_t> LooseSeries(const std::vector<LooseLine>& lines) {
     if (heading.number <= 1) {
       series->taken.push_back(i);
       ++series->runs;
-    } else if (heading.number > last && heading.number - last <= 2) {
+    } else if (heading.number > last && heading.number - last <= kLooseJump) {
       series->taken.push_back(i);
     } else {
       ++series->left_out;

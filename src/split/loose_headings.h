@@ -63,15 +63,16 @@ struct LooseLine {
 
 // Which loose headings of a book (in its order) head its chapters: those of the shape whose
 // numbers run in sequence through the book. Of each shape, a line is taken when it is the
-// shape's first, goes on from the last taken by one (or two: a number missing), or is 1 (a
-// numbering begun again); one that repeats the last number is the heading shown again, and
-// the rest are text. A shape makes chapters when at least
-// kLeastLooseChapters are taken, in runs of at least 3 on average, with at most one line of it
-// left out for every two taken, and kLeastLooseSpacing bytes or more between its chapters (the
-// median): a numbered list is denser. Of the shapes that do, a titled one before one without
-// titles, then the one with the most chapters. The indices of the lines taken, in order.
+// shape's first, goes on from the last taken by at most kLooseJump (numbers a book lacks), or is 1
+// (a numbering begun again); one that repeats the last number is the heading shown again, and the
+// rest are text. A shape makes chapters when at least kLeastLooseChapters are taken, in runs of at
+// least 3 on average, with at most one line of it left out for every two taken, and
+// kLeastLooseSpacing bytes or more between its chapters (the median): a numbered list is denser. Of
+// the shapes that do, a titled one before one without titles, then the one with the most chapters.
+// The indices of the lines taken, in order.
 std::vector<size_t> LooseSeries(const std::vector<LooseLine>& lines);
 inline constexpr size_t kLeastLooseChapters = 3;
+inline constexpr int64_t kLooseJump = 10;
 inline constexpr int64_t kLeastLooseSpacing = 512;
 
 }  // namespace quorvella
