@@ -83,8 +83,6 @@ constexpr std::u32string_view kClauseStarts = U"中里裏的内內时時所已�
 constexpr std::u32string_view kFullStops = U"。．";
 constexpr std::u32string_view kOtherStops = U"！？";
 constexpr std::u32string_view kCommas = U"，,";
-constexpr size_t kLeastCoupletLine = 4;
-constexpr size_t kMostCoupletLine = 9;
 // What may stand between a heading's kind and its title instead of a blank.
 constexpr std::u32string_view kTitleMarks = U"：:、.．·-－—（(【[「『《<〈";
 
@@ -181,25 +179,13 @@ char32_t SeriesOf(char32_t kind) {
   }
 }
 
-// Whether a title is a couplet: two lines of as many characters (4 to 9), a comma between them,
-// and a stop, if any, after them (聞叛逆於冰隨征旅，論戰守文煒說軍機。): a classical novel's title.
-bool IsCouplet(std::u32string_view title) {
-  if (!title.empty() && (Among(title.back(), kFullStops) || Among(title.back(), kOtherStops))) {
-    title.remove_suffix(1);
-  }
-  const size_t comma = title.find_first_of(kCommas);
-  if (comma == std::u32string_view::npos || title.find_first_of(kCommas, comma + 1) != title.npos) {
-    return false;
-  }
-  const size_t first = comma;
-  const size_t second = title.size() - comma - 1;
-  return first == second && first >= kLeastCoupletLine && first <= kMostCoupletLine;
-}
-
 // Whether a title (what follows a heading's kind or word) reads as a sentence.
 bool ReadsAsSentence(std::u32string_view title) {
   while (!title.empty() && IsBlank(title.front())) title.remove_prefix(1);
-  if (title.size() < kLongTitle || IsCouplet(title)) return false;
+  if (title.size() < kLongTitle) return false;
+  // A stop inside it: sentences (尾聲：羞殺漢庭君和相，枉把妻孥拖衾帳。怎比得大皇隋，威).
+  const size_t stop = title.find_first_of(kFullStops);
+  if (stop != std::u32string_view::npos && stop + 1 < title.size()) return true;
   if (Among(title.back(), kFullStops)) return true;
   return Among(title.back(), kOtherStops) &&
          title.find_first_of(kCommas) != std::u32string_view::npos;
@@ -257,6 +243,31 @@ std::u32string_view Undecorated(std::u32string_view text) {
 }
 
 HeadingLine ReadNumbered(std::u32string_view line);
+
+// A numbered chapter's heading that goes on into its chapter's text: a chapter only in sequence,
+// or as its kind's first when the next of its kind goes on from it.
+HeadingLine GluedChapter(char32_t kind, int64_t number) {
+  HeadingLine heading;
+  heading.kind = HeadingKind::kChapter;
+  heading.series = SeriesOf(kind);
+  heading.number = number;
+  heading = OnlyNext(heading);
+  heading.run_on = true;
+  return heading;
+}
+
+// A line longer than a heading that begins as a numbered chapter's
+// (第三十二回　晏蛾兒逾牆殉節　群公子 大鬧朝堂話說齊桓公…): its heading glued to its text.
+HeadingLine Glued(std::u32string_view line) {
+  if (!line.starts_with(U'第')) return {};
+  size_t at = 1;
+  std::u32string number;
+  if (!SkipNumerals(line, &at, &number) || at + 1 >= line.size()) return {};
+  const char32_t kind = line[at];
+  const std::optional<int64_t> value = HeadingNumber(number);
+  if (!Among(kind, kChapterKinds) || !IsBlank(line[at + 1]) || !value) return {};
+  return GluedChapter(kind, *value);
+}
 
 bool IsIdeograph(char32_t c) {
   return c >= 0x4E00 && c <= 0x9FFF;
@@ -332,6 +343,12 @@ HeadingLine ReadNumbered(std::u32string_view line) {
   }
   HeadingLine heading =
       Titled(chapter ? HeadingKind::kChapter : HeadingKind::kVolume, SeriesOf(kind), value, rest);
+  // A title that reads as a sentence after a blank: the heading glued to its text's first line
+  // (第一回 西门庆热结十弟兄武二郎冷遇亲哥嫂诗曰：豪华去后行人绝，箫筝不响歌喉咽。).
+  if (heading.sentence && chapter && value >= 0 && second_number.empty() && !rest.empty() &&
+      IsBlank(rest.front())) {
+    return GluedChapter(kind, value);
+  }
   if (!second_number.empty()) {
     // A double chapter: the numbering goes on from its second number.
     const int64_t last = HeadingNumber(second_number).value_or(-1);
@@ -612,7 +629,8 @@ HeadingLine HeadingRules::ReadPlain(std::string_view line) const {
   if (!start || !MayStartHeading(Undecorated(Trimmed(*start)))) return {};
   const std::optional<std::u32string_view> all =
       RuleCharacters(line, kMostCharacters, characters.data());
-  if (!all || all->size() > kMostCharacters) return {};
+  if (!all) return {};
+  if (all->size() > kMostCharacters) return Glued(Trimmed(*all));
   // At most 4 blanks before it: MayBegin counted them.
   const std::u32string_view text = Trimmed(*all);
   if (text.empty() || text.size() > kMostLineCharacters) return {};

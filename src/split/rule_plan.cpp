@@ -139,6 +139,11 @@ class ChapterCollector {
   void Line(int32_t start, std::string_view first_bytes, int64_t length) {
     ++line_number_;
     if (length > static_cast<int64_t>(kKeptLineBytes)) {
+      // A heading may be glued to its chapter's text: only its start is read.
+      if (!headings_ && rules_.MayBegin(first_bytes)) {
+        const ReadLine& read = Read(first_bytes);
+        if (read.heading.run_on) Offer(start, read);
+      }
       NotHeading(length);
       return;
     }
@@ -155,26 +160,11 @@ class ChapterCollector {
       return;
     }
     const ReadLine& read = Read(first_bytes);
-    HeadingLine heading = read.heading;
-    if (heading.only_next) heading.kind = HeadingKind::kChapter;  // the sequence decides
-    if (heading.kind == HeadingKind::kNone) {
-      if (heading.sentence) choice_.Sentence(line_number_, read.text);
+    if (!Offer(start, read)) {
+      if (read.heading.sentence) choice_.Sentence(line_number_, read.text);
       LookLoose(start, first_bytes);
       NotHeading(length);
-      return;
     }
-    HeadingCandidate candidate;
-    candidate.start = start;
-    candidate.cut_at =
-        heading.kind == HeadingKind::kChapter && volume_start_ >= 0 ? volume_start_ : start;
-    candidate.line = line_number_;
-    candidate.text_before = text_since_heading_;
-    candidate.text = read.text;
-    volume_start_ = heading.kind == HeadingKind::kVolume ? start : -1;
-    candidate.heading = std::move(heading);
-    text_since_heading_ = false;
-    short_lines_since_heading_ = 0;
-    choice_.Candidate(std::move(candidate));
   }
 
   // Every line before `offset` has been given.
@@ -209,6 +199,26 @@ class ChapterCollector {
     std::string text;
   };
 
+  // The line that begins at `start`, read, given to the choice when it reads as a heading.
+  bool Offer(int32_t start, const ReadLine& read) {
+    HeadingLine heading = read.heading;
+    if (heading.only_next) heading.kind = HeadingKind::kChapter;  // the sequence decides
+    if (heading.kind == HeadingKind::kNone) return false;
+    HeadingCandidate candidate;
+    candidate.start = start;
+    candidate.cut_at =
+        heading.kind == HeadingKind::kChapter && volume_start_ >= 0 ? volume_start_ : start;
+    candidate.line = line_number_;
+    candidate.text_before = text_since_heading_;
+    candidate.text = read.text;
+    volume_start_ = heading.kind == HeadingKind::kVolume ? start : -1;
+    candidate.heading = std::move(heading);
+    text_since_heading_ = false;
+    short_lines_since_heading_ = 0;
+    choice_.Candidate(std::move(candidate));
+    return true;
+  }
+
   // The line `bytes` read by the rules. The last few lines read are kept: a book whose every
   // line reads as a heading mostly repeats a few of them, which are read once.
   const ReadLine& Read(std::string_view bytes) {
@@ -222,7 +232,15 @@ class ChapterCollector {
     read.heading = rules_.Read(bytes);
     const bool shown =
         read.heading.kind != HeadingKind::kNone || read.heading.only_next || read.heading.sentence;
-    read.text = shown ? LineText(bytes, encoding_).value_or("") : std::string();
+    read.text.clear();
+    if (shown) {
+      // The start of a longer line may end inside a character.
+      std::optional<std::string> text;
+      for (size_t cut = 0; !text && cut < 4 && cut < bytes.size(); ++cut) {
+        text = LineText(bytes.substr(0, bytes.size() - cut), encoding_);
+      }
+      read.text = text.value_or("");
+    }
     return read;
   }
 
