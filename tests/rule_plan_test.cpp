@@ -234,6 +234,12 @@ TEST(HeadingRulesTest, PrefixedHeadings) {
     EXPECT_EQ(rules.Classify(In(encoding, "《》目录　第二回 张翼德怒鞭督邮")),
               HeadingKind::kChapter);
     EXPECT_EQ(rules.Classify(In(encoding, "七个字的前缀啊 第一回")), HeadingKind::kNone);
+    // Up to three words.
+    const HeadingLine words = rules.Read(In(encoding, "## 源氏物语 正文 第01章　铜壶"));
+    EXPECT_EQ(words.number, 1);
+    EXPECT_EQ(words.prefix, In(encoding, "## 源氏物语 正文"));
+    EXPECT_EQ(rules.Classify(In(encoding, "一 二 三 四 第一回")), HeadingKind::kNone);
+    EXPECT_EQ(rules.Classify(In(encoding, "第一梦 红蝗 第01章")), HeadingKind::kNone);
     // A book's name in 《》 may be longer: up to 30 characters.
     std::string name_of_30;
     for (int i = 0; i < 30; ++i) name_of_30 += "书";
@@ -695,6 +701,11 @@ const ShapeCase kShapeCases[] = {
       "第三回 丙", kBody},
      {6, 8},
      {{2, 3, 2}}},
+    {"headings after a prefix of three words, as a converted book has them",
+     {"## 書名 正文 第01章　甲", kBody, "## 書名 正文 第02章　乙", kBody, "## 書名 正文 第03章　丙",
+      kBody},
+     {3, 5},
+     {}},
     {"false friends among chapters",
      {"第一章 甲", kBody, "第一封信", kBody, "第四本書記載著錘法", kBody, "第六回合", kBody, "1、",
       "2、", "3、", kBody, "第二章 乙", kBody},

@@ -16,9 +16,10 @@ constexpr size_t kMostLeadingBlanks = 4;
 constexpr size_t kMostLineCharacters = HeadingRules::kMostLineCharacters;
 // A longer title (up to the line's bound) makes a heading only as the next of its kind.
 constexpr size_t kMostAfterHeading = 30;
-constexpr size_t kMostDecorations = 10;  // brackets and ornaments before a heading
-constexpr size_t kLookedFirst = 8;       // characters looked at before a whole line is
-constexpr size_t kMostPrefixCharacters = 6;
+constexpr size_t kMostDecorations = 10;      // brackets and ornaments before a heading
+constexpr size_t kLookedFirst = 8;           // characters looked at before a whole line is
+constexpr size_t kMostPrefixCharacters = 6;  // in each of its words
+constexpr size_t kMostPrefixWords = 3;
 // A book's name in 《》 before each heading, as some sites write it, may be longer.
 constexpr size_t kMostBookNameCharacters = 30;
 // A title this long that ends as a sentence ends is a sentence.
@@ -256,8 +257,8 @@ HeadingLine GluedChapter(char32_t kind, int64_t number) {
   return heading;
 }
 
-// A line longer than a heading that begins as a numbered chapter's
-// (第三十二回　晏蛾兒逾牆殉節　群公子 大鬧朝堂話說齊桓公…): its heading glued to its text.
+// A line longer than a heading that begins as a numbered chapter's, a blank after its kind: its
+// heading glued to its text (第三十二回　晏蛾兒逾牆殉節　群公子大鬧朝堂話說齊桓公…).
 HeadingLine Glued(std::u32string_view line) {
   if (!line.starts_with(U'第')) return {};
   size_t at = 1;
@@ -465,8 +466,9 @@ std::optional<std::string> LineText(std::string_view line, Encoding encoding) {
   std::optional<std::u32string> characters = Characters(line, encoding);
   if (!characters) return std::nullopt;
   // Big5's extended 〇 is shown as 〇, not as the character of private use it is read as.
-  if (encoding == Encoding::kBig5)
+  if (encoding == Encoding::kBig5) {
     std::replace(characters->begin(), characters->end(), U'\uF6F2', U'〇');
+  }
   return EncodeUtf8(Trimmed(*characters));
 }
 
@@ -653,12 +655,22 @@ HeadingLine HeadingRules::ReadPrefixed(std::string_view line) const {
     HeadingLine read = AfterPrefix(line, book_name);
     if (read.kind != HeadingKind::kNone || read.run_on) return read;
   }
-  for (size_t characters = 0; characters < kMostPrefixCharacters && prefix < line.size() &&
-                              BlankAt(line.substr(prefix)) == 0;
-       ++characters) {
-    prefix += CharacterBytes(line.substr(prefix));
+  // Up to kMostPrefixWords words, blanks between them (## 源氏物語 正文 第01章　銅壺).
+  HeadingLine read;
+  for (size_t words = 0; words < kMostPrefixWords && prefix < line.size(); ++words) {
+    for (size_t characters = 0; characters < kMostPrefixCharacters && prefix < line.size() &&
+                                BlankAt(line.substr(prefix)) == 0;
+         ++characters) {
+      prefix += CharacterBytes(line.substr(prefix));
+    }
+    read = AfterPrefix(line, prefix);
+    if (read.kind != HeadingKind::kNone || read.run_on) return read;
+    // The word must end at a blank (七个字的前缀啊 is no prefix), and a first word that begins
+    // with 第 numbers a part of the book (第一梦 红蝗 第01章): its title is no prefix.
+    if (BlankAt(line.substr(prefix)) == 0 || BeginsWith(line, starts_.front())) return read;
+    while (const size_t blank = BlankAt(line.substr(prefix))) prefix += blank;
   }
-  return AfterPrefix(line, prefix);
+  return read;
 }
 
 HeadingLine HeadingRules::AfterPrefix(std::string_view line, size_t prefix) const {

@@ -77,8 +77,9 @@ struct HeadingLine {
 // or ！ ？ after a comma) is none, one whose title only says the chapter ended (第八章完) is
 // none, and one whose kind goes straight on into a clause (第四回中…, 第三章里…) or a word (节课,
 // 回合, 回来, 回去, 集合) is one only in sequence (see HeadingLine::only_next).
-// A numbered heading may follow a prefix, a word of at most 6 characters and a blank (正文
-// 第一回 …) or a book's name in 《》 of at most 30 (《书名》 第一章 …, the blank optional): any
+// A numbered heading may follow a prefix, up to 3 words of at most 6 characters each and a
+// blank (正文 第一回 …, ## 源氏物語 正文 第01章 …) or a book's name in 《》 of at most 30
+// (《书名》 第一章 …, the blank optional): any
 // prefix while the rules look for one, else only the prefixes they are given.
 // Lines are matched in the book's own encoding; only a line whose start may begin a heading is
 // decoded, and only that line.
