@@ -464,6 +464,9 @@ struct ShapeCase {
   size_t gaps = 0;
 };
 
+// Paragraphs to a chapter of about 4 KiB of UTF-8.
+constexpr int kLongChapterParagraphs = 24;
+
 // A paragraph of a chapter's text: longer than a table of contents' title lines.
 const std::string kBody =
     "　　話說天下大勢，分久必合，合久必分。周末七國分爭，並入於秦。及秦滅之後，楚漢分爭，又並入於漢"
@@ -766,36 +769,51 @@ std::vector<int32_t> LineStarts(Encoding encoding, const std::vector<std::string
   return starts;
 }
 
+// Each shape is cut as written, and again with every paragraph made 24 (about 4 KiB of UTF-8 to
+// a chapter, as books have them): the same decisions at the lines they map to.
 TEST(CutByChaptersTest, BooksOfRealShapesAreCutAtTheirChaptersOnly) {
   for (const ShapeCase& shape : kShapeCases) {
-    for (Encoding encoding : kEveryEncoding) {
-      for (const std::string line_break : {"\r\n", "\n"}) {
-        SCOPED_TRACE(std::string(shape.shape) + ", " + EncodingName(encoding) +
-                     (line_break.size() == 2 ? ", CRLF" : ", LF"));
-        std::string book;
-        for (const std::string& line : shape.lines) book += line + line_break;
-        const Cuts cuts = Cut(encoding, book, CutRule::Kind::kChapters, 1);
-        const std::vector<int32_t> starts = LineStarts(encoding, shape.lines, line_break);
-        std::vector<int> cut_lines;
-        for (size_t i = 1; i < cuts.parts.size(); ++i) {
-          const auto line = std::find(starts.begin() + 1, starts.end(), cuts.parts[i].from);
-          cut_lines.push_back(line == starts.end() ? -1 : static_cast<int>(line - starts.begin()));
+    for (const int paragraph_lines : {1, kLongChapterParagraphs}) {
+      // The book's lines, and where each line of the shape (from 1) went.
+      std::vector<std::string> lines;
+      std::vector<int> line_of = {0};
+      for (const std::string& line : shape.lines) {
+        line_of.push_back(static_cast<int>(lines.size()) + 1);
+        lines.insert(lines.end(), line == kBody ? paragraph_lines : 1, line);
+      }
+      std::vector<int> expected_cuts;
+      for (int line : shape.cut_lines) expected_cuts.push_back(line_of[line]);
+      for (Encoding encoding : kEveryEncoding) {
+        for (const std::string line_break : {"\r\n", "\n"}) {
+          SCOPED_TRACE(std::string(shape.shape) + ", " + EncodingName(encoding) +
+                       (line_break.size() == 2 ? ", CRLF" : ", LF") +
+                       (paragraph_lines > 1 ? ", long chapters" : ""));
+          std::string book;
+          for (const std::string& line : lines) book += line + line_break;
+          const Cuts cuts = Cut(encoding, book, CutRule::Kind::kChapters, 1);
+          const std::vector<int32_t> starts = LineStarts(encoding, lines, line_break);
+          std::vector<int> cut_lines;
+          for (size_t i = 1; i < cuts.parts.size(); ++i) {
+            const auto line = std::find(starts.begin() + 1, starts.end(), cuts.parts[i].from);
+            cut_lines.push_back(line == starts.end() ? -1
+                                                     : static_cast<int>(line - starts.begin()));
+          }
+          EXPECT_EQ(cut_lines, expected_cuts);
+          const ChapterReport& report = cuts.ended.chapters;
+          ASSERT_EQ(report.contents.size(), shape.contents.size());
+          for (size_t i = 0; i < shape.contents.size(); ++i) {
+            EXPECT_EQ(report.contents[i].first_line, line_of[shape.contents[i].first_line]);
+            EXPECT_EQ(report.contents[i].last_line, line_of[shape.contents[i].last_line]);
+            EXPECT_EQ(report.contents[i].entries, shape.contents[i].entries);
+          }
+          EXPECT_EQ(report.out_of_sequence, shape.out_of_sequence);
+          EXPECT_EQ(report.repeated, shape.repeated);
+          EXPECT_EQ(report.sentences, shape.sentences);
+          EXPECT_EQ(report.sections, shape.sections);
+          EXPECT_EQ(report.markers, shape.markers);
+          EXPECT_EQ(report.volumes, shape.volumes);
+          EXPECT_EQ(report.gaps, shape.gaps);
         }
-        EXPECT_EQ(cut_lines, shape.cut_lines);
-        const ChapterReport& report = cuts.ended.chapters;
-        ASSERT_EQ(report.contents.size(), shape.contents.size());
-        for (size_t i = 0; i < shape.contents.size(); ++i) {
-          EXPECT_EQ(report.contents[i].first_line, shape.contents[i].first_line);
-          EXPECT_EQ(report.contents[i].last_line, shape.contents[i].last_line);
-          EXPECT_EQ(report.contents[i].entries, shape.contents[i].entries);
-        }
-        EXPECT_EQ(report.out_of_sequence, shape.out_of_sequence);
-        EXPECT_EQ(report.repeated, shape.repeated);
-        EXPECT_EQ(report.sentences, shape.sentences);
-        EXPECT_EQ(report.sections, shape.sections);
-        EXPECT_EQ(report.markers, shape.markers);
-        EXPECT_EQ(report.volumes, shape.volumes);
-        EXPECT_EQ(report.gaps, shape.gaps);
       }
     }
   }
@@ -834,14 +852,13 @@ TEST(CutByChaptersTest, ChaptersNumberedWithoutDiAreCutAtTheirRunOnly) {
       {"Chinese numerals and a title", [](int n) { return "　　" + ChineseNumber(n) + " 滅門"; }},
   };
   constexpr int kChapters = 10;
-  constexpr int kBodyLines = 24;  // about 4 KiB of UTF-8 to a chapter
   for (const LooseBookCase& c : cases) {
     std::vector<std::string> lines = {"書名"};
     std::vector<int> heading_lines;
     for (int chapter = 1; chapter <= kChapters; ++chapter) {
       lines.push_back(c.heading(chapter));
       heading_lines.push_back(static_cast<int>(lines.size()));
-      lines.insert(lines.end(), kBodyLines, kBody);
+      lines.insert(lines.end(), kLongChapterParagraphs, kBody);
     }
     // The first part holds the book's start and its first chapter.
     const std::vector<int> cut_lines(heading_lines.begin() + 1, heading_lines.end());
@@ -872,7 +889,7 @@ TEST(CutByChaptersTest, ChaptersNumberedWithoutDiAreCutAtTheirRunOnly) {
     for (int chapter = 1; chapter <= 5; ++chapter) {
       volumes.push_back(std::to_string(chapter));
       volume_cuts.push_back(chapter == 1 ? volume_line : static_cast<int>(volumes.size()));
-      volumes.insert(volumes.end(), kBodyLines, kBody);
+      volumes.insert(volumes.end(), kLongChapterParagraphs, kBody);
     }
   }
   volume_cuts.erase(volume_cuts.begin());
