@@ -10,6 +10,7 @@
 #include "split/heading_numbers.h"
 #include "split/heading_pattern.h"
 #include "split/loose_headings.h"
+#include "split/preview_notes.h"
 #include "split/rule_plan.h"
 #include "split/split_tuning.h"
 #include "split/unicode.h"
@@ -212,6 +213,10 @@ TEST(HeadingRulesTest, NumbersAndTheirKinds) {
   EXPECT_EQ(big5.series, U'回');
   EXPECT_EQ(big5.number, 100);
   EXPECT_EQ(LineText("\xb2\xc4\xa4\x40\xc6\xe2\xc6\xe2\xa6\x5e", Encoding::kBig5), "第一〇〇回");
+  // As the preview names a number a sequence skips.
+  EXPECT_EQ(NumberedHeading(U'回', 37), "第37回");
+  EXPECT_EQ(NumberedHeading(U'C', 3), "Chapter 3");
+  EXPECT_EQ(NumberedHeading(U'N', 11), "No.11");
   EXPECT_FALSE(HeadingNumber(U"十百").has_value());
   EXPECT_FALSE(HeadingNumber(U"1一").has_value());
   EXPECT_FALSE(HeadingNumber(U"二廿").has_value());

@@ -67,6 +67,7 @@ std::string NumberedHeading(char32_t series, int64_t number) {
   const std::string shown = std::to_string(number);
   if (series == U'C') return "Chapter " + shown;
   if (series == U'P') return "Part " + shown;
+  if (series == U'N') return "No." + shown;
   return "第" + shown + EncodeUtf8(std::u32string_view(&series, 1));
 }
 

@@ -18,8 +18,8 @@ std::string EncodingNote(const SplitPreview& preview);
 // about.
 std::vector<std::string> ChapterNotes(const ChapterReport& report);
 
-// "第37回" for a chapter's number in its series (as HeadingLine::series), "Chapter 37" for a
-// Latin one.
+// "第37回" for a chapter's number in its series (as HeadingLine::series), "Chapter 37",
+// "Part 37" or "No.37" for a Latin one.
 std::string NumberedHeading(char32_t series, int64_t number);
 
 }  // namespace quorvella
