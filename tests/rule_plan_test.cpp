@@ -774,6 +774,25 @@ std::vector<int32_t> LineStarts(Encoding encoding, const std::vector<std::string
   return starts;
 }
 
+// A book of `lines` cut one chapter to a part, and the lines (from 1) the parts after the first
+// begin at: -1 for a part that begins inside a line.
+struct CutBook {
+  Cuts cuts;
+  std::vector<int> cut_lines;
+};
+CutBook CutLines(Encoding encoding, const std::vector<std::string>& lines,
+                 const std::string& line_break) {
+  std::string book;
+  for (const std::string& line : lines) book += line + line_break;
+  CutBook cut{Cut(encoding, book, CutRule::Kind::kChapters, 1), {}};
+  const std::vector<int32_t> starts = LineStarts(encoding, lines, line_break);
+  for (size_t i = 1; i < cut.cuts.parts.size(); ++i) {
+    const auto line = std::find(starts.begin() + 1, starts.end(), cut.cuts.parts[i].from);
+    cut.cut_lines.push_back(line == starts.end() ? -1 : static_cast<int>(line - starts.begin()));
+  }
+  return cut;
+}
+
 // Each shape is cut as written, and again with every paragraph made 24 (about 4 KiB of UTF-8 to
 // a chapter, as books have them): the same decisions at the lines they map to.
 TEST(CutByChaptersTest, BooksOfRealShapesAreCutAtTheirChaptersOnly) {
@@ -793,18 +812,9 @@ TEST(CutByChaptersTest, BooksOfRealShapesAreCutAtTheirChaptersOnly) {
           SCOPED_TRACE(std::string(shape.shape) + ", " + EncodingName(encoding) +
                        (line_break.size() == 2 ? ", CRLF" : ", LF") +
                        (paragraph_lines > 1 ? ", long chapters" : ""));
-          std::string book;
-          for (const std::string& line : lines) book += line + line_break;
-          const Cuts cuts = Cut(encoding, book, CutRule::Kind::kChapters, 1);
-          const std::vector<int32_t> starts = LineStarts(encoding, lines, line_break);
-          std::vector<int> cut_lines;
-          for (size_t i = 1; i < cuts.parts.size(); ++i) {
-            const auto line = std::find(starts.begin() + 1, starts.end(), cuts.parts[i].from);
-            cut_lines.push_back(line == starts.end() ? -1
-                                                     : static_cast<int>(line - starts.begin()));
-          }
-          EXPECT_EQ(cut_lines, expected_cuts);
-          const ChapterReport& report = cuts.ended.chapters;
+          const CutBook cut = CutLines(encoding, lines, line_break);
+          EXPECT_EQ(cut.cut_lines, expected_cuts);
+          const ChapterReport& report = cut.cuts.ended.chapters;
           ASSERT_EQ(report.contents.size(), shape.contents.size());
           for (size_t i = 0; i < shape.contents.size(); ++i) {
             EXPECT_EQ(report.contents[i].first_line, line_of[shape.contents[i].first_line]);
@@ -869,18 +879,10 @@ TEST(CutByChaptersTest, ChaptersNumberedWithoutDiAreCutAtTheirRunOnly) {
     const std::vector<int> cut_lines(heading_lines.begin() + 1, heading_lines.end());
     for (Encoding encoding : kEveryEncoding) {
       SCOPED_TRACE(std::string(c.shape) + ", " + EncodingName(encoding));
-      std::string book;
-      for (const std::string& line : lines) book += line + "\r\n";
-      const Cuts cuts = Cut(encoding, book, CutRule::Kind::kChapters, 1);
-      const std::vector<int32_t> starts = LineStarts(encoding, lines, "\r\n");
-      std::vector<int> found;
-      for (size_t i = 1; i < cuts.parts.size(); ++i) {
-        const auto line = std::find(starts.begin() + 1, starts.end(), cuts.parts[i].from);
-        found.push_back(line == starts.end() ? -1 : static_cast<int>(line - starts.begin()));
-      }
-      EXPECT_EQ(found, cut_lines);
-      EXPECT_EQ(cuts.ended.chapters.loose_chapters, size_t{kChapters});
-      EXPECT_EQ(cuts.ended.chapters.first_loose,
+      const CutBook cut = CutLines(encoding, lines, "\r\n");
+      EXPECT_EQ(cut.cut_lines, cut_lines);
+      EXPECT_EQ(cut.cuts.ended.chapters.loose_chapters, size_t{kChapters});
+      EXPECT_EQ(cut.cuts.ended.chapters.first_loose,
                 c.heading(1).substr(c.heading(1).find_first_not_of("　")));
     }
   }
@@ -899,16 +901,7 @@ TEST(CutByChaptersTest, ChaptersNumberedWithoutDiAreCutAtTheirRunOnly) {
   }
   volume_cuts.erase(volume_cuts.begin());
   for (Encoding encoding : kEveryEncoding) {
-    std::string book;
-    for (const std::string& line : volumes) book += line + "\n";
-    const Cuts cuts = Cut(encoding, book, CutRule::Kind::kChapters, 1);
-    const std::vector<int32_t> starts = LineStarts(encoding, volumes, "\n");
-    std::vector<int> found;
-    for (size_t i = 1; i < cuts.parts.size(); ++i) {
-      const auto line = std::find(starts.begin() + 1, starts.end(), cuts.parts[i].from);
-      found.push_back(line == starts.end() ? -1 : static_cast<int>(line - starts.begin()));
-    }
-    EXPECT_EQ(found, volume_cuts) << EncodingName(encoding);
+    EXPECT_EQ(CutLines(encoding, volumes, "\n").cut_lines, volume_cuts) << EncodingName(encoding);
   }
 
   // A numbered list in a book without headings, and the same list in every chapter of a book
@@ -924,6 +917,22 @@ TEST(CutByChaptersTest, ChaptersNumberedWithoutDiAreCutAtTheirRunOnly) {
     for (int item = 1; item <= 3; ++item) chapters += std::to_string(item) + "、" + kBody + "\r\n";
   }
   EXPECT_EQ(Cut(Encoding::kUtf8, chapters, CutRule::Kind::kChapters, 1).parts.size(), 5u);
+
+  // Word headings are held for a book numbered without 第 up to 64 of them; past that the book
+  // is taken for one whose chapters are words, and its numbered lines stay text.
+  for (const int words : {64, 65}) {
+    std::vector<std::string> book = {"書名"};
+    for (int word = 1; word <= words; ++word) {
+      book.insert(book.end(), {"番外" + ChineseNumber(word), kBody});
+    }
+    for (int chapter = 1; chapter <= 3; ++chapter) {
+      book.push_back(std::to_string(chapter) + "、標題");
+      book.insert(book.end(), 4, kBody);
+    }
+    const CutBook cut = CutLines(Encoding::kUtf8, book, "\n");
+    EXPECT_EQ(cut.cuts.ended.chapters.loose_chapters, words == 64 ? 3u : 0u) << words;
+    EXPECT_EQ(cut.cut_lines.size(), static_cast<size_t>(words == 64 ? 66 : 64)) << words;
+  }
 }
 
 // Which numbered lines make chapters: a shape's run through the book, not a list.

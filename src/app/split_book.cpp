@@ -76,7 +76,7 @@ bool TakeHeadingRule(const Text& typed, CutRule& rule, Text* problem) {
   rule.headings = HeadingPattern();
   if (TextLen(typed) == 0) return true;
   const std::optional<std::string> utf8 = ToUtf8(typed);
-  PatternProblem found{1, "不是这个系统能读的文字"};
+  PatternProblem found{1, kRuleNotText};
   const std::optional<HeadingPattern> compiled =
       utf8 ? HeadingPattern::Compile(*utf8, &found) : std::nullopt;
   if (!compiled) {

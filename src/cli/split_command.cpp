@@ -251,7 +251,7 @@ int RunSplitCommand(int argc, char** argv) {
             utf8 ? HeadingPattern::Compile(*utf8, &problem) : std::nullopt;
         if (!compiled && !utf8) {
           return Usage(Said("无效的标题规则“") + ForTerminal(typed.value_or(Text())) +
-                       Said("”：第 1 个字符处，不是这个系统能读的文字"));
+                       Said("”：第 1 个字符处，") + Said(kRuleNotText));
         }
         if (!compiled) return Usage(Shown(PatternProblemMessage(*utf8, problem)));
         headings = *compiled;

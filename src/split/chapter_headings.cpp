@@ -245,16 +245,21 @@ std::u32string_view Undecorated(std::u32string_view text) {
 
 HeadingLine ReadNumbered(std::u32string_view line);
 
-// A numbered chapter's heading that goes on into its chapter's text: a chapter only in sequence,
-// or as its kind's first when the next of its kind goes on from it.
+// A heading that may as well begin a sentence: a chapter only in sequence, or as its kind's first
+// when the next of its kind goes on from it (HeadingLine::run_on).
+HeadingLine RunOn(HeadingLine heading) {
+  heading = OnlyNext(heading);
+  heading.run_on = true;
+  return heading;
+}
+
+// A numbered chapter's heading that goes on into its chapter's text.
 HeadingLine GluedChapter(char32_t kind, int64_t number) {
   HeadingLine heading;
   heading.kind = HeadingKind::kChapter;
   heading.series = SeriesOf(kind);
   heading.number = number;
-  heading = OnlyNext(heading);
-  heading.run_on = true;
-  return heading;
+  return RunOn(heading);
 }
 
 // A line longer than a heading that begins as a numbered chapter's, a blank after its kind: its
@@ -356,10 +361,7 @@ HeadingLine ReadNumbered(std::u32string_view line) {
     if (value < 0 || last <= value) return {};
     heading.last_number = last;
   }
-  if (run_on && !only_next && heading.kind != HeadingKind::kNone) {
-    heading = OnlyNext(heading);
-    heading.run_on = true;
-  }
+  if (run_on && !only_next && heading.kind != HeadingKind::kNone) heading = RunOn(heading);
   return only_next ? OnlyNext(heading) : heading;
 }
 

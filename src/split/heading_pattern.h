@@ -15,6 +15,9 @@ struct PatternProblem {
   std::string reason;  // UTF-8
 };
 
+// Why a rule typed in text the system cannot read is none (at its first character).
+inline constexpr const char* kRuleNotText = "不是这个系统能读的文字";
+
 // "无效的标题规则“…”：第 N 个字符处，…": why the rule `typed` (UTF-8) cannot be read, as the user
 // is told.
 std::string PatternProblemMessage(std::string_view typed, const PatternProblem& problem);
