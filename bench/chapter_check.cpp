@@ -17,8 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "split/heading_numbers.h"
-#include "split/unicode.h"
+#include "split/chapters/heading_numbers.h"
+#include "split/encodings/unicode.h"
 
 namespace {
 

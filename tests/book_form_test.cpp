@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "split/book_form_guess.h"
-#include "split/unicode.h"
+#include "split/encodings/book_form_guess.h"
+#include "split/encodings/unicode.h"
 #include "test_support.h"
 #include "values/storage.h"
 

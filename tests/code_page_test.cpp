@@ -4,7 +4,8 @@
 
 #include <iostream>
 
-#include "split/messages.h"
+#include "split/encodings/part_header.h"
+#include "split/job/messages.h"
 #include "test_support.h"
 #include "values/fatal_messages.h"
 #include "values/file_error.h"

@@ -1,4 +1,4 @@
-#include "split/cut_finder.h"
+#include "split/cuts/cut_finder.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "split/split_tuning.h"
+#include "split/cuts/split_tuning.h"
 #include "split_book_fixture.h"
 
 namespace quorvella {

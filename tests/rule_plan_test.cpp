@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "split/chapter_headings.h"
-#include "split/heading_numbers.h"
-#include "split/heading_pattern.h"
-#include "split/loose_headings.h"
-#include "split/preview_notes.h"
-#include "split/rule_plan.h"
-#include "split/split_tuning.h"
-#include "split/unicode.h"
+#include "split/chapters/chapter_headings.h"
+#include "split/chapters/heading_numbers.h"
+#include "split/chapters/heading_pattern.h"
+#include "split/chapters/loose_headings.h"
+#include "split/cuts/rule_plan.h"
+#include "split/cuts/split_tuning.h"
+#include "split/encodings/unicode.h"
+#include "split/job/preview_notes.h"
 #include "test_support.h"
 #include "values/code_page.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "cli/split_command.h"
-#include "split/messages.h"
+#include "split/encodings/part_header.h"
 #include "test_support.h"
 #include "version.h"
 

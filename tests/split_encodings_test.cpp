@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "split/codec.h"
-#include "split/result_messages.h"
-#include "split/split_tuning.h"
-#include "split/unicode.h"
+#include "split/cuts/split_tuning.h"
+#include "split/encodings/codec.h"
+#include "split/encodings/unicode.h"
+#include "split/job/result_messages.h"
 #include "split_book_fixture.h"
 #include "test_support.h"
 #include "values/code_page.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "split/line_breaks.h"
+#include "split/encodings/line_breaks.h"
 #include "split_book_fixture.h"
 
 namespace quorvella {

@@ -7,10 +7,10 @@
 #include <string>
 #include <tuple>
 
-#include "split/messages.h"
-#include "split/rule_plan.h"
-#include "split/split_job.h"
-#include "split/split_tuning.h"
+#include "split/cuts/rule_plan.h"
+#include "split/cuts/split_tuning.h"
+#include "split/encodings/part_header.h"
+#include "split/job/split_job.h"
 #include "split_run.h"
 #include "test_support.h"
 #include "values/code_page.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "split/result_messages.h"
-#include "split/split_job.h"
+#include "split/job/result_messages.h"
+#include "split/job/split_job.h"
 #include "values/text.h"
 
 namespace quorvella::testing {

@@ -24,7 +24,7 @@
 
 #include "app/control_table.h"
 #include "notice/addresses.h"
-#include "split/messages.h"
+#include "split/encodings/part_header.h"
 #include "test_support.h"
 #include "values/code_page.h"
 #include "values/wide_text.h"

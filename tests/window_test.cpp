@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRubberBand>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QSettings>
@@ -54,7 +55,7 @@
 #include "qt/load_window.h"
 #include "qt/qt_control.h"
 #include "qt/qt_text.h"
-#include "split/messages.h"
+#include "split/encodings/part_header.h"
 #include "test_support.h"
 #include "values/code_page.h"
 #include "values/files.h"
@@ -161,6 +162,12 @@ class WindowTest : public QObject {
     connect(&poll, &QTimer::timeout, [&] {
       if (QWidget* modal = QApplication::activeModalWidget()) {
         answered = true;
+        // The program's error box ends the process once answered: its text is said first,
+        // where the test's log shows it.
+        if (auto* box = qobject_cast<QMessageBox*>(modal);
+            box && box->windowTitle() == QStringLiteral("错误")) {
+          qWarning("error box: %s", qPrintable(box->text()));
+        }
         answer(modal);
       }
     });
@@ -648,6 +655,14 @@ class WindowTest : public QObject {
     const int captured = open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(captured, STDERR_FILENO);
     close(captured);
+    // The terminal comes back whatever the test finds: a failure here or in a later test is
+    // said where the test's log shows it.
+    const auto restore = qScopeGuard([&] {
+      std::fflush(stderr);
+      dup2(saved_stderr, STDERR_FILENO);
+      close(saved_stderr);
+      qunsetenv("QUORVELLA_TEST_OPEN_FAILS");
+    });
     qputenv("QUORVELLA_TEST_OPEN_FAILS", "1");
     QString box;
     // The opener runs on after the click: its line, and the box that names the folder.
@@ -661,14 +676,11 @@ class WindowTest : public QObject {
           box = message ? message->windowTitle() + "|" + message->text() : QStringLiteral("?");
           modal->close();
         });
-    qunsetenv("QUORVELLA_TEST_OPEN_FAILS");
     QCOMPARE(box, QStringLiteral("信息：|无法打开文件夹：没有找到文件管理器。分割好的文件在：\n") +
                       QString::fromStdString(dir.path().string()) + "/");
     QTRY_VERIFY(ReadFileBytes(terminal).find('\n') != std::string::npos);
     QTest::qWait(300);
     std::fflush(stderr);
-    dup2(saved_stderr, STDERR_FILENO);
-    close(saved_stderr);
     const QString printed = QString::fromStdString(ReadFileBytes(terminal));
     QCOMPARE(printed.count(QLatin1Char('\n')), 1);
     QVERIFY2(printed.startsWith(QStringLiteral("quorvella: could not open ") +

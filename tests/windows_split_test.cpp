@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "split/messages.h"
-#include "split/split_job.h"
+#include "split/encodings/part_header.h"
+#include "split/job/messages.h"
+#include "split/job/split_job.h"
 #include "split_run.h"
 #include "test_support.h"
 #include "values/file_error.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "split/rule_amounts.h"
+#include "split/cuts/rule_amounts.h"
 #include "values/code_page.h"
 
 namespace quorvella {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "split/split_request.h"
+#include "split/job/split_request.h"
 #include "values/text.h"
 
 namespace quorvella {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "split/preview_notes.h"
+#include "split/job/preview_notes.h"
 #include "values/code_page.h"
 #include "values/text_operations.h"
 

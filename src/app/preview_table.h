@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "split/split_result.h"
+#include "split/job/split_result.h"
 #include "values/text.h"
 
 namespace quorvella {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "split/codec.h"
+#include "split/encodings/codec.h"
 
 namespace quorvella {
 

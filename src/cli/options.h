@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "split/book_encoding.h"
-#include "split/rule_amounts.h"  // SizeNamed, ChaptersNamed: --size and --chapters
+#include "split/cuts/rule_amounts.h"  // SizeNamed, ChaptersNamed: --size and --chapters
+#include "split/encodings/book_encoding.h"
 
 namespace quorvella {
 

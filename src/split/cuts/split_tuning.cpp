@@ -1,0 +1,27 @@
+#include "split/cuts/split_tuning.h"
+
+namespace quorvella {
+namespace {
+
+SplitTuning tuning;
+std::function<void()> book_read_hook;
+
+}  // namespace
+
+const SplitTuning& Tuning() {
+  return tuning;
+}
+
+void SetTuning(const SplitTuning& sizes) {
+  tuning = sizes;
+}
+
+void SetBookReadHook(std::function<void()> hook) {
+  book_read_hook = std::move(hook);
+}
+
+void RunBookReadHook() {
+  if (book_read_hook) book_read_hook();
+}
+
+}  // namespace quorvella

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "split/chapters/chapter_choice.h"
+#include "split/job/split_preview.h"
+
+namespace quorvella {
+
+// "编码：GBK（由内容判断）": the book's encoding, its mark, and how it was decided.
+std::string EncodingNote(const SplitPreview& preview);
+
+// What the chapter rule decided besides its cuts, as lines in Chinese (UTF-8) under a preview:
+// the prefix its headings carry, chapters numbered without 第, the volumes, the tables of contents,
+// numbers a sequence skips (第37回 缺), and the heading-like lines it did not cut at, each with
+// why; the first few of each listed, the rest counted. Nothing for a book it had nothing to say
+// about.
+std::vector<std::string> ChapterNotes(const ChapterReport& report);
+
+// "第37回" for a chapter's number in its series (as HeadingLine::series), "Chapter 37",
+// "Part 37" or "No.37" for a Latin one.
+std::string NumberedHeading(char32_t series, int64_t number);
+
+}  // namespace quorvella

@@ -1,0 +1,300 @@
+#include "split/job/split_job.h"
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "split/cuts/split_tuning.h"
+#include "split/encodings/book_scan.h"
+#include "split/encodings/codec.h"
+#include "split/encodings/line_breaks.h"
+#include "split/job/book_file.h"
+#include "split/job/cut_strategy.h"
+#include "split/job/preview_parts.h"
+#include "split/writing/part_writer.h"
+#include "values/file_names.h"
+#include "values/files.h"
+#include "values/numbers.h"
+#include "values/text_operations.h"
+
+namespace quorvella {
+namespace {
+
+// How one split ended: refused, or written with the parts that could not be put in place and
+// whether the names of the others could be flushed.
+struct Outcome {
+  std::optional<Refused> refused;
+  std::vector<FailedPart> failed;
+  FileError names_flush = kNoFileError;
+};
+
+// Splits one book as its request asks, from the book read to the parts in place.
+class SplitJob {
+ public:
+  SplitJob(BookFile book, std::unique_ptr<CutStrategy> strategy, Text separator, bool by_chapters)
+      : book_(std::move(book)),
+        strategy_(std::move(strategy)),
+        separator_(std::move(separator)),
+        by_chapters_(by_chapters) {}
+
+  // Most books are text to their last byte and in the form their start shows: they are read
+  // once, looked at on their way into the parts, and put in place. Only when that look finds
+  // otherwise does the whole book decide, and the parts are written again: once more in the
+  // form the whole book shows, or at the line break it shows, and at most once more after that.
+  Outcome Run() {
+    std::string start;
+    std::variant<FormGuess, Refused> first = book_.FirstForm(&start);
+    if (const Refused* refused = std::get_if<Refused>(&first)) return {*refused, {}};
+    FormGuess guess = std::get<FormGuess>(first);
+    bool form_failed = false;  // the look found the book not valid in the encoding the user named
+    // The writers' look checks a Unicode text as it copies; a code page the user named is
+    // checked whole first (see DecideWhole).
+    const bool checked_first =
+        guess.trust == FormTrust::kMustBeValid && Codec::Of(guess.form.encoding).checked_whole();
+    for (bool decided = guess.trust != FormTrust::kGuessed; !checked_first; decided = true) {
+      if (book_.EndsInPadding(guess.form)) break;
+      Attempt attempt = WriteAsGuessed(start, guess);
+      if (attempt.outcome) return std::move(*attempt.outcome);
+      form_failed = attempt.form_failed;
+      if (attempt.decide_whole || decided) break;
+      // Only the form guessed from the start was wrong: the whole book shows the right one.
+      const std::optional<FormGuess> whole = book_.WholeForm();
+      if (!whole) return {book_.Unreadable(), {}};
+      guess = *whole;
+    }
+    std::variant<DecidedText, Refused> whole = book_.DecideWhole(guess);
+    if (const Refused* refused = std::get_if<Refused>(&whole)) return {*refused, {}};
+    const DecidedText& text = std::get<DecidedText>(whole);
+    // The text of a book that failed the encoding the user named is checked whole, as a preview
+    // checks it: what follows its end is refused first, then its form.
+    if (form_failed && !ScanWhole(text.text, text.guess, true).form_holds) {
+      return {NotValidIn(text.guess.form.encoding), {}};
+    }
+    const LineBreakChoice breaks(separator_, text.guess.form.encoding);
+    return WriteDecided(text, breaks.ForText(text.text));
+  }
+
+  // What Run would write, with every check it makes, found by looking at the whole book first:
+  // its form, where its text ends, its line breaks; then the plan.
+  std::variant<SplitPreview, Refused> Preview() const {
+    std::string start;
+    std::variant<FormGuess, Refused> first = book_.FirstForm(&start);
+    if (const Refused* refused = std::get_if<Refused>(&first)) return *refused;
+    std::variant<DecidedText, Refused> whole = book_.DecideWhole(std::get<FormGuess>(first));
+    if (const Refused* refused = std::get_if<Refused>(&whole)) return *refused;
+    const DecidedText& text = std::get<DecidedText>(whole);
+    const BookScan seen = ScanWhole(text.text, text.guess, true);
+    if (!seen.form_holds) return FormFailed(text.guess);
+    const Encoding encoding = text.guess.form.encoding;
+    const LineEnds ends = ExactLineEnds(text.text, encoding, {seen.has_crlf, seen.has_lf});
+    const CutPlan plan = strategy_->Plan(
+        text.text, encoding, LineBreakChoice(separator_, encoding).Choose(ends), nullptr);
+    if (!book_.Unchanged()) return RefusedFor(Refusal::kBookChanged);
+    if (plan.refused) return *plan.refused;
+    const FormSource source = book_.chosen()           ? FormSource::kChosen
+                              : text.guess.form.marked ? FormSource::kMark
+                                                       : FormSource::kBytes;
+    return PreviewOf(text, plan, ends, source, by_chapters_);
+  }
+
+ private:
+  // What writing a book in the form its start suggests came to: an outcome; or nothing when
+  // the whole book must decide (`decide_whole`: the text may end early, or the book is not
+  // valid in the encoding the user named, `form_failed`), or when only the guessed form was
+  // wrong.
+  struct Attempt {
+    std::optional<Outcome> outcome;
+    bool decide_whole = false;
+    bool form_failed = false;
+  };
+
+  Attempt WriteAsGuessed(std::string_view start, const FormGuess& guess) const {
+    const SharedBytes text = book_.AfterMark(guess.form);
+    const LineBreakChoice breaks(separator_, guess.form.encoding);
+    if (guess.form.marked) start.remove_prefix(ByteOrderMark(guess.form.encoding).size());
+    const std::string separator_guess = breaks.FromStart(start);
+    StagedParts staged(strategy_->MostParts(), book_.path());
+    CutPlan plan;
+    BookScan scan = Write(staged, text, guess, false, separator_guess, &plan);
+    if (!book_.Unchanged()) return {Outcome{RefusedFor(Refusal::kBookChanged), {}}};
+    if (scan.may_end_early || plan.stopped) return {std::nullopt, true};
+    if (!scan.form_holds) {
+      switch (guess.trust) {
+        case FormTrust::kMustBeValid:
+          return {std::nullopt, true, true};
+        case FormTrust::kSettled:  // nothing in the book could change it
+          return {Outcome{RefusedFor(Refusal::kBookChanged), {}}};
+        case FormTrust::kGuessed:
+          return {};
+      }
+    }
+    if (strategy_->CutsAtLineBreak()) {
+      const std::string separator =
+          breaks.FromScan(text, scan, separator_guess, plan.dropped_separator);
+      if (separator != separator_guess) {
+        // No 0x00 or 0x1A was seen: the text runs to the book's end.
+        staged.Discard();
+        return {WriteDecided({guess, text, 0}, separator)};
+      }
+    }
+    return {PutInPlace(staged, plan)};
+  }
+
+  // Writes a text whose end is decided, cut at `separator` where the strategy cuts at a line
+  // break.
+  Outcome WriteDecided(const DecidedText& text, const std::string& separator) const {
+    StagedParts staged(strategy_->MostParts(), book_.path());
+    CutPlan plan;
+    const BookScan scan = Write(staged, text.text, text.guess, true, separator, &plan);
+    if (!book_.Unchanged()) return {RefusedFor(Refusal::kBookChanged), {}};
+    if (!scan.form_holds) return {FormFailed(text.guess), {}};
+    // The look at a text whose end is known stops only for its form; a plan stopped for no
+    // reason seen must not pass for a split.
+    if (plan.stopped) return {book_.Unreadable(), {}};
+    return PutInPlace(staged, plan);
+  }
+
+  // Writes `text` into `staged` as the strategy cuts it; gives what the look at the text saw.
+  // A plan that refused the book before it handed over every part left some of the text
+  // unseen, which is looked at here, so that the book's form is checked before the plan's
+  // refusal, as a preview checks it.
+  BookScan Write(StagedParts& staged, const SharedBytes& text, const FormGuess& guess,
+                 bool text_end_known, const std::string& separator, CutPlan* plan) const {
+    const BookScan written = staged.Write(text, guess, text_end_known, [&](PlanSink& sink) {
+      *plan = strategy_->Plan(text, guess.form.encoding, separator, &sink);
+    });
+    return plan->left_unseen ? ScanWhole(text, guess, text_end_known) : written;
+  }
+
+  // Names the written parts and puts them in place, or says why they are not to be.
+  Outcome PutInPlace(StagedParts& staged, const CutPlan& plan) const {
+    if (plan.refused) {
+      if (plan.refused->reason == Refusal::kUnreadableBook) return {book_.Unreadable(), {}};
+      return {plan.refused, {}};
+    }
+    for (size_t i = 0; i < plan.names.size(); ++i) staged.SetTarget(i, plan.names[i]);
+    Committed committed = staged.Commit();
+    return {std::nullopt, std::move(committed.failed), committed.names_flush};
+  }
+
+  // The book is not in its form after all: only a book the user named the encoding of can be
+  // found so once the whole book has decided its form; any other has changed meanwhile.
+  static Refused FormFailed(const FormGuess& guess) {
+    return guess.trust == FormTrust::kMustBeValid ? NotValidIn(guess.form.encoding)
+                                                  : RefusedFor(Refusal::kBookChanged);
+  }
+
+  BookFile book_;
+  std::unique_ptr<CutStrategy> strategy_;
+  Text separator_;
+  bool by_chapters_;
+};
+
+SplitResult Refusing(SplitResult result, Refused refused) {
+  result.kind = SplitResult::Kind::kRefused;
+  result.refused = std::move(refused);
+  return result;
+}
+
+// Checks what can be checked of `request` before the book is read, then reads it: the job, or
+// nothing with `*result` saying why not.
+std::optional<SplitJob> Prepare(const SplitRequest& request, SplitResult* result) {
+  const Text& path = request.book;
+  result->book = path;
+  result->folder = BookFolder(path);
+  if (TextCompare(path, Text()) == 0) {
+    *result = Refusing(*result, RefusedFor(Refusal::kNoBook));
+    return std::nullopt;
+  }
+  // The parts are named from the path less its last 4 bytes, but never from less than the
+  // book's folder: a short file name gives parts named by their numbers in that folder.
+  const int32_t slash = TextFindLast(path, FolderSeparator());
+  const Text stem =
+      TextLeft(path, std::max(TruncToInt(static_cast<double>(TextLen(path)) - 4), slash));
+  const CutRule* rule = std::get_if<CutRule>(&request.cut);
+  std::unique_ptr<CutStrategy> strategy;
+  if (rule) {
+    strategy = RuleStrategy(*rule, stem, result->folder);
+  } else {
+    const Text& count_as_typed = std::get<CountCut>(request.cut).as_typed;
+    const int32_t count = TextToInt(count_as_typed);
+    if (count < 1 || count > kMostParts) {
+      *result = Refusing(*result, RefusedFor(Refusal::kBadCount));
+      return std::nullopt;
+    }
+    strategy = CountStrategy(count, count_as_typed, stem);
+  }
+  // Every part or none: a name the system would refuse stops the split before anything is
+  // written.
+  if (std::optional<RefusedName> name = strategy->RefusedNameBeforeWriting(result->folder)) {
+    Refused refused = RefusedFor(Refusal::kNameRefused);
+    refused.name = *name;
+    *result = Refusing(*result, refused);
+    return std::nullopt;
+  }
+  FileError cause = kNoFileError;
+  bool not_text = false;
+  std::optional<SharedBytes> file = ReadWholeFile(path, &cause, &not_text);
+  if (!file || not_text) {
+    Refused refused = RefusedFor(not_text ? Refusal::kNotPlainText : Refusal::kUnreadableBook);
+    refused.cause = cause;
+    if (!file && FailureOf(cause) == FileFailure::kTooManyOpenFiles) {
+      refused = RefusedFor(Refusal::kTooFewFiles);
+      FilesOpenableAtOnce(0, &refused.open_file_limit);
+    }
+    *result = Refusing(*result, refused);
+    return std::nullopt;
+  }
+  // The parts need one file open at a time at least, besides the book.
+  int64_t limit = 0;
+  if (FilesOpenableAtOnce(1, &limit) == 0) {
+    Refused refused = RefusedFor(Refusal::kTooFewFiles);
+    refused.open_file_limit = limit;
+    *result = Refusing(*result, refused);
+    return std::nullopt;
+  }
+  RunBookReadHook();
+  return SplitJob(BookFile(path, std::move(*file), request.encoding), std::move(strategy),
+                  request.separator, rule && rule->kind == CutRule::Kind::kChapters);
+}
+
+}  // namespace
+
+Text BookFolder(const Text& path) {
+  return TextLeft(path, TextFindLast(path, FolderSeparator()));
+}
+
+SplitResult Split(const SplitRequest& request) {
+  SplitResult result;
+  std::optional<SplitJob> job = Prepare(request, &result);
+  if (!job) return result;
+  RemoveLeftTemporaries(request.book);
+  Outcome outcome = job->Run();
+  if (outcome.refused) return Refusing(std::move(result), *outcome.refused);
+  result.failed = std::move(outcome.failed);
+  result.names_flush = outcome.names_flush;
+  result.kind = !result.failed.empty()               ? SplitResult::Kind::kPartsFailed
+                : result.names_flush != kNoFileError ? SplitResult::Kind::kNotFlushed
+                                                     : SplitResult::Kind::kWritten;
+  return result;
+}
+
+SplitResult Preview(const SplitRequest& request) {
+  SplitResult result;
+  std::optional<SplitJob> job = Prepare(request, &result);
+  if (!job) return result;
+  std::variant<SplitPreview, Refused> preview = job->Preview();
+  if (const Refused* refused = std::get_if<Refused>(&preview)) {
+    return Refusing(std::move(result), *refused);
+  }
+  result.preview = std::move(std::get<SplitPreview>(preview));
+  result.kind = SplitResult::Kind::kPreviewed;
+  return result;
+}
+
+}  // namespace quorvella
