@@ -1,6 +1,7 @@
 #include "split/chapters/heading_pattern.h"
 
 #include <boost/regex.hpp>
+#include <utility>
 
 #include "split/encodings/unicode.h"
 
@@ -124,11 +125,14 @@ std::optional<HeadingPattern> HeadingPattern::Compile(std::string_view utf8,
 }
 
 std::optional<bool> HeadingPattern::FoundIn(std::u32string_view line) const {
-  thread_local std::wstring wide;  // kept: most lines are looked at once, and briefly
+  // Kept from line to line: most lines are looked at once, and briefly, and a search that
+  // made its own results would allocate them on every line.
+  thread_local std::wstring wide;
+  thread_local boost::match_results<const wchar_t*> found;
   Wide(line, &wide);
   try {
-    return boost::regex_search(wide.data(), wide.data() + wide.size(), compiled_->regex,
-                               boost::regex_constants::match_any);
+    return boost::regex_search(std::as_const(wide).data(), std::as_const(wide).data() + wide.size(),
+                               found, compiled_->regex, boost::regex_constants::match_any);
   } catch (const std::runtime_error&) {
     return std::nullopt;
   }
