@@ -1,13 +1,11 @@
 #include "split/cuts/rule_plan.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "split/chapters/chapter_headings.h"
-#include "split/chapters/loose_headings.h"
+#include "split/chapters/chapter_reader.h"
 #include "split/cuts/split_tuning.h"
 #include "split/encodings/codec.h"
 #include "values/text.h"
@@ -16,22 +14,8 @@
 namespace quorvella {
 namespace {
 
-// A line longer than this is no heading and no blank line: only its start is kept.
-constexpr size_t kKeptLineBytes = HeadingRules::kMostLineBytes;
-// Lines of text between two headings that still leave them in one run, as a table of contents.
-constexpr int64_t kShortLineBytes = 96;
-constexpr int kMostShortLines = 3;
-// The most characters of a line the user's heading rule is looked for in, blanks included.
-constexpr size_t kMostRuleLineCharacters = HeadingRules::kMostLineCharacters + 4;
-// Word headings (序章, 楔子 …) held until a chapter numbered with 第 is found, at most.
-constexpr size_t kMostHeldWords = 64;
-// Headings numbered without 第 held while no chapter numbered with 第 is found, at most (a book
-// with more has too many chapters to cut at them).
-constexpr size_t kMostLooseLines = 20000;
-// The most characters a line numbered without 第 has, blanks around it included, and its
-// bytes in any encoding (with a CR).
-constexpr size_t kMostLooseCharacters = 4 + kMostLooseLineCharacters + 4;
-constexpr size_t kMostLooseBytes = kMostLooseCharacters * 4 + 2;
+// Of a line longer than this, only its first bytes are given to the chapter reader.
+constexpr size_t kKeptLineBytes = ChapterReader::kKeptLineBytes;
 
 // Bytes read at a time, and looked at first for a line break near a size's end (see
 // SplitTuning): even, so that no unit spans two reads.
@@ -118,223 +102,11 @@ RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
   return cuts;
 }
 
-// Follows the lines of a book for its chapter headings, and gives a part every `per_part`
-// chapters.
-class ChapterCollector {
+// Gives a part every `per_part` chapters, each as soon as the next has begun.
+class ChapterParts {
  public:
-  ChapterCollector(Encoding encoding, int64_t per_part, const HeadingPattern& headings,
-                   const RulePartFound& found, size_t most_parts)
-      : rules_(encoding),
-        encoding_(encoding),
-        headings_(headings),
-        per_part_(per_part),
-        most_parts_(most_parts),
-        found_(found),
-        choice_(rules_, [this](int32_t cut_at, const std::string& heading, bool numbered) {
-          Found(cut_at, heading, numbered);
-        }) {}
-
-  // A line that starts at `start` and is `length` bytes long, without its line break;
-  // `first_bytes` holds all of it, or its first kKeptLineBytes bytes when it is longer.
-  void Line(int32_t start, std::string_view first_bytes, int64_t length) {
-    ++line_number_;
-    if (length > static_cast<int64_t>(kKeptLineBytes)) {
-      // A heading may be glued to its chapter's text: only its start is read.
-      if (!headings_ && rules_.MayBegin(first_bytes)) {
-        const ReadLine& read = Read(first_bytes);
-        if (read.heading.run_on) Offer(start, read);
-      }
-      NotHeading(length);
-      return;
-    }
-    if (headings_) {
-      LineByTheUsersRule(start, first_bytes);
-      return;
-    }
-    // A volume line keeps its chapter across blank lines; whether only blank lines stand
-    // between two headings tells a table of contents.
-    if ((volume_start_ >= 0 || !text_since_heading_) && rules_.IsBlankLine(first_bytes)) return;
-    if (!rules_.MayRead(first_bytes)) {  // most lines
-      LookLoose(start, first_bytes);
-      NotHeading(length);
-      return;
-    }
-    const ReadLine& read = Read(first_bytes);
-    if (!Offer(start, read)) {
-      if (read.heading.sentence) choice_.Sentence(line_number_, read.text);
-      LookLoose(start, first_bytes);
-      NotHeading(length);
-    }
-  }
-
-  // Every line before `offset` has been given.
-  void Reached(int64_t offset) { choice_.Reached(offset); }
-
-  // The text has ended at `end`; gives how many parts it made.
-  size_t Finish(int32_t end) {
-    choice_.Finish();
-    if (!headings_ && !numbered_found_) ChooseLoose();
-    if (chapters_ > 0) Emit(end);
-    return parts_;
-  }
-
-  ChapterReport report() const {
-    ChapterReport report = choice_.report();
-    report.loose_chapters = loose_chapters_;
-    report.first_loose = first_loose_;
-    return report;
-  }
-  // The line (from 1) that the user's rule could not tell a heading or not; 0 when none.
-  int64_t rule_failed_at() const { return rule_failed_at_; }
-  // A part past the most asked for has begun.
-  bool too_many() const { return parts_ >= most_parts_; }
-  size_t parts() const { return parts_; }
-
- private:
-  // A line the heading rules read, and its text (when it is a heading or began as one).
-  struct ReadLine {
-    std::string bytes;
-    uint64_t rules_changes = 0;
-    HeadingLine heading;
-    std::string text;
-  };
-
-  // The line that begins at `start`, read, given to the choice when it reads as a heading.
-  bool Offer(int32_t start, const ReadLine& read) {
-    HeadingLine heading = read.heading;
-    if (heading.only_next) heading.kind = HeadingKind::kChapter;  // the sequence decides
-    if (heading.kind == HeadingKind::kNone) return false;
-    HeadingCandidate candidate;
-    candidate.start = start;
-    candidate.cut_at =
-        heading.kind == HeadingKind::kChapter && volume_start_ >= 0 ? volume_start_ : start;
-    candidate.line = line_number_;
-    candidate.text_before = text_since_heading_;
-    candidate.text = read.text;
-    volume_start_ = heading.kind == HeadingKind::kVolume ? start : -1;
-    candidate.heading = std::move(heading);
-    text_since_heading_ = false;
-    short_lines_since_heading_ = 0;
-    choice_.Candidate(std::move(candidate));
-    return true;
-  }
-
-  // The line `bytes` read by the rules. The last few lines read are kept: a book whose every
-  // line reads as a heading mostly repeats a few of them, which are read once.
-  const ReadLine& Read(std::string_view bytes) {
-    for (const ReadLine& read : recent_) {
-      if (read.bytes == bytes && read.rules_changes == rules_.changes()) return read;
-    }
-    ReadLine& read = recent_[next_recent_];
-    next_recent_ = (next_recent_ + 1) % recent_.size();
-    read.bytes.assign(bytes);
-    read.rules_changes = rules_.changes();
-    read.heading = rules_.Read(bytes);
-    const bool shown =
-        read.heading.kind != HeadingKind::kNone || read.heading.only_next || read.heading.sentence;
-    read.text.clear();
-    if (shown) {
-      // The start of a longer line may end inside a character.
-      std::optional<std::string> text;
-      for (size_t cut = 0; !text && cut < 4 && cut < bytes.size(); ++cut) {
-        text = LineText(bytes.substr(0, bytes.size() - cut), encoding_);
-      }
-      read.text = text.value_or("");
-    }
-    return read;
-  }
-
-  // A line the user's rule decides: a heading when the rule is found in it, at most
-  // kMostRuleLineCharacters characters long and HeadingRules::kMostLineCharacters after the
-  // blanks it begins with. Only as many characters as that are decoded.
-  void LineByTheUsersRule(int32_t start, std::string_view bytes) {
-    std::array<char32_t, kMostRuleLineCharacters + 2> characters;  // and a CR, and one more
-    const std::optional<size_t> count =
-        Codec::Of(encoding_).Decode(bytes, characters.data(), characters.size());
-    if (!count) return;  // no text in the encoding: no heading
-    std::u32string_view line(characters.data(), *count);
-    if (!line.empty() && line.back() == U'\r') line.remove_suffix(1);
-    if (line.size() > kMostRuleLineCharacters) return;
-    const size_t blanks = std::min(line.find_first_not_of(U" \t\u3000"), line.size());
-    if (line.size() - blanks > HeadingRules::kMostLineCharacters) return;
-    const std::optional<bool> found = headings_.FoundIn(line);
-    if (!found) {
-      rule_failed_at_ = line_number_;
-    } else if (*found) {
-      Chapter(start, LineText(bytes, encoding_).value_or(""));
-    }
-  }
-
-  // A chapter the automatic choice found. Word headings (序章, 楔子 …) are held until a chapter
-  // numbered with 第 is: a book with none may be numbered without 第 (ChooseLoose).
-  void Found(int32_t cut_at, const std::string& heading, bool numbered) {
-    if (!numbered_found_ && !numbered && held_words_.size() < kMostHeldWords) {
-      held_words_.push_back({cut_at, heading});
-      return;
-    }
-    NumberedFound();
-    Chapter(cut_at, heading);
-  }
-
-  // The book numbers its chapters with 第: the words held are chapters, and the lines numbered
-  // without 第 are text.
-  void NumberedFound() {
-    if (numbered_found_) return;
-    numbered_found_ = true;
-    for (const auto& [cut_at, heading] : held_words_) Chapter(cut_at, heading);
-    held_words_ = {};
-    loose_lines_ = {};
-    loose_found_ = {};
-  }
-
-  // A line that is no heading numbered with 第, looked at as one numbered without it, while the
-  // book has none numbered with 第.
-  void LookLoose(int32_t start, std::string_view bytes) {
-    if (numbered_found_ || headings_ || bytes.size() > kMostLooseBytes ||
-        loose_lines_.size() == kMostLooseLines || !rules_.MayBeginLoose(bytes)) {
-      return;
-    }
-    std::array<char32_t, kMostLooseCharacters + 2> characters;  // a CR, and one more
-    const std::optional<size_t> count =
-        Codec::Of(encoding_).Decode(bytes, characters.data(), characters.size());
-    if (!count) return;
-    std::u32string_view line(characters.data(), *count);
-    if (!line.empty() && line.back() == U'\r') line.remove_suffix(1);
-    if (line.size() > kMostLooseCharacters) return;
-    const std::optional<LooseHeading> heading = ReadLoose(line);
-    if (!heading) return;
-    loose_lines_.push_back({start, *heading});
-    loose_found_.push_back(
-        {volume_start_ >= 0 ? volume_start_ : start, LineText(bytes, encoding_).value_or("")});
-  }
-
-  // The book has ended with no chapter numbered with 第: its chapters are the run of lines
-  // numbered without it that LooseSeries finds, if any, with the word headings held, in the
-  // book's order.
-  void ChooseLoose() {
-    numbered_found_ = true;
-    const std::vector<size_t> chosen = LooseSeries(loose_lines_);
-    loose_chapters_ = chosen.size();
-    if (!chosen.empty()) first_loose_ = loose_found_[chosen.front()].heading;
-    auto word = held_words_.begin();
-    for (size_t index : chosen) {
-      const HeldChapter& loose = loose_found_[index];
-      for (; word != held_words_.end() && word->cut_at < loose.cut_at; ++word) {
-        Chapter(word->cut_at, word->heading);
-      }
-      Chapter(loose.cut_at, loose.heading);
-    }
-    for (; word != held_words_.end(); ++word) Chapter(word->cut_at, word->heading);
-  }
-
-  // A line of `length` bytes that is no heading: text, unless it is one of a few short lines
-  // (a table of contents may give each heading its title on lines of their own).
-  void NotHeading(int64_t length) {
-    volume_start_ = -1;
-    if (length > kShortLineBytes || ++short_lines_since_heading_ > kMostShortLines) {
-      text_since_heading_ = true;
-    }
-  }
+  ChapterParts(int64_t per_part, size_t most_parts, const RulePartFound& found)
+      : per_part_(per_part), most_parts_(most_parts), found_(found) {}
 
   // A chapter whose part, when it begins one, begins at `cut_at`.
   void Chapter(int32_t cut_at, const std::string& heading) {
@@ -347,46 +119,37 @@ class ChapterCollector {
     part_.last_heading = heading;
     ++chapters_;
   }
+  // The text has ended at `end`; gives how many parts it made.
+  size_t Finish(int32_t end) {
+    if (chapters_ > 0) Emit(end);
+    return parts_;
+  }
+  // A part past the most asked for has begun.
+  bool too_many() const { return parts_ >= most_parts_; }
+  size_t parts() const { return parts_; }
+
+ private:
   void Emit(int32_t end) {
     part_.to = end;
     found_(part_);
     ++parts_;
   }
 
-  HeadingRules rules_;
-  Encoding encoding_;
-  const HeadingPattern& headings_;
-  int64_t rule_failed_at_ = 0;
   int64_t per_part_;
   size_t most_parts_;
   const RulePartFound& found_;
-  ChapterChoice choice_;
-  int64_t line_number_ = 0;
-  int32_t volume_start_ = -1;
-  bool text_since_heading_ = true;
-  int short_lines_since_heading_ = 0;
   int64_t chapters_ = 0;
   size_t parts_ = 0;
   RulePart part_;  // the part being looked for; it begins at the text's start
-  std::array<ReadLine, 4> recent_;
-  size_t next_recent_ = 0;
-
-  struct HeldChapter {
-    int32_t cut_at = 0;
-    std::string heading;
-  };
-  bool numbered_found_ = false;           // a chapter numbered with 第, or too many words
-  std::vector<HeldChapter> held_words_;   // word headings, until then
-  std::vector<LooseLine> loose_lines_;    // lines numbered without 第, until then,
-  std::vector<HeldChapter> loose_found_;  // and where their parts would begin
-  size_t loose_chapters_ = 0;
-  std::string first_loose_;
 };
 
 RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, const CutRule& rule,
                        const RulePartFound& found, const ChunkSink& seen, size_t most_parts) {
   const int unit = UnitSize(encoding);
-  ChapterCollector collector(encoding, rule.amount, rule.headings, found, most_parts);
+  ChapterParts parts(rule.amount, most_parts, found);
+  ChapterReader reader(
+      encoding, rule.headings,
+      [&parts](int32_t cut_at, const std::string& heading) { parts.Chapter(cut_at, heading); });
   const int64_t block_size = Block();
   std::string block(static_cast<size_t>(std::min<int64_t>(block_size, text.size())), '\0');
   std::string carried;  // the first bytes of a line begun in an earlier block
@@ -399,7 +162,7 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, const CutRule
     if (!text.Read(static_cast<int32_t>(block_start), size, block.data())) return Unreadable(0);
     if (seen && !seen(block.data(), static_cast<size_t>(size))) return Stopped();
     const std::string_view bytes(block.data(), static_cast<size_t>(size));
-    collector.Reached(line_start);
+    reader.Reached(line_start);
     for (int64_t feed = codec.FindLineFeed(bytes, 0, block_start, second_byte_first); feed >= 0;
          feed = codec.FindLineFeed(bytes, static_cast<size_t>(feed + unit - block_start),
                                    block_start, second_byte_first)) {
@@ -413,17 +176,17 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, const CutRule
         carried.append(bytes.substr(0, std::min(static_cast<size_t>(feed - block_start), room)));
         line = carried;
       }
-      collector.Line(static_cast<int32_t>(line_start), line, feed - line_start);
+      reader.Line(static_cast<int32_t>(line_start), line, feed - line_start);
       carried.clear();
       line_start = feed + unit;
-      if (collector.too_many()) {
+      if (parts.too_many()) {
         RuleCuts cuts;
-        cuts.parts = collector.parts() + 1;
+        cuts.parts = parts.parts() + 1;
         cuts.too_many = true;
-        cuts.chapters = collector.report();
+        cuts.chapters = reader.report();
         return cuts;
       }
-      if (collector.rule_failed_at() > 0) return RuleFailed(collector.rule_failed_at());
+      if (reader.rule_failed_at() > 0) return RuleFailed(reader.rule_failed_at());
     }
     second_byte_first = codec.SecondByteAfter(bytes, second_byte_first);
     // The line still open at the block's end.
@@ -435,16 +198,17 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, const CutRule
     }
   }
   if (line_start < text.size()) {
-    collector.Line(static_cast<int32_t>(line_start), carried, text.size() - line_start);
-    if (collector.rule_failed_at() > 0) return RuleFailed(collector.rule_failed_at());
+    reader.Line(static_cast<int32_t>(line_start), carried, text.size() - line_start);
+    if (reader.rule_failed_at() > 0) return RuleFailed(reader.rule_failed_at());
   }
 
+  reader.Finish();
   RuleCuts cuts;
-  cuts.parts = collector.Finish(text.size());
+  cuts.parts = parts.Finish(text.size());
   cuts.too_many = cuts.parts > most_parts;
   cuts.no_heading = cuts.parts == 0;
   cuts.read_whole = true;
-  cuts.chapters = collector.report();
+  cuts.chapters = reader.report();
   return cuts;
 }
 
