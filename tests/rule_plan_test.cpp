@@ -12,6 +12,7 @@
 #include "split/chapters/loose_headings.h"
 #include "split/cuts/rule_plan.h"
 #include "split/cuts/split_tuning.h"
+#include "split/encodings/codec.h"
 #include "split/encodings/unicode.h"
 #include "split/job/preview_notes.h"
 #include "test_support.h"
@@ -158,7 +159,7 @@ TEST(HeadingRulesTest, HeadingsAndFalseFriendsInEveryEncoding) {
     const HeadingRules rules(encoding);
     for (const HeadingCase& example : kHeadingCases) {
       EXPECT_EQ(rules.Classify(In(encoding, example.line)), example.kind)
-          << EncodingName(encoding) << ": " << example.line;
+          << Codec::Of(encoding).name() << ": " << example.line;
     }
   }
 }
@@ -203,8 +204,8 @@ TEST(HeadingRulesTest, NumbersAndTheirKinds) {
     const HeadingRules rules(encoding);
     for (const auto& c : cases) {
       const HeadingLine read = rules.Read(In(encoding, c.line));
-      EXPECT_EQ(read.series, c.series) << EncodingName(encoding) << ": " << c.line;
-      EXPECT_EQ(read.number, c.number) << EncodingName(encoding) << ": " << c.line;
+      EXPECT_EQ(read.series, c.series) << Codec::Of(encoding).name() << ": " << c.line;
+      EXPECT_EQ(read.number, c.number) << Codec::Of(encoding).name() << ": " << c.line;
     }
   }
   // 〇 as most Big5 books write it (C6E2, an extension code page 950 reads as private use).
@@ -227,7 +228,7 @@ TEST(HeadingRulesTest, NumbersAndTheirKinds) {
 // A heading after a prefix is read only while any prefix is looked for, or with its own.
 TEST(HeadingRulesTest, PrefixedHeadings) {
   for (Encoding encoding : kEncodings) {
-    SCOPED_TRACE(EncodingName(encoding));
+    SCOPED_TRACE(Codec::Of(encoding).name());
     HeadingRules rules(encoding);
     const std::string line = In(encoding, "    正文 第一回 宴桃园豪杰三结义");
     EXPECT_EQ(rules.Classify(line), HeadingKind::kNone);
@@ -274,7 +275,7 @@ TEST(HeadingRulesTest, FourByteCharactersCountAsOne) {
   std::string title;
   for (int i = 0; i < 29; ++i) title += "𠀀";
   for (Encoding encoding : kEncodings) {
-    SCOPED_TRACE(EncodingName(encoding));
+    SCOPED_TRACE(Codec::Of(encoding).name());
     if (encoding == Encoding::kGbk && !testing::HasGb18030()) {
       // Windows' code page 936 has no four-byte characters (54936 does, which Wine lacks).
       continue;
@@ -304,7 +305,7 @@ TEST(FirstLineTest, SkipsTheLineBreakAPartBeginsWith) {
       const std::string text = In(encoding, c.utf8);
       EXPECT_EQ(FirstLine(SharedBytes::Copy(text), encoding, 0, static_cast<int32_t>(text.size())),
                 c.first_line)
-          << EncodingName(encoding) << ": " << c.utf8;
+          << Codec::Of(encoding).name() << ": " << c.utf8;
     }
   }
 }
@@ -419,7 +420,7 @@ TEST(CutByChaptersTest, PartsBeginAtEveryNthHeadingWithTheirVolumeLines) {
       "第四章 丁\n第三部分的内容\n"       //
       "第五章 戊\n正文五";
   for (Encoding encoding : kEncodings) {
-    const int unit = UnitSize(encoding);
+    const int unit = Codec::Of(encoding).unit();
     const auto at = [&](const char* utf8_line) {
       return static_cast<int32_t>(In(encoding, book).find(In(encoding, utf8_line)));
     };
@@ -428,14 +429,14 @@ TEST(CutByChaptersTest, PartsBeginAtEveryNthHeadingWithTheirVolumeLines) {
     EXPECT_EQ(Ranges(by_two),
               (std::vector<std::pair<int32_t, int32_t>>{
                   {0, at("第一卷")}, {at("第一卷"), at("第五章")}, {at("第五章"), size}}))
-        << EncodingName(encoding);
+        << Codec::Of(encoding).name();
     ASSERT_EQ(by_two.parts.size(), 3u);
     EXPECT_EQ(by_two.parts[0].first_heading, "第一章 甲");
     EXPECT_EQ(by_two.parts[0].last_heading, "第二章 乙");
     EXPECT_EQ(by_two.parts[1].first_heading, "第三章 丙");
     EXPECT_EQ(by_two.parts[2].last_heading, "第五章 戊");
     const Cuts each = Cut(encoding, book, CutRule::Kind::kChapters, 1);
-    ASSERT_EQ(each.parts.size(), 5u) << EncodingName(encoding);
+    ASSERT_EQ(each.parts.size(), 5u) << Codec::Of(encoding).name();
     EXPECT_EQ(each.parts[1].from, at("第二章"));
     EXPECT_EQ(each.parts[4].to, size);
     EXPECT_EQ(at("第二章") % unit, 0);
@@ -809,7 +810,7 @@ TEST(CutByChaptersTest, BooksOfRealShapesAreCutAtTheirChaptersOnly) {
       for (int line : shape.cut_lines) expected_cuts.push_back(line_of[line]);
       for (Encoding encoding : kEveryEncoding) {
         for (const std::string line_break : {"\r\n", "\n"}) {
-          SCOPED_TRACE(std::string(shape.shape) + ", " + EncodingName(encoding) +
+          SCOPED_TRACE(std::string(shape.shape) + ", " + Codec::Of(encoding).name() +
                        (line_break.size() == 2 ? ", CRLF" : ", LF") +
                        (paragraph_lines > 1 ? ", long chapters" : ""));
           const CutBook cut = CutLines(encoding, lines, line_break);
@@ -878,7 +879,7 @@ TEST(CutByChaptersTest, ChaptersNumberedWithoutDiAreCutAtTheirRunOnly) {
     // The first part holds the book's start and its first chapter.
     const std::vector<int> cut_lines(heading_lines.begin() + 1, heading_lines.end());
     for (Encoding encoding : kEveryEncoding) {
-      SCOPED_TRACE(std::string(c.shape) + ", " + EncodingName(encoding));
+      SCOPED_TRACE(std::string(c.shape) + ", " + Codec::Of(encoding).name());
       const CutBook cut = CutLines(encoding, lines, "\r\n");
       EXPECT_EQ(cut.cut_lines, cut_lines);
       EXPECT_EQ(cut.cuts.ended.chapters.loose_chapters, size_t{kChapters});
@@ -901,7 +902,8 @@ TEST(CutByChaptersTest, ChaptersNumberedWithoutDiAreCutAtTheirRunOnly) {
   }
   volume_cuts.erase(volume_cuts.begin());
   for (Encoding encoding : kEveryEncoding) {
-    EXPECT_EQ(CutLines(encoding, volumes, "\n").cut_lines, volume_cuts) << EncodingName(encoding);
+    EXPECT_EQ(CutLines(encoding, volumes, "\n").cut_lines, volume_cuts)
+        << Codec::Of(encoding).name();
   }
 
   // A numbered list in a book without headings, and the same list in every chapter of a book
@@ -909,7 +911,7 @@ TEST(CutByChaptersTest, ChaptersNumberedWithoutDiAreCutAtTheirRunOnly) {
   std::string list_book = "書名\r\n" + kBody + "\r\n1、甲\r\n2、乙\r\n3、丙\r\n" + kBody + "\r\n";
   for (Encoding encoding : kEveryEncoding) {
     EXPECT_TRUE(Cut(encoding, list_book, CutRule::Kind::kChapters, 1).ended.no_heading)
-        << EncodingName(encoding);
+        << Codec::Of(encoding).name();
   }
   std::string chapters;
   for (int chapter = 1; chapter <= 5; ++chapter) {
@@ -1085,7 +1087,7 @@ TEST(CutByChaptersTest, AUsersRuleMakesEveryLineItIsFoundInAHeading) {
     for (const std::string& line : lines) book += line + "\r\n";
     const std::vector<int32_t> starts = LineStarts(encoding, lines, "\r\n");
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(EncodingName(encoding)) + ": " + c.rule);
+      SCOPED_TRACE(std::string(Codec::Of(encoding).name()) + ": " + c.rule);
       CutRule rule{CutRule::Kind::kChapters, 1};
       rule.headings = HeadingPattern::Compile(c.rule, &problem).value();
       std::vector<int> cut_lines;

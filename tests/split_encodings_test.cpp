@@ -396,7 +396,7 @@ namespace {
 // characters as there is room for.
 TEST(CodecTest, TwoByteCodePagesDecodeAsTheSystemConverts) {
   for (const Encoding encoding : {Encoding::kGbk, Encoding::kBig5}) {
-    SCOPED_TRACE(EncodingName(encoding));
+    SCOPED_TRACE(Codec::Of(encoding).name());
     const auto converted = [encoding](const std::string& bytes) {
       return encoding == Encoding::kBig5 ? Big5ToUtf8(bytes) : ToUtf8(Text::Copy(bytes));
     };

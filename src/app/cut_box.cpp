@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "split/cuts/rule_amounts.h"
+#include "values/characters.h"
 #include "values/code_page.h"
 
 namespace quorvella {
@@ -13,13 +14,12 @@ namespace {
 constexpr std::string_view kEvery = "每";
 // Every kind the chapter rules count in, simplified and traditional.
 constexpr std::string_view kChapterWords[] = {"章", "回", "节", "節", "集", "篇", "话", "話", "幕"};
-constexpr std::string_view kBlanks[] = {" ", "\t", "\u3000"};
 
 // `text` without the blanks around it.
 std::string_view Trimmed(std::string_view text) {
   for (bool trimmed = true; trimmed;) {
     trimmed = false;
-    for (std::string_view blank : kBlanks) {
+    for (std::string_view blank : kBlanksUtf8) {
       if (text.starts_with(blank)) {
         text.remove_prefix(blank.size());
         trimmed = true;

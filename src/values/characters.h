@@ -2,8 +2,17 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace quorvella {
+
+// The blanks a line may begin or end with: the space, the tab, and the ideographic space
+// (U+3000) that Chinese books indent with; as characters and as UTF-8.
+inline bool IsBlank(char32_t c) {
+  return c == U' ' || c == U'\t' || c == U'\u3000';
+}
+inline constexpr std::u32string_view kBlankCharacters = U" \t\u3000";
+inline constexpr std::string_view kBlanksUtf8[] = {"\u3000", " ", "\t"};
 
 // The one rule of character structure: a byte of 0x80 or above begins a two-byte character,
 // whatever byte follows it.

@@ -6,6 +6,7 @@
 
 #include "split/chapters/heading_numbers.h"
 #include "split/encodings/unicode.h"
+#include "values/characters.h"
 
 namespace quorvella {
 namespace {
@@ -27,7 +28,8 @@ bool IsWord(const HeadingLine& heading) {
 
 // The prefix of a heading's line (as UTF-8): what comes before its first blank.
 std::string PrefixText(const std::string& line) {
-  const size_t blank = std::min(line.find_first_of(" \t"), line.find("\u3000"));
+  size_t blank = std::string::npos;
+  for (std::string_view each : kBlanksUtf8) blank = std::min(blank, line.find(each));
   return line.substr(0, blank);
 }
 
@@ -45,7 +47,7 @@ std::u32string TitleStart(const std::string& line) {
   std::u32string title;
   for (size_t at = kind == std::u32string_view::npos ? 0 : kind + 1;
        at < text.size() && title.size() < kTitleStart; ++at) {
-    if (text[at] != U' ' && text[at] != U'\t' && text[at] != U'\u3000') title.push_back(text[at]);
+    if (!IsBlank(text[at])) title.push_back(text[at]);
   }
   return title;
 }

@@ -7,6 +7,7 @@
 #include "split/chapters/loose_headings.h"
 #include "split/encodings/codec.h"
 #include "split/encodings/unicode.h"
+#include "values/characters.h"
 #include "values/code_page.h"
 
 namespace quorvella {
@@ -27,7 +28,6 @@ constexpr size_t kLongTitle = 10;
 constexpr size_t kMostLineBytes = HeadingRules::kMostLineBytes;
 static_assert(kMostLineBytes == (kMostLeadingBlanks + kMostLineCharacters) * 4 + 2);
 
-constexpr char32_t kIdeographicSpace = U'\u3000';
 // Simplified and traditional forms alike: a book in any encoding may be in either script.
 // (\uF6F2 is 〇 in the Big5 most books are written in, as code page 950 reads it.)
 constexpr std::u32string_view kNumerals =
@@ -95,10 +95,6 @@ struct Guard {
 };
 constexpr std::array<Guard, 5> kGuards = {
     {{U'节', U"课"}, {U'節', U"課"}, {U'部', U"分门队門隊"}, {U'回', U"合来去來"}, {U'集', U"合"}}};
-
-bool IsBlank(char32_t c) {
-  return c == U' ' || c == U'\t' || c == kIdeographicSpace;
-}
 
 // The characters without the blanks before them and the blanks and CR after them.
 std::u32string_view Trimmed(std::u32string_view text) {
@@ -475,7 +471,7 @@ std::optional<std::string> LineText(std::string_view line, Encoding encoding) {
 }
 
 HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
-  for (std::string_view blank : {"\u3000", " ", "\t"}) blanks_.push_back(Encoded(blank, encoding));
+  for (std::string_view blank : kBlanksUtf8) blanks_.push_back(Encoded(blank, encoding));
   carriage_return_ = Encoded("\r", encoding);
   book_name_open_ = Encoded("《", encoding);
   book_name_close_ = Encoded("》", encoding);

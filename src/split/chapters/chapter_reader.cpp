@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "split/encodings/codec.h"
+#include "values/characters.h"
 
 namespace quorvella {
 namespace {
@@ -122,7 +123,7 @@ void ChapterReader::LineByTheUsersRule(int32_t start, std::string_view bytes) {
   std::u32string_view line(characters.data(), *count);
   if (!line.empty() && line.back() == U'\r') line.remove_suffix(1);
   if (line.size() > kMostRuleLineCharacters) return;
-  const size_t blanks = std::min(line.find_first_not_of(U" \t\u3000"), line.size());
+  const size_t blanks = std::min(line.find_first_not_of(kBlankCharacters), line.size());
   if (line.size() - blanks > HeadingRules::kMostLineCharacters) return;
   const std::optional<bool> found = headings_.FoundIn(line);
   if (!found) {

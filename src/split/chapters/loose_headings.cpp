@@ -5,6 +5,7 @@
 #include <map>
 
 #include "split/chapters/heading_numbers.h"
+#include "values/characters.h"
 
 namespace quorvella {
 namespace {
@@ -12,10 +13,6 @@ namespace {
 constexpr size_t kMostLeadingBlanks = 4;
 constexpr size_t kMostDigits = 4;
 constexpr size_t kMostChineseNumerals = 6;
-
-bool IsBlank(char32_t c) {
-  return c == U' ' || c == U'\t' || c == U'\u3000';
-}
 
 bool IsDigit(char32_t c) {
   return kLooseDigits.find(c) != std::u32string_view::npos;

@@ -76,7 +76,7 @@ RuleCuts Stopped() {
 
 RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
                    const RulePartFound& found, size_t most_parts) {
-  const int unit = UnitSize(encoding);
+  const int unit = Codec::Of(encoding).unit();
   RuleCuts cuts;
   int32_t start = 0;
   do {
@@ -145,7 +145,7 @@ class ChapterParts {
 
 RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, const CutRule& rule,
                        const RulePartFound& found, const ChunkSink& seen, size_t most_parts) {
-  const int unit = UnitSize(encoding);
+  const int unit = Codec::Of(encoding).unit();
   ChapterParts parts(rule.amount, most_parts, found);
   ChapterReader reader(
       encoding, rule.headings,
@@ -224,7 +224,7 @@ RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& ru
 
 HeaderBreak FirstLineBreak(const SharedBytes& text, Encoding encoding) {
   const int64_t feed = FindLineFeed(text, encoding, 0, 0);
-  const int unit = UnitSize(encoding);
+  const int unit = Codec::Of(encoding).unit();
   if (feed < unit) return HeaderBreak::kLf;
   const Codec& codec = Codec::Of(encoding);
   std::string before(static_cast<size_t>(unit), '\0');
@@ -239,14 +239,14 @@ std::string FirstLine(const SharedBytes& text, Encoding encoding, int32_t from, 
   std::string bytes(static_cast<size_t>(std::clamp(to - from, 0, kLooked)), '\0');
   if (!text.Read(from, static_cast<int32_t>(bytes.size()), bytes.data())) return {};
   // A part cut into a count begins with the line break before it: its line is the next.
-  const std::string cr = *InEncoding("\r"_text, encoding);
-  const std::string lf = *InEncoding("\n"_text, encoding);
+  const std::string cr = *Codec::Of(encoding).FromCodePage("\r"_text);
+  const std::string lf = *Codec::Of(encoding).FromCodePage("\n"_text);
   size_t start = 0;
   while (bytes.compare(start, cr.size(), cr) == 0 || bytes.compare(start, lf.size(), lf) == 0) {
     start += cr.size();
   }
   bytes.erase(0, start);
-  const size_t feed = FindInUnits(bytes, lf, 0, UnitSize(encoding));
+  const size_t feed = FindInUnits(bytes, lf, 0, Codec::Of(encoding).unit());
   bool cut_short = false;
   std::optional<std::string> line;
   if (feed != std::string::npos || to - from <= kLooked) {

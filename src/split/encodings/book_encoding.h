@@ -1,17 +1,14 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
-
-#include "values/text.h"
 
 namespace quorvella {
 
 // The encodings a book can be in. Everything that depends on a book's encoding (its mark, the
 // header its parts begin with, how its line breaks are found and what makes it valid) is
-// decided by this value, once per book.
+// decided by this value, once per book, and told by its codec (Codec::Of).
 enum class Encoding {
   kGbk,  // the system's code page (GBK, GB18030): a byte of 0x80 or above begins two bytes
   kUtf8,
@@ -36,25 +33,21 @@ constexpr bool EndsText(uint32_t unit) {
   return unit == 0x00 || unit == 0x1A;
 }
 
-// "GBK", "UTF-8", "UTF-16LE" or "UTF-16BE".
-const char* EncodingName(Encoding encoding);
-// Bytes per code unit: 2 for UTF-16, 1 otherwise.
-int UnitSize(Encoding encoding);
-// The byte-order mark of the encoding; empty for GBK.
-std::string_view ByteOrderMark(Encoding encoding);
+// Big5's form: a first byte of 0x81 to 0xFE, a second of 0x40 to 0x7E or 0xA1 to 0xFE.
+constexpr bool IsBig5Lead(unsigned byte) {
+  return byte >= 0x81 && byte <= 0xFE;
+}
+constexpr bool IsBig5Trail(unsigned byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0xA1 && byte <= 0xFE);
+}
+
 // The line break a part's header ends with: none where the part goes on with the line break it
 // was cut at (cut into a count), else the book's own.
 enum class HeaderBreak { kNone, kLf, kCrlf };
-// The mark, when the book has one, then the header "本书使用<Quorvella>分割" when `with_header`
-// and its line break, in the book's encoding: what a part begins with.
-std::string_view PartPrefix(BookForm form, bool with_header,
-                            HeaderBreak header_break = HeaderBreak::kNone);
 // The longest prefix a part can have.
 constexpr size_t kMostPartPrefix = 64;
 // The first `needle` in `bytes` at or after `from` that begins a code unit of `unit` bytes, or
 // npos.
 size_t FindInUnits(std::string_view bytes, std::string_view needle, size_t from, int unit);
-// `text` (in the system's code page) in `encoding`; nothing when it has no such form.
-std::optional<std::string> InEncoding(const Text& text, Encoding encoding);
 
 }  // namespace quorvella

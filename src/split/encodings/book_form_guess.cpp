@@ -90,7 +90,7 @@ namespace {
 // frequent ones (C940-F9FE). Told by their codes, not by a converter, so that every system
 // decides alike.
 bool IsBig5Character(unsigned lead, unsigned trail) {
-  if (!((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE))) return false;
+  if (!IsBig5Trail(trail)) return false;
   const unsigned code = lead << 8 | trail;
   return (code >= 0xA140 && code <= 0xA3BF) || code == 0xA3E1 ||
          (code >= 0xA440 && code <= 0xC67E) || (code >= 0xC940 && code <= 0xF9FE);
@@ -108,8 +108,7 @@ bool IsHongKongCharacter(unsigned lead, unsigned trail) {
 // 0x40 to 0x7E or 0xA1 to 0xFE): Big5's own characters, and those its extensions add (Hong
 // Kong's, a publisher's own) that real books hold a few of.
 bool HasBig5Form(unsigned lead, unsigned trail) {
-  return lead >= 0x81 && lead <= 0xFE &&
-         ((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE));
+  return IsBig5Lead(lead) && IsBig5Trail(trail);
 }
 
 // At most one character in this many of a Big5 book's start may be of an extension other than
@@ -290,7 +289,7 @@ std::optional<Encoding> MarkedEncoding(std::string_view bytes, bool* utf32) {
            bytes.starts_with(std::string_view("\x00\x00\xFE\xFF", 4));
   if (*utf32) return std::nullopt;
   for (const Encoding encoding : {Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kUtf16Be}) {
-    if (bytes.starts_with(ByteOrderMark(encoding))) return encoding;
+    if (bytes.starts_with(Codec::Of(encoding).mark())) return encoding;
   }
   return std::nullopt;
 }
@@ -327,7 +326,7 @@ std::optional<int32_t> FindTextEnd(const SharedBytes& bytes, Encoding encoding) 
     if (!end) return std::nullopt;
     return end->text_size;
   }
-  const int unit = UnitSize(encoding);
+  const int unit = Codec::Of(encoding).unit();
   const int32_t whole_units = bytes.size() - bytes.size() % unit;
   const bool big_endian = Codec::Of(encoding).big_endian();
   std::optional<int32_t> end;

@@ -170,19 +170,18 @@ bool Codec::HoldsOnlyCharacters(const SharedBytes& text) const {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     size_t at = 0;
     if (lead_open) {
-      valid = (bytes[0] >= 0x40 && bytes[0] <= 0x7E) || (bytes[0] >= 0xA1 && bytes[0] <= 0xFE);
+      valid = IsBig5Trail(bytes[0]);
       lead_open = false;
       at = 1;
     }
     for (; at < size && valid; ++at) {
       if (bytes[at] < 0x80) continue;
-      if (bytes[at] == 0x80 || bytes[at] == 0xFF) {
+      if (!IsBig5Lead(bytes[at])) {
         valid = false;
       } else if (at + 1 == size) {
         lead_open = true;
       } else {
-        const unsigned char trail = bytes[++at];
-        valid = (trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE);
+        valid = IsBig5Trail(bytes[++at]);
       }
     }
     return valid;

@@ -18,8 +18,7 @@ constexpr unsigned kLastTrail = 0xFE;
 // Whether `trail` may be a character's second byte in the code page (GBK: 40-7E, 80-FE; Big5:
 // 40-7E, A1-FE): a row of those converts at once where the code page fills it.
 bool MaySecond(Encoding encoding, unsigned trail) {
-  if (trail <= 0x7E) return true;
-  return encoding == Encoding::kBig5 ? trail >= 0xA1 : trail >= 0x80;
+  return encoding == Encoding::kBig5 ? IsBig5Trail(trail) : trail != 0x7F;
 }
 
 // The characters of `utf8`, when it is as many as `expected`.

@@ -65,9 +65,9 @@ LineEnds ExactLineEnds(const SharedBytes& text, Encoding encoding, LineEnds seen
 LineBreakChoice::LineBreakChoice(const Text& separator, Encoding encoding)
     : encoding_(encoding),
       falls_back_to_lf_(TextCompare(separator, kCrLf) == 0),
-      asked_(InEncoding(separator, encoding).value_or(std::string())),
-      crlf_(*InEncoding(kCrLf, encoding)),
-      lf_(*InEncoding("\n"_text, encoding)) {}
+      asked_(Codec::Of(encoding).FromCodePage(separator).value_or(std::string())),
+      crlf_(*Codec::Of(encoding).FromCodePage(kCrLf)),
+      lf_(*Codec::Of(encoding).FromCodePage("\n"_text)) {}
 
 std::string LineBreakChoice::Choose(LineEnds ends) const {
   if (!falls_back_to_lf_) return asked_;
@@ -76,7 +76,7 @@ std::string LineBreakChoice::Choose(LineEnds ends) const {
 
 std::string LineBreakChoice::FromStart(std::string_view start) const {
   if (!falls_back_to_lf_) return asked_;
-  const int unit = UnitSize(encoding_);
+  const int unit = Codec::Of(encoding_).unit();
   const size_t lf = FindInUnits(start, lf_, 0, unit);
   if (lf == std::string_view::npos ||
       (lf > 0 && start.substr(0, lf).ends_with(crlf_.substr(0, crlf_.size() - lf_.size())))) {
@@ -99,7 +99,7 @@ std::string LineBreakChoice::FromScan(const SharedBytes& text, const BookScan& s
   }
   LineEnds seen{scan.has_crlf, scan.has_lf};
   if (dropped_separator >= 0) {
-    const int unit = UnitSize(encoding_);
+    const int unit = Codec::Of(encoding_).unit();
     const std::string_view around = text.view().substr(
         static_cast<size_t>(std::max(dropped_separator - unit, 0)), static_cast<size_t>(3 * unit));
     seen.lf = seen.lf || FindInUnits(around, lf_, 0, unit) != std::string_view::npos;

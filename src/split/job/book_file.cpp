@@ -38,7 +38,7 @@ std::variant<FormGuess, Refused> BookFile::FirstForm(std::string* start) const {
       return contradicted;
     }
     guess = {{*chosen_, marked.has_value()}, FormTrust::kMustBeValid};
-    if (UnitSize(*chosen_) == 2 && bytes_.size() % 2 != 0) return NotValidIn(*chosen_);
+    if (Codec::Of(*chosen_).unit() == 2 && bytes_.size() % 2 != 0) return NotValidIn(*chosen_);
   }
   if (guess.refused) return RefusedFor(Refusal::kNotPlainText);
   return guess;
@@ -67,7 +67,7 @@ std::variant<DecidedText, Refused> BookFile::DecideWhole(FormGuess guess) const 
 }
 
 SharedBytes BookFile::AfterMark(BookForm form) const {
-  const auto mark = static_cast<int32_t>(form.marked ? ByteOrderMark(form.encoding).size() : 0);
+  const auto mark = static_cast<int32_t>(form.marked ? Codec::Of(form.encoding).mark().size() : 0);
   return bytes_.Slice(mark, bytes_.size() - mark);
 }
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "split/encodings/codec.h"
 #include "split/encodings/unicode.h"
 
 namespace quorvella {
@@ -59,7 +60,7 @@ const char* SourceShown(FormSource source) {
 }  // namespace
 
 std::string EncodingNote(const SplitPreview& preview) {
-  return std::string("编码：") + EncodingName(preview.form.encoding) +
+  return std::string("编码：") + Codec::Of(preview.form.encoding).name() +
          (preview.form.marked ? "，带字节顺序标记" : "") + SourceShown(preview.source);
 }
 

@@ -1,4 +1,5 @@
 #include "split/job/preview_parts.h"
+#include "split/encodings/codec.h"
 
 #include <utility>
 
@@ -22,9 +23,10 @@ SplitPreview PreviewOf(const DecidedText& book, const CutPlan& plan, LineEnds en
     shown.name = part.name;
     shown.from = book.mark + from;
     shown.to = shown.from + part.content.size();
-    shown.size =
-        static_cast<int64_t>(PartPrefix(form, part.with_header, part.header_break).size()) +
-        part.content.size();
+    shown.size = static_cast<int64_t>(Codec::Of(form.encoding)
+                                          .Prefix(form.marked, part.with_header, part.header_break)
+                                          .size()) +
+                 part.content.size();
     shown.first_line = FirstLine(part.content, form.encoding, 0, part.content.size());
     if (i < plan.found.size()) {
       shown.first_heading = plan.found[i].first_heading;

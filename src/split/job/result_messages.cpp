@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "split/encodings/codec.h"
 #include "split/job/messages.h"
 #include "split/job/split_request.h"
 #include "values/code_page.h"
@@ -42,16 +43,16 @@ Text WithNamedReason(const Text& first, const Text& name, const Text& reason) {
 // 文件开头的字节顺序标记表明它是 X 文本，与指定的 Y 不符，无法分割！
 Text MarkContradictsMessage(Encoding marked, Encoding chosen) {
   std::string message = "文件开头的字节顺序标记表明它是 ";
-  message.append(EncodingName(marked)).append(" 文本，与指定的 ");
-  message.append(EncodingName(chosen)).append(" 不符，无法分割！");
+  message.append(Codec::Of(marked).name()).append(" 文本，与指定的 ");
+  message.append(Codec::Of(chosen).name()).append(" 不符，无法分割！");
   return Utf8Text(message);
 }
 
 // 文件不是有效的 X 文本，无法按 X 分割！
 Text NotValidMessage(Encoding chosen) {
   std::string message = "文件不是有效的 ";
-  message.append(EncodingName(chosen)).append(" 文本，无法按 ");
-  message.append(EncodingName(chosen)).append(" 分割！");
+  message.append(Codec::Of(chosen).name()).append(" 文本，无法按 ");
+  message.append(Codec::Of(chosen).name()).append(" 分割！");
   return Utf8Text(message);
 }
 

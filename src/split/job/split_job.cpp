@@ -116,7 +116,7 @@ class SplitJob {
   Attempt WriteAsGuessed(std::string_view start, const FormGuess& guess) const {
     const SharedBytes text = book_.AfterMark(guess.form);
     const LineBreakChoice breaks(separator_, guess.form.encoding);
-    if (guess.form.marked) start.remove_prefix(ByteOrderMark(guess.form.encoding).size());
+    if (guess.form.marked) start.remove_prefix(Codec::Of(guess.form.encoding).mark().size());
     const std::string separator_guess = breaks.FromStart(start);
     StagedParts staged(strategy_->MostParts(), book_.path());
     CutPlan plan;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "split/cuts/split_tuning.h"
+#include "split/encodings/codec.h"
 #include "split/writing/chunk_queues.h"
 #include "split/writing/on_threads.h"
 #include "values/memory.h"
@@ -243,7 +244,8 @@ class PartWriters final : public PlanSink {
     StagedPart& state = parts_[chunk.part];
     StagedFile& file = state.file;
     const std::string_view header =
-        PartPrefix(scan_.guess().form, state.with_header, state.header_break);
+        Codec::Of(scan_.guess().form.encoding)
+            .Prefix(scan_.guess().form.marked, state.with_header, state.header_break);
     size_t prefix = 0;  // header bytes in the buffer, written with the first piece
     if (chunk.offset == 0) {
       const bool created = !state.failed.load() && file.Create(state.name);
