@@ -51,32 +51,22 @@ class SplitJob {
     std::variant<FormGuess, Refused> first = book_.FirstForm(&start);
     if (const Refused* refused = std::get_if<Refused>(&first)) return {*refused, {}};
     FormGuess guess = std::get<FormGuess>(first);
-    bool form_failed = false;  // the look found the book not valid in the encoding the user named
     // The writers' look checks a Unicode text as it copies; a code page the user named is
     // checked whole first (see DecideWhole).
     const bool checked_first =
         guess.trust == FormTrust::kMustBeValid && Codec::Of(guess.form.encoding).checked_whole();
-    for (bool decided = guess.trust != FormTrust::kGuessed; !checked_first; decided = true) {
-      if (book_.EndsInPadding(guess.form)) break;
-      Attempt attempt = WriteAsGuessed(start, guess);
-      if (attempt.outcome) return std::move(*attempt.outcome);
-      form_failed = attempt.form_failed;
-      if (attempt.decide_whole || decided) break;
+    Outcome outcome;
+    Verdict verdict =
+        checked_first ? Verdict::kDecideWhole : WriteAsGuessed(start, guess, &outcome);
+    if (verdict == Verdict::kFormGuessedWrong) {
       // Only the form guessed from the start was wrong: the whole book shows the right one.
       const std::optional<FormGuess> whole = book_.WholeForm();
       if (!whole) return {book_.Unreadable(), {}};
       guess = *whole;
+      verdict = WriteAsGuessed(start, guess, &outcome);
     }
-    std::variant<DecidedText, Refused> whole = book_.DecideWhole(guess);
-    if (const Refused* refused = std::get_if<Refused>(&whole)) return {*refused, {}};
-    const DecidedText& text = std::get<DecidedText>(whole);
-    // The text of a book that failed the encoding the user named is checked whole, as a preview
-    // checks it: what follows its end is refused first, then its form.
-    if (form_failed && !ScanWhole(text.text, text.guess, true).form_holds) {
-      return {NotValidIn(text.guess.form.encoding), {}};
-    }
-    const LineBreakChoice breaks(separator_, text.guess.form.encoding);
-    return WriteDecided(text, breaks.ForText(text.text));
+    if (verdict == Verdict::kEnded) return outcome;
+    return WriteWhole(guess, verdict == Verdict::kNotValidAsNamed);
   }
 
   // What Run would write, with every check it makes, found by looking at the whole book first:
@@ -103,17 +93,18 @@ class SplitJob {
   }
 
  private:
-  // What writing a book in the form its start suggests came to: an outcome; or nothing when
-  // the whole book must decide (`decide_whole`: the text may end early, or the book is not
-  // valid in the encoding the user named, `form_failed`), or when only the guessed form was
-  // wrong.
-  struct Attempt {
-    std::optional<Outcome> outcome;
-    bool decide_whole = false;
-    bool form_failed = false;
+  // What writing a book in the form its start suggests came to.
+  enum class Verdict {
+    kEnded,             // written, or refused: the outcome says which
+    kDecideWhole,       // the text may end early, or the look stopped: the whole book decides
+    kNotValidAsNamed,   // not valid in the encoding the user named: the whole book decides
+    kFormGuessedWrong,  // the form guessed from the book's start is not the book's
   };
 
-  Attempt WriteAsGuessed(std::string_view start, const FormGuess& guess) const {
+  // Writes the book in the form `guess` from its start `start`; `*outcome` says how it ended
+  // when the verdict is kEnded.
+  Verdict WriteAsGuessed(std::string_view start, const FormGuess& guess, Outcome* outcome) const {
+    if (book_.EndsInPadding(guess.form)) return Verdict::kDecideWhole;
     const SharedBytes text = book_.AfterMark(guess.form);
     const LineBreakChoice breaks(separator_, guess.form.encoding);
     if (guess.form.marked) start.remove_prefix(Codec::Of(guess.form.encoding).mark().size());
@@ -121,16 +112,20 @@ class SplitJob {
     StagedParts staged(strategy_->MostParts(), book_.path());
     CutPlan plan;
     BookScan scan = Write(staged, text, guess, false, separator_guess, &plan);
-    if (!book_.Unchanged()) return {Outcome{RefusedFor(Refusal::kBookChanged), {}}};
-    if (scan.may_end_early || plan.stopped) return {std::nullopt, true};
+    if (!book_.Unchanged()) {
+      *outcome = {RefusedFor(Refusal::kBookChanged), {}};
+      return Verdict::kEnded;
+    }
+    if (scan.may_end_early || plan.stopped) return Verdict::kDecideWhole;
     if (!scan.form_holds) {
       switch (guess.trust) {
         case FormTrust::kMustBeValid:
-          return {std::nullopt, true, true};
+          return Verdict::kNotValidAsNamed;
         case FormTrust::kSettled:  // nothing in the book could change it
-          return {Outcome{RefusedFor(Refusal::kBookChanged), {}}};
+          *outcome = {RefusedFor(Refusal::kBookChanged), {}};
+          return Verdict::kEnded;
         case FormTrust::kGuessed:
-          return {};
+          return Verdict::kFormGuessedWrong;
       }
     }
     if (strategy_->CutsAtLineBreak()) {
@@ -139,10 +134,26 @@ class SplitJob {
       if (separator != separator_guess) {
         // No 0x00 or 0x1A was seen: the text runs to the book's end.
         staged.Discard();
-        return {WriteDecided({guess, text, 0}, separator)};
+        *outcome = WriteDecided({guess, text, 0}, separator);
+        return Verdict::kEnded;
       }
     }
-    return {PutInPlace(staged, plan)};
+    *outcome = PutInPlace(staged, plan);
+    return Verdict::kEnded;
+  }
+
+  // Writes the book as the whole of it decides: where its text ends, then its form; a book
+  // `form_failed` in the encoding the user named is refused for it once its text end is
+  // checked, as a preview checks it.
+  Outcome WriteWhole(const FormGuess& guess, bool form_failed) const {
+    std::variant<DecidedText, Refused> whole = book_.DecideWhole(guess);
+    if (const Refused* refused = std::get_if<Refused>(&whole)) return {*refused, {}};
+    const DecidedText& text = std::get<DecidedText>(whole);
+    if (form_failed && !ScanWhole(text.text, text.guess, true).form_holds) {
+      return {NotValidIn(text.guess.form.encoding), {}};
+    }
+    const LineBreakChoice breaks(separator_, text.guess.form.encoding);
+    return WriteDecided(text, breaks.ForText(text.text));
   }
 
   // Writes a text whose end is decided, cut at `separator` where the strategy cuts at a line
