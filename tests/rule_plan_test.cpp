@@ -385,7 +385,6 @@ TEST(CutByRuleTest, ALineFeedThatIsACharactersSecondByteBreaksNoLine) {
   };
   for (const SplitTuning& tuning :
        {SplitTuning{}, SplitTuning{.rule_block = 8, .rule_first_look = 2}}) {
-    SetTuning(tuning);
     for (const FeedCase& c : cases) {
       for (const Encoding encoding : {Encoding::kGbk, Encoding::kBig5}) {
         Cuts cuts;
@@ -396,19 +395,19 @@ TEST(CutByRuleTest, ALineFeedThatIsACharactersSecondByteBreaksNoLine) {
                          In(encoding, heading));
           }
         }
-        CutByRule(SharedBytes::Copy(book), encoding, c.rule,
-                  [&cuts](const RulePart& part) { cuts.parts.push_back(part); });
+        CutByRule(
+            SharedBytes::Copy(book), encoding, c.rule,
+            [&cuts](const RulePart& part) { cuts.parts.push_back(part); }, {}, SIZE_MAX, tuning);
         EXPECT_EQ(Ranges(cuts), c.parts) << ::testing::PrintToString(c.book) << " by "
                                          << c.rule.amount << " in blocks of " << tuning.rule_block;
       }
     }
     // The header's line break: a 0D that is a second byte makes no CRLF.
-    EXPECT_EQ(FirstLineBreak(SharedBytes::Copy("A\xb0\r\nB\r\n"), Encoding::kGbk),
+    EXPECT_EQ(FirstLineBreak(SharedBytes::Copy("A\xb0\r\nB\r\n"), Encoding::kGbk, tuning),
               HeaderBreak::kLf);
-    EXPECT_EQ(FirstLineBreak(SharedBytes::Copy("A\xb0\xb0\r\nB\n"), Encoding::kGbk),
+    EXPECT_EQ(FirstLineBreak(SharedBytes::Copy("A\xb0\xb0\r\nB\n"), Encoding::kGbk, tuning),
               HeaderBreak::kCrlf);
   }
-  SetTuning({});
 }
 
 TEST(CutByChaptersTest, PartsBeginAtEveryNthHeadingWithTheirVolumeLines) {
@@ -1206,7 +1205,6 @@ TEST(CutByChaptersTest, WhatTheRuleKeepsIsBoundedWhateverTheBook) {
   for (int chapter = 1; chapter <= 10000; ++chapter) {
     numbered += "第" + std::to_string(chapter) + "章\n" + std::string(100, 'a') + "\n";
   }
-  SetTuning({.rule_block = 1024});
   for (const CutRule& rule :
        {CutRule{CutRule::Kind::kChapters, 2}, CutRule{CutRule::Kind::kSize, 8}}) {
     size_t seen = 0;
@@ -1217,13 +1215,12 @@ TEST(CutByChaptersTest, WhatTheRuleKeepsIsBoundedWhateverTheBook) {
           seen += size;
           return true;
         },
-        100);
+        100, {.rule_block = 1024});
     EXPECT_TRUE(cuts.too_many);
     EXPECT_EQ(cuts.parts, 101u);
     EXPECT_LE(found, 101u);
     EXPECT_LT(seen, numbered.size() / 2);  // by size, nothing is shown to `seen` at all
   }
-  SetTuning({});
   // Exactly the most: not too many.
   const RuleCuts most = CutByRule(
       SharedBytes::Copy(numbered), Encoding::kUtf8, {CutRule::Kind::kChapters, 100},

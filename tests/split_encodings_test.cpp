@@ -28,10 +28,12 @@ class SplitEncodingsTest : public SplitBookTest {
  protected:
   // Splits `book` into `count` parts and gives them in order.
   std::vector<std::string> Split(const std::string& book, int count,
-                                 std::optional<Encoding> chosen = std::nullopt) {
+                                 std::optional<Encoding> chosen = std::nullopt,
+                                 const SplitTuning& tuning = {}) {
     RemoveParts();
     SplitRun run(dir_.Write("novel.txt", book), T(std::to_string(count)));
     run.request.encoding = chosen;
+    run.request.tuning = tuning;
     RunSplit(run);
     CloseAllFiles();
     if (!run.message().empty()) {
@@ -46,11 +48,13 @@ class SplitEncodingsTest : public SplitBookTest {
   }
 
   // The message a split refused with; nothing was written.
-  Text Refusal(const std::string& book, int count, std::optional<Encoding> chosen) {
+  Text Refusal(const std::string& book, int count, std::optional<Encoding> chosen,
+               const SplitTuning& tuning = {}) {
     RemoveParts();
     const Text path = dir_.Write("novel.txt", book);
     SplitRun run(path, T(std::to_string(count)));
     run.request.encoding = chosen;
+    run.request.tuning = tuning;
     RunSplit(run);
     CloseAllFiles();
     EXPECT_TRUE(Parts().empty());
@@ -353,6 +357,23 @@ TEST_F(SplitEncodingsTest, Big5ChosenByNameAndCutByChapters) {
                             {"novel2.txt", kBig5Header + Big5("\r\n第一章 開始\r\n許功蓋\r\n")},
                             {"novel3.txt", kBig5Header + Big5("\r\n第二節 結束\r\n")},
                             {"novel4.txt", Big5("後記\r\n")}}));
+}
+
+// A book named Big5 is checked whole, a piece at a time: a character whose bytes fall in two
+// pieces is one character, its second byte no first byte, whatever the pieces' size.
+TEST_F(SplitEncodingsTest, ANamedBig5BookIsCheckedByWholeCharactersAcrossThePiecesRead) {
+  // 章 is B3 B9: its second byte read as a first would take the CR after it for a second byte.
+  const std::string valid = "a" + Big5("許功蓋\r\n第一章\r\n") + "bc" + Big5("開始章\r\n");
+  // A first byte followed by 0x30 is no character.
+  const std::string invalid = "ab" + Big5("許功") + "\xa4\x30" + Big5("蓋\r\n");
+  const std::vector<std::string> whole = Split(valid, 2, Encoding::kBig5);
+  for (const int32_t piece : {1, 2, 3, 7}) {
+    SCOPED_TRACE(piece);
+    const SplitTuning tuning{.buffer_bytes = piece};
+    EXPECT_EQ(Split(valid, 2, Encoding::kBig5, tuning), whole);
+    EXPECT_EQ(Refusal(invalid, 2, Encoding::kBig5, tuning),
+              G("文件不是有效的 Big5 文本，无法按 Big5 分割！"));
+  }
 }
 
 // One rule for where a share is cut, in every encoding: at the first whole line break whose

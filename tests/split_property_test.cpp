@@ -207,11 +207,7 @@ void PrintTo(Form form, std::ostream* out) {
   *out << FormName(form);
 }
 
-class SplitPropertyTest : public ::testing::TestWithParam<std::tuple<Paths, Form>> {
- protected:
-  void SetUp() override { SetTuning(std::get<0>(GetParam()).tuning); }
-  void TearDown() override { SetTuning({}); }
-};
+class SplitPropertyTest : public ::testing::TestWithParam<std::tuple<Paths, Form>> {};
 
 // Whatever the book, its encoding and the count, the parts without their marks and headers,
 // with the one line break left out between the last two put back, give the book's text byte
@@ -239,6 +235,7 @@ TEST_P(SplitPropertyTest, PartsGiveBackTheBookByteForByte) {
                                      : std::uniform_int_distribution<int>(1, 40)(random);
     SCOPED_TRACE("round " + std::to_string(round) + ", count " + std::to_string(count));
     SplitRun run(dir.Write("book.txt", book), T(std::to_string(count)));
+    run.request.tuning = paths.tuning;
     RunSplit(run);
     ASSERT_TRUE(run.message().empty());
 
@@ -346,6 +343,7 @@ TEST_P(SplitPropertyTest, PartsByARuleJoinToTheBookByteForByte) {
                                                                  : Encode(first_break, form));
     SplitRun run(dir.Write("book.txt", mark + text), T(""));
     run.request.cut = rule;
+    run.request.tuning = paths.tuning;
     RunSplit(run);
     const bool has_heading = characters.find(U"章 标题") != std::u32string::npos;
     if (!by_size && !has_heading) {
@@ -403,12 +401,11 @@ TEST(SplitPlanningThreadTest, CopiesThePartsWaitingForTheWriters) {
   ASSERT_GT(book.size(), size_t{1} << 20);
   SplitRun run(dir.Write("book.txt", book), T(""));
   run.request.cut = CutRule{CutRule::Kind::kChapters, 1};
-  SetTuning({.bytes_per_writer = std::numeric_limits<int64_t>::max(),
-             .files_per_writer = std::numeric_limits<size_t>::max(),
-             .parts_queued_at_once = 1,
-             .chunks_left_to_writers = 0});
+  run.request.tuning = {.bytes_per_writer = std::numeric_limits<int64_t>::max(),
+                        .files_per_writer = std::numeric_limits<size_t>::max(),
+                        .parts_queued_at_once = 1,
+                        .chunks_left_to_writers = 0};
   RunSplit(run);
-  SetTuning({});
   ASSERT_TRUE(run.message().empty()) << run.message().str();
   ASSERT_EQ(dir.Names().size(), 301u);
   const std::string header_line = std::string(kPartHeader.view()) + "\r\n";

@@ -52,8 +52,8 @@ class MappedStorage final : public Storage {
 
   bool Watch() { return guard_.Watch(base_, length_); }
 
-  bool Stream(const char* data, size_t size, const ChunkSink& sink) const override {
-    return StreamByReading(data, size, sink);
+  bool Stream(const char* data, size_t size, const ChunkSink& sink, size_t piece) const override {
+    return StreamByReading(data, size, sink, piece);
   }
 
   bool Read(const char* data, size_t size, char* buffer) const override {

@@ -37,18 +37,31 @@ void Storage::Release() {
   if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) Destroy();
 }
 
-bool Storage::Stream(const char* data, size_t size, const ChunkSink& sink) const {
-  return sink(data, size);
+namespace {
+
+bool StreamInPlace(const char* data, size_t size, const ChunkSink& sink, size_t piece) {
+  for (size_t done = 0; done < size;) {
+    const size_t count = std::min(size - done, piece);
+    if (!sink(data + done, count)) return false;
+    done += count;
+  }
+  return true;
 }
 
-bool Storage::StreamByReading(const char* data, size_t size, const ChunkSink& sink) const {
-  constexpr size_t kBuffer = 128 << 10;  // small enough to stay in the cache between read and use
+}  // namespace
+
+bool Storage::Stream(const char* data, size_t size, const ChunkSink& sink, size_t piece) const {
+  return StreamInPlace(data, size, sink, piece);
+}
+
+bool Storage::StreamByReading(const char* data, size_t size, const ChunkSink& sink,
+                              size_t piece) const {
   std::unique_ptr<char, decltype(&std::free)> buffer(
-      static_cast<char*>(AllocateBytes(static_cast<int64_t>(std::min(size, kBuffer)))), &std::free);
+      static_cast<char*>(AllocateBytes(static_cast<int64_t>(std::min(size, piece)))), &std::free);
   for (size_t done = 0; done < size;) {
-    const size_t piece = std::min(size - done, kBuffer);
-    if (!Read(data + done, piece, buffer.get()) || !sink(buffer.get(), piece)) return false;
-    done += piece;
+    const size_t count = std::min(size - done, piece);
+    if (!Read(data + done, count, buffer.get()) || !sink(buffer.get(), count)) return false;
+    done += count;
   }
   return true;
 }
@@ -77,20 +90,28 @@ SharedBytes SharedBytes::Copy(std::string_view bytes) {
 }
 
 SharedBytes::SharedBytes(const SharedBytes& other)
-    : owner_(other.owner_), data_(other.data_), size_(other.size_) {
+    : owner_(other.owner_), data_(other.data_), size_(other.size_), piece_(other.piece_) {
   if (owner_) owner_->Retain();
 }
 
 SharedBytes::SharedBytes(SharedBytes&& other) noexcept
     : owner_(std::exchange(other.owner_, nullptr)),
       data_(std::exchange(other.data_, nullptr)),
-      size_(std::exchange(other.size_, 0)) {}
+      size_(std::exchange(other.size_, 0)),
+      piece_(std::exchange(other.piece_, kStreamPiece)) {}
 
 SharedBytes& SharedBytes::operator=(SharedBytes other) noexcept {
   std::swap(owner_, other.owner_);
   std::swap(data_, other.data_);
   std::swap(size_, other.size_);
+  std::swap(piece_, other.piece_);
   return *this;
+}
+
+SharedBytes SharedBytes::StreamedBy(int32_t piece) const {
+  SharedBytes streamed = *this;
+  streamed.piece_ = std::max(piece, 1);
+  return streamed;
 }
 
 SharedBytes::~SharedBytes() {
@@ -100,13 +121,16 @@ SharedBytes::~SharedBytes() {
 SharedBytes SharedBytes::Slice(int32_t offset, int32_t count) const {
   if (count <= 0) return {};
   if (owner_) owner_->Retain();
-  return {owner_, data_ + offset, count};
+  SharedBytes slice(owner_, data_ + offset, count);
+  slice.piece_ = piece_;
+  return slice;
 }
 
 bool SharedBytes::Stream(int32_t offset, int32_t count, const ChunkSink& sink) const {
   if (count <= 0) return true;
-  if (!owner_) return sink(data_ + offset, static_cast<size_t>(count));
-  return owner_->Stream(data_ + offset, static_cast<size_t>(count), sink);
+  const auto piece = static_cast<size_t>(piece_);
+  if (!owner_) return StreamInPlace(data_ + offset, static_cast<size_t>(count), sink, piece);
+  return owner_->Stream(data_ + offset, static_cast<size_t>(count), sink, piece);
 }
 
 bool SharedBytes::Read(int32_t offset, int32_t count, char* buffer) const {

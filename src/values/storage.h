@@ -11,6 +11,10 @@ namespace quorvella {
 // Takes the bytes of a value piece by piece, in order; false stops the pieces.
 using ChunkSink = std::function<bool(const char* data, size_t size)>;
 
+// The most bytes a value hands to a ChunkSink at once, unless it is given another size: small
+// enough to stay in the cache between read and use.
+inline constexpr int32_t kStreamPiece = 128 << 10;
+
 // The block that owns the bytes behind Text and ByteSet values. Values are immutable views
 // into a block, so cutting a value (left, right, middle) shares the block instead of copying.
 // A block is either a heap buffer or a read-only mapping of a file.
@@ -22,10 +26,11 @@ class Storage {
   void Retain() { refs_.fetch_add(1, std::memory_order_relaxed); }
   void Release();
 
-  // Hands bytes [data, data + size) of this block to `sink`. A heap block hands them over as
-  // they are; a mapped file reads them through a small buffer, so that a pass over a large
-  // file neither maps its pages in nor holds them. False when a read fails or `sink` stops.
-  virtual bool Stream(const char* data, size_t size, const ChunkSink& sink) const;
+  // Hands bytes [data, data + size) of this block to `sink`, at most `piece` bytes at a time.
+  // A heap block hands them over where they are; a mapped file reads them through a buffer of
+  // that size, so that a pass over a large file neither maps its pages in nor holds them. False
+  // when a read fails or `sink` stops.
+  virtual bool Stream(const char* data, size_t size, const ChunkSink& sink, size_t piece) const;
   // Copies bytes [data, data + size) of this block into `buffer`, the way Stream reads them;
   // false when the read fails.
   virtual bool Read(const char* data, size_t size, char* buffer) const;
@@ -40,7 +45,7 @@ class Storage {
   Storage() = default;
   // Stream for a block whose bytes are read rather than looked at in place: a small buffer at a
   // time, filled with Read.
-  bool StreamByReading(const char* data, size_t size, const ChunkSink& sink) const;
+  bool StreamByReading(const char* data, size_t size, const ChunkSink& sink, size_t piece) const;
   virtual ~Storage() = default;
   virtual void Destroy();
 
@@ -55,6 +60,9 @@ class SharedBytes {
   SharedBytes() = default;
   SharedBytes(Storage* adopted, const char* data, int32_t size)
       : owner_(adopted), data_(data), size_(size) {}
+  // The same bytes, handed to a ChunkSink `piece` bytes at a time (at least one), as are its
+  // slices.
+  SharedBytes StreamedBy(int32_t piece) const;
   static SharedBytes Static(const char* data, int32_t size) { return {nullptr, data, size}; }
   // A heap copy of `bytes`.
   static SharedBytes Copy(std::string_view bytes);
@@ -70,7 +78,8 @@ class SharedBytes {
   // Bytes [offset, offset + count) of this value, sharing its block; the caller keeps them in
   // range.
   SharedBytes Slice(int32_t offset, int32_t count) const;
-  // Hands bytes [offset, offset + count) to `sink` in pieces; see Storage::Stream.
+  // Hands bytes [offset, offset + count) to `sink` in pieces (of kStreamPiece bytes, or as
+  // StreamedBy says); see Storage::Stream.
   bool Stream(int32_t offset, int32_t count, const ChunkSink& sink) const;
   // Copies bytes [offset, offset + count) into `buffer`; see Storage::Read.
   bool Read(int32_t offset, int32_t count, char* buffer) const;
@@ -83,6 +92,7 @@ class SharedBytes {
   Storage* owner_ = nullptr;
   const char* data_ = nullptr;
   int32_t size_ = 0;
+  int32_t piece_ = kStreamPiece;
 };
 
 }  // namespace quorvella

@@ -78,8 +78,8 @@ class MappedStorage final : public Storage {
   MappedStorage(const void* view, HANDLE mapping, int64_t offset, HANDLE file, FileStamp stamp)
       : view_(view), mapping_(mapping), offset_(offset), file_(file), stamp_(stamp) {}
 
-  bool Stream(const char* data, size_t size, const ChunkSink& sink) const override {
-    return StreamByReading(data, size, sink);
+  bool Stream(const char* data, size_t size, const ChunkSink& sink, size_t piece) const override {
+    return StreamByReading(data, size, sink, piece);
   }
 
   bool Read(const char* data, size_t size, char* buffer) const override {

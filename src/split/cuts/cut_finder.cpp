@@ -4,7 +4,6 @@
 #include <limits>
 #include <utility>
 
-#include "split/cuts/split_tuning.h"
 #include "split/encodings/codec.h"
 #include "values/characters.h"
 #include "values/text_operations.h"
@@ -30,14 +29,14 @@ constexpr int32_t kShortRun = 64;
 }  // namespace
 
 CutFinder::CutFinder(const SharedBytes& book, std::string_view separator, Encoding encoding,
-                     PassedReport passed)
+                     PassedReport passed, int32_t report_step)
     : book_(Text::AdoptZeroFree(book)),
       separator_(separator),
       code_page_separator_(Text::Copy(separator)),
       code_page_(Codec::Of(encoding).two_byte_code_page()),
       unit_(Codec::Of(encoding).unit()),
       passed_(std::move(passed)),
-      report_step_(Tuning().report_step),
+      report_step_(report_step),
       low_first_byte_(code_page_ && !separator.empty() &&
                       !IsLeadByte(static_cast<unsigned char>(separator[0]))) {}
 

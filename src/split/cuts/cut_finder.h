@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "split/cuts/split_tuning.h"
 #include "split/encodings/book_encoding.h"
 #include "values/text.h"
 
@@ -37,9 +38,10 @@ class CutFinder {
  public:
   using PassedReport = std::function<void(int32_t place, int32_t high_from)>;
 
-  // `separator` in `encoding`, as `book` is.
+  // `separator` in `encoding`, as `book` is; a long search tells `passed` how far it has come
+  // every `report_step` bytes.
   CutFinder(const SharedBytes& book, std::string_view separator, Encoding encoding,
-            PassedReport passed = {});
+            PassedReport passed = {}, int32_t report_step = SplitTuning().report_step);
 
   // The cut for a pass starting at 1-based `start` after a cut at `prev`; -1 when there is
   // no separator at or after `start`.

@@ -19,11 +19,11 @@ constexpr size_t kKeptLineBytes = ChapterReader::kKeptLineBytes;
 
 // Bytes read at a time, and looked at first for a line break near a size's end (see
 // SplitTuning): even, so that no unit spans two reads.
-int64_t Block() {
-  return std::max<int64_t>(Tuning().rule_block & ~1, 2);
+int64_t Block(const SplitTuning& tuning) {
+  return std::max<int64_t>(tuning.rule_block & ~1, 2);
 }
-int64_t FirstLook() {
-  return std::max<int64_t>(Tuning().rule_first_look & ~1, 2);
+int64_t FirstLook(const SplitTuning& tuning) {
+  return std::max<int64_t>(tuning.rule_first_look & ~1, 2);
 }
 
 // Whether the byte of `text` at `at` is a character's second byte, looking back no further
@@ -40,11 +40,13 @@ bool SecondByteAt(const SharedBytes& text, const Codec& codec, int64_t floor, in
 // bytes from `floor` on begin with a character: -1 when there is none, -2 when the book could
 // not be read. Looked for near `from` first, then further in larger pieces (of even sizes, so
 // that no unit spans two).
-int64_t FindLineFeed(const SharedBytes& text, Encoding encoding, int64_t floor, int64_t from) {
+int64_t FindLineFeed(const SharedBytes& text, Encoding encoding, int64_t floor, int64_t from,
+                     const SplitTuning& tuning) {
   const Codec& codec = Codec::Of(encoding);
   bool second_byte_first = SecondByteAt(text, codec, floor, from);
   std::string block;
-  for (int64_t piece = FirstLook(); from < text.size(); from += piece, piece = Block()) {
+  for (int64_t piece = FirstLook(tuning); from < text.size();
+       from += piece, piece = Block(tuning)) {
     const auto size = static_cast<int32_t>(std::min<int64_t>(piece, text.size() - from));
     block.resize(static_cast<size_t>(size));
     if (!text.Read(static_cast<int32_t>(from), size, block.data())) return -2;
@@ -75,7 +77,7 @@ RuleCuts Stopped() {
 }
 
 RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
-                   const RulePartFound& found, size_t most_parts) {
+                   const SplitTuning& tuning, const RulePartFound& found, size_t most_parts) {
   const int unit = Codec::Of(encoding).unit();
   RuleCuts cuts;
   int32_t start = 0;
@@ -86,7 +88,8 @@ RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
     int32_t end = text.size();
     if (earliest < text.size()) {
       const auto from = static_cast<int32_t>((earliest + unit - 1) / unit * unit);
-      const int64_t feed = from < text.size() ? FindLineFeed(text, encoding, start, from) : -1;
+      const int64_t feed =
+          from < text.size() ? FindLineFeed(text, encoding, start, from, tuning) : -1;
       if (feed == -2) return Unreadable(cuts.parts);
       if (feed >= 0) end = static_cast<int32_t>(feed + unit);
     }
@@ -144,13 +147,14 @@ class ChapterParts {
 };
 
 RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, const CutRule& rule,
-                       const RulePartFound& found, const ChunkSink& seen, size_t most_parts) {
+                       const SplitTuning& tuning, const RulePartFound& found, const ChunkSink& seen,
+                       size_t most_parts) {
   const int unit = Codec::Of(encoding).unit();
   ChapterParts parts(rule.amount, most_parts, found);
   ChapterReader reader(
       encoding, rule.headings,
       [&parts](int32_t cut_at, const std::string& heading) { parts.Chapter(cut_at, heading); });
-  const int64_t block_size = Block();
+  const int64_t block_size = Block(tuning);
   std::string block(static_cast<size_t>(std::min<int64_t>(block_size, text.size())), '\0');
   std::string carried;  // the first bytes of a line begun in an earlier block
   int64_t line_start = 0;
@@ -215,15 +219,16 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, const CutRule
 }  // namespace
 
 RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& rule,
-                   const RulePartFound& found, const ChunkSink& seen, size_t most_parts) {
+                   const RulePartFound& found, const ChunkSink& seen, size_t most_parts,
+                   const SplitTuning& tuning) {
   if (rule.kind == CutRule::Kind::kSize) {
-    return CutBySize(text, encoding, rule.amount, found, most_parts);
+    return CutBySize(text, encoding, rule.amount, tuning, found, most_parts);
   }
-  return CutByChapters(text, encoding, rule, found, seen, most_parts);
+  return CutByChapters(text, encoding, rule, tuning, found, seen, most_parts);
 }
 
-HeaderBreak FirstLineBreak(const SharedBytes& text, Encoding encoding) {
-  const int64_t feed = FindLineFeed(text, encoding, 0, 0);
+HeaderBreak FirstLineBreak(const SharedBytes& text, Encoding encoding, const SplitTuning& tuning) {
+  const int64_t feed = FindLineFeed(text, encoding, 0, 0, tuning);
   const int unit = Codec::Of(encoding).unit();
   if (feed < unit) return HeaderBreak::kLf;
   const Codec& codec = Codec::Of(encoding);

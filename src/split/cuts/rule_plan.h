@@ -9,6 +9,7 @@
 
 #include "split/chapters/chapter_choice.h"
 #include "split/chapters/heading_pattern.h"
+#include "split/cuts/split_tuning.h"
 #include "split/encodings/book_encoding.h"
 #include "values/storage.h"
 
@@ -63,13 +64,15 @@ struct RuleCuts {
 // parts join to the whole text. The book is read once, a piece at a time, and only the part being
 // looked for is held. Cutting by chapters reads the whole text: each piece read is shown to `seen`,
 // when given, before any part found in it; it stops when `seen` returns false. Either stops as
-// soon as more than `most_parts` parts are certain.
+// soon as more than `most_parts` parts are certain. The text is read `tuning.rule_block` bytes at
+// a time.
 RuleCuts CutByRule(const SharedBytes& text, Encoding encoding, const CutRule& rule,
                    const RulePartFound& found, const ChunkSink& seen = {},
-                   size_t most_parts = SIZE_MAX);
+                   size_t most_parts = SIZE_MAX, const SplitTuning& tuning = SplitTuning());
 
 // The line break the first line of `text` ends with: CRLF or LF (LF when it has none).
-HeaderBreak FirstLineBreak(const SharedBytes& text, Encoding encoding);
+HeaderBreak FirstLineBreak(const SharedBytes& text, Encoding encoding,
+                           const SplitTuning& tuning = SplitTuning());
 
 // The first line of bytes [from, to) of `text` after any line breaks it begins with, as UTF-8
 // with its blanks trimmed, and "…" after its first kShownLineCharacters characters when it is

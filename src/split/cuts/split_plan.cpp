@@ -28,7 +28,8 @@ SharedBytes Right(const SharedBytes& book, int32_t count) {
 }  // namespace
 
 SplitPlan PlanParts(const SharedBytes& book, std::string_view separator, Encoding encoding,
-                    int32_t count, const Text& count_as_typed, const Text& stem, PlanSink* sink) {
+                    int32_t count, const Text& count_as_typed, const Text& stem, PlanSink* sink,
+                    const SplitTuning& tuning) {
   const int32_t length = book.size();
   const int32_t size = FloorToInt(static_cast<double>(length) / count);
   const int32_t book_end = length + 1;  // the cut of a part that runs to the end of the book
@@ -55,7 +56,7 @@ SplitPlan PlanParts(const SharedBytes& book, std::string_view separator, Encodin
       }
     };
   }
-  CutFinder cuts(book, separator, encoding, std::move(passed));
+  CutFinder cuts(book, separator, encoding, std::move(passed), tuning.report_step);
   const auto add = [&](PartFile part, const std::vector<CutFinder::HighRun>& runs) {
     parts.push_back(std::move(part));
     if (!sink) return;

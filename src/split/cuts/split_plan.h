@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "split/cuts/split_tuning.h"
 #include "split/encodings/book_encoding.h"
 #include "values/storage.h"
 #include "values/text.h"
@@ -61,6 +62,6 @@ class PlanSink {
 // leaves out the separator before it. Every part is handed to `sink` as well, when there is one.
 SplitPlan PlanParts(const SharedBytes& book, std::string_view separator, Encoding encoding,
                     int32_t count, const Text& count_as_typed, const Text& stem,
-                    PlanSink* sink = nullptr);
+                    PlanSink* sink = nullptr, const SplitTuning& tuning = SplitTuning());
 
 }  // namespace quorvella

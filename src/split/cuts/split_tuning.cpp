@@ -3,18 +3,9 @@
 namespace quorvella {
 namespace {
 
-SplitTuning tuning;
 std::function<void()> book_read_hook;
 
 }  // namespace
-
-const SplitTuning& Tuning() {
-  return tuning;
-}
-
-void SetTuning(const SplitTuning& sizes) {
-  tuning = sizes;
-}
 
 void SetBookReadHook(std::function<void()> hook) {
   book_read_hook = std::move(hook);

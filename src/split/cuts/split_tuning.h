@@ -6,9 +6,10 @@
 
 namespace quorvella {
 
-// The sizes by which a split divides its work, chosen for large books. Tests make them small,
-// so that small books take every path: several writer threads, parts copied while their end is
-// still looked for, bytes copied by the system.
+// The sizes by which a split divides its work, chosen for large books; each split is given its
+// own (SplitRequest::tuning). Tests make them small, so that small books take every path:
+// several writer threads, parts copied while their end is still looked for, bytes copied by the
+// system, a character carried from one piece read to the next.
 struct SplitTuning {
   // How much of a book's start tells its form and how its lines end, until the rest of the
   // book, copied into the parts, says otherwise.
@@ -38,11 +39,6 @@ struct SplitTuning {
   size_t parts_queued_at_once = 256;
   size_t chunks_left_to_writers = 256;
 };
-
-// The sizes splits use.
-const SplitTuning& Tuning();
-// For tests: the sizes used from the next split on.
-void SetTuning(const SplitTuning& tuning);
 
 // For tests: `hook` runs in every split once the book is read, before the book is looked at,
 // so that a test can change the book under the split; an empty one runs nothing.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "split/cuts/split_tuning.h"
 #include "split/encodings/codec.h"
 #include "split/encodings/unicode.h"
 #include "values/files.h"
@@ -22,7 +21,7 @@ Refused NotValidIn(Encoding chosen) {
 }
 
 std::variant<FormGuess, Refused> BookFile::FirstForm(std::string* start) const {
-  start->assign(static_cast<size_t>(std::min(bytes_.size(), Tuning().start_peek)), '\0');
+  start->assign(static_cast<size_t>(std::min(bytes_.size(), start_peek_)), '\0');
   if (!bytes_.Read(0, static_cast<int32_t>(start->size()), start->data())) return Unreadable();
   FormGuess guess;
   if (!chosen_) {

@@ -24,8 +24,12 @@ struct DecidedText {
 // The book's file as the split read it, and what it decides.
 class BookFile {
  public:
-  BookFile(Text path, SharedBytes bytes, std::optional<Encoding> chosen)
-      : path_(std::move(path)), bytes_(std::move(bytes)), chosen_(chosen) {}
+  // `start_peek`: how much of the book's start tells its form at first.
+  BookFile(Text path, SharedBytes bytes, std::optional<Encoding> chosen, int32_t start_peek)
+      : path_(std::move(path)),
+        bytes_(std::move(bytes)),
+        chosen_(chosen),
+        start_peek_(start_peek) {}
 
   // Reads the book's first bytes into `*start` and gives the form they suggest, or the user's,
   // which a mark must not contradict; or why the book is refused already.
@@ -60,6 +64,7 @@ class BookFile {
   Text path_;
   SharedBytes bytes_;
   std::optional<Encoding> chosen_;
+  int32_t start_peek_;
 };
 
 Refused RefusedFor(Refusal reason);

@@ -7,8 +7,11 @@ namespace {
 
 class CountCutter final : public CutStrategy {
  public:
-  CountCutter(int32_t count, Text count_as_typed, Text stem)
-      : count_(count), count_as_typed_(std::move(count_as_typed)), stem_(std::move(stem)) {}
+  CountCutter(int32_t count, Text count_as_typed, Text stem, const SplitTuning& tuning)
+      : count_(count),
+        count_as_typed_(std::move(count_as_typed)),
+        stem_(std::move(stem)),
+        tuning_(tuning) {}
 
   int32_t MostParts() const override { return count_; }
 
@@ -22,7 +25,8 @@ class CountCutter final : public CutStrategy {
 
   CutPlan Plan(const SharedBytes& text, Encoding encoding, std::string_view separator,
                PlanSink* sink) const override {
-    SplitPlan plan = PlanParts(text, separator, encoding, count_, count_as_typed_, stem_, sink);
+    SplitPlan plan =
+        PlanParts(text, separator, encoding, count_, count_as_typed_, stem_, sink, tuning_);
     CutPlan cut;
     cut.dropped_separator = plan.dropped_separator;
     if (!sink) cut.parts = std::move(plan.parts);
@@ -33,12 +37,13 @@ class CountCutter final : public CutStrategy {
   int32_t count_;
   Text count_as_typed_;
   Text stem_;
+  SplitTuning tuning_;
 };
 
 class RuleCutter final : public CutStrategy {
  public:
-  RuleCutter(const CutRule& rule, Text stem, Text folder)
-      : rule_(rule), stem_(std::move(stem)), folder_(std::move(folder)) {}
+  RuleCutter(const CutRule& rule, Text stem, Text folder, const SplitTuning& tuning)
+      : rule_(rule), stem_(std::move(stem)), folder_(std::move(folder)), tuning_(tuning) {}
 
   int32_t MostParts() const override { return kMostParts; }
 
@@ -65,7 +70,7 @@ class RuleCutter final : public CutStrategy {
           [&plan](const RulePart& part) {
             if (plan.found.size() <= static_cast<size_t>(kMostParts)) plan.found.push_back(part);
           },
-          {}, kMostParts);
+          {}, kMostParts, tuning_);
     }
     plan.read_whole = cuts.read_whole;
     plan.left_unseen =
@@ -73,7 +78,7 @@ class RuleCutter final : public CutStrategy {
     plan.refused = RefusalOf(cuts, &plan.names);
     if (!sink && !plan.refused) {
       const HeaderBreak header_break =
-          plan.found.size() > 1 ? FirstLineBreak(text, encoding) : HeaderBreak::kNone;
+          plan.found.size() > 1 ? FirstLineBreak(text, encoding, tuning_) : HeaderBreak::kNone;
       for (size_t i = 0; i < plan.found.size(); ++i) {
         const RulePart& part = plan.found[i];
         plan.parts.push_back({plan.names[i], i + 1 < plan.found.size(),
@@ -128,7 +133,7 @@ class RuleCutter final : public CutStrategy {
     size_t index = 0;
     std::optional<HeaderBreak> header_break;  // found once the first part is known
     const auto hand_over = [&](bool with_header) {
-      if (with_header && !header_break) header_break = FirstLineBreak(text, encoding);
+      if (with_header && !header_break) header_break = FirstLineBreak(text, encoding, tuning_);
       if (index < static_cast<size_t>(kMostParts)) {
         sink.Planned(index,
                      {PartName(stem_, static_cast<int32_t>(index) + 1), with_header,
@@ -148,7 +153,7 @@ class RuleCutter final : public CutStrategy {
           if (pending) hand_over(true);
           pending = part;
         },
-        seen, kMostParts);
+        seen, kMostParts, tuning_);
     if (cuts.unreadable || cuts.stopped) return cuts;
     if (cuts.read_whole) sink.LookedAtAll();
     if (pending) hand_over(false);
@@ -158,16 +163,19 @@ class RuleCutter final : public CutStrategy {
   CutRule rule_;
   Text stem_;
   Text folder_;
+  SplitTuning tuning_;
 };
 
 }  // namespace
 
-std::unique_ptr<CutStrategy> CountStrategy(int32_t count, Text count_as_typed, Text stem) {
-  return std::make_unique<CountCutter>(count, std::move(count_as_typed), std::move(stem));
+std::unique_ptr<CutStrategy> CountStrategy(int32_t count, Text count_as_typed, Text stem,
+                                           const SplitTuning& tuning) {
+  return std::make_unique<CountCutter>(count, std::move(count_as_typed), std::move(stem), tuning);
 }
 
-std::unique_ptr<CutStrategy> RuleStrategy(const CutRule& rule, Text stem, Text folder) {
-  return std::make_unique<RuleCutter>(rule, std::move(stem), std::move(folder));
+std::unique_ptr<CutStrategy> RuleStrategy(const CutRule& rule, Text stem, Text folder,
+                                          const SplitTuning& tuning) {
+  return std::make_unique<RuleCutter>(rule, std::move(stem), std::move(folder), tuning);
 }
 
 }  // namespace quorvella

@@ -60,10 +60,12 @@ class CutStrategy {
 
 // Into `count` (1 to 10000) parts of about the same size, each cut at the first line break at
 // or after its share; named stem + number + ".txt", the last one stem + the count as typed.
-std::unique_ptr<CutStrategy> CountStrategy(int32_t count, Text count_as_typed, Text stem);
+std::unique_ptr<CutStrategy> CountStrategy(int32_t count, Text count_as_typed, Text stem,
+                                           const SplitTuning& tuning);
 
 // By `rule`: parts of a size, or of a number of chapters; named stem + number with zeros to one
 // width + ".txt", once their count is known, in `folder`.
-std::unique_ptr<CutStrategy> RuleStrategy(const CutRule& rule, Text stem, Text folder);
+std::unique_ptr<CutStrategy> RuleStrategy(const CutRule& rule, Text stem, Text folder,
+                                          const SplitTuning& tuning);
 
 }  // namespace quorvella

@@ -36,11 +36,13 @@ struct Outcome {
 // Splits one book as its request asks, from the book read to the parts in place.
 class SplitJob {
  public:
-  SplitJob(BookFile book, std::unique_ptr<CutStrategy> strategy, Text separator, bool by_chapters)
+  SplitJob(BookFile book, std::unique_ptr<CutStrategy> strategy, Text separator, bool by_chapters,
+           const SplitTuning& tuning)
       : book_(std::move(book)),
         strategy_(std::move(strategy)),
         separator_(std::move(separator)),
-        by_chapters_(by_chapters) {}
+        by_chapters_(by_chapters),
+        tuning_(tuning) {}
 
   // Most books are text to their last byte and in the form their start shows: they are read
   // once, looked at on their way into the parts, and put in place. Only when that look finds
@@ -109,7 +111,7 @@ class SplitJob {
     const LineBreakChoice breaks(separator_, guess.form.encoding);
     if (guess.form.marked) start.remove_prefix(Codec::Of(guess.form.encoding).mark().size());
     const std::string separator_guess = breaks.FromStart(start);
-    StagedParts staged(strategy_->MostParts(), book_.path());
+    StagedParts staged(strategy_->MostParts(), book_.path(), tuning_);
     CutPlan plan;
     BookScan scan = Write(staged, text, guess, false, separator_guess, &plan);
     if (!book_.Unchanged()) {
@@ -159,7 +161,7 @@ class SplitJob {
   // Writes a text whose end is decided, cut at `separator` where the strategy cuts at a line
   // break.
   Outcome WriteDecided(const DecidedText& text, const std::string& separator) const {
-    StagedParts staged(strategy_->MostParts(), book_.path());
+    StagedParts staged(strategy_->MostParts(), book_.path(), tuning_);
     CutPlan plan;
     const BookScan scan = Write(staged, text.text, text.guess, true, separator, &plan);
     if (!book_.Unchanged()) return {RefusedFor(Refusal::kBookChanged), {}};
@@ -204,6 +206,7 @@ class SplitJob {
   std::unique_ptr<CutStrategy> strategy_;
   Text separator_;
   bool by_chapters_;
+  SplitTuning tuning_;
 };
 
 SplitResult Refusing(SplitResult result, Refused refused) {
@@ -230,7 +233,7 @@ std::optional<SplitJob> Prepare(const SplitRequest& request, SplitResult* result
   const CutRule* rule = std::get_if<CutRule>(&request.cut);
   std::unique_ptr<CutStrategy> strategy;
   if (rule) {
-    strategy = RuleStrategy(*rule, stem, result->folder);
+    strategy = RuleStrategy(*rule, stem, result->folder, request.tuning);
   } else {
     const Text& count_as_typed = std::get<CountCut>(request.cut).as_typed;
     const int32_t count = TextToInt(count_as_typed);
@@ -238,7 +241,7 @@ std::optional<SplitJob> Prepare(const SplitRequest& request, SplitResult* result
       *result = Refusing(*result, RefusedFor(Refusal::kBadCount));
       return std::nullopt;
     }
-    strategy = CountStrategy(count, count_as_typed, stem);
+    strategy = CountStrategy(count, count_as_typed, stem, request.tuning);
   }
   // Every part or none: a name the system would refuse stops the split before anything is
   // written.
@@ -270,8 +273,11 @@ std::optional<SplitJob> Prepare(const SplitRequest& request, SplitResult* result
     return std::nullopt;
   }
   RunBookReadHook();
-  return SplitJob(BookFile(path, std::move(*file), request.encoding), std::move(strategy),
-                  request.separator, rule && rule->kind == CutRule::Kind::kChapters);
+  // Every pass over the book reads it a piece at a time, of the tuning's size.
+  return SplitJob(BookFile(path, file->StreamedBy(request.tuning.buffer_bytes), request.encoding,
+                           request.tuning.start_peek),
+                  std::move(strategy), request.separator,
+                  rule && rule->kind == CutRule::Kind::kChapters, request.tuning);
 }
 
 }  // namespace

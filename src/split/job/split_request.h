@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "split/cuts/rule_plan.h"
+#include "split/cuts/split_tuning.h"
 #include "split/encodings/book_encoding.h"
 #include "values/text.h"
 
@@ -29,6 +30,7 @@ struct SplitRequest {
   Cut cut = CountCut{};
   std::optional<Encoding> encoding;  // nothing: the book's own bytes decide
   Text separator = "\r\n"_text;      // where a count is cut; "\r\n" also takes a bare "\n"
+  SplitTuning tuning;                // the sizes the work is divided by
 };
 
 }  // namespace quorvella

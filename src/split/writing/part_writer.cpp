@@ -16,7 +16,6 @@
 #include <utility>
 #include <vector>
 
-#include "split/cuts/split_tuning.h"
 #include "split/encodings/codec.h"
 #include "split/writing/chunk_queues.h"
 #include "split/writing/on_threads.h"
@@ -33,8 +32,7 @@ constexpr int64_t kContextBytes = 3;
 // How many threads pay for themselves, as many as there are cores and up to four; no more than
 // the files the process may still open at once, one for each thread (at least one: a split is
 // refused before writing when none may be opened).
-size_t ThreadsFor(int64_t bytes, size_t files) {
-  const SplitTuning& tuning = Tuning();
+size_t ThreadsFor(int64_t bytes, size_t files, const SplitTuning& tuning) {
   const auto work = static_cast<size_t>(std::max<int64_t>(bytes / tuning.bytes_per_writer, 0));
   int64_t limit = 0;
   const auto openable =
@@ -84,8 +82,12 @@ namespace {
 class PartWriters final : public PlanSink {
  public:
   PartWriters(const SharedBytes& book, const FormGuess& guess, bool text_end_known,
-              StagedPart* parts, size_t& planned)
-      : book_(book), parts_(parts), planned_(planned), scan_(guess, text_end_known) {}
+              StagedPart* parts, size_t& planned, const SplitTuning& tuning)
+      : book_(book),
+        tuning_(tuning),
+        parts_(parts),
+        planned_(planned),
+        scan_(guess, text_end_known) {}
 
   void Planned(size_t index, const PartFile& part, const std::vector<HighBytes>& high) override {
     parts_[index].planned = part.content;
@@ -100,11 +102,11 @@ class PartWriters final : public PlanSink {
       } else {
         pending_.push_back({index, high});
       }
-      if (pending_.size() >= Tuning().parts_queued_at_once) QueuePending();
+      if (pending_.size() >= tuning_.parts_queued_at_once) QueuePending();
       return;
     }
     std::vector<Chunk> chunks;
-    AddChunks(index, queued_, part.content.size(), high, chunks, Tuning().least_system_copy);
+    AddChunks(index, queued_, part.content.size(), high, chunks, tuning_.least_system_copy);
     Queue({}, std::move(chunks));
     growing_ = kNoPart;
     ChunkDone(index);  // its end is found
@@ -119,9 +121,9 @@ class PartWriters final : public PlanSink {
       parts_[index].chunks_left.store(1);
     }
     // Queued a chunk at a time, not a report at a time.
-    if (part.content.size() - queued_ < Tuning().chunk_bytes) return;
+    if (part.content.size() - queued_ < tuning_.chunk_bytes) return;
     std::vector<Chunk> chunks;
-    AddChunks(index, queued_, part.content.size(), {high}, chunks, Tuning().least_system_copy);
+    AddChunks(index, queued_, part.content.size(), {high}, chunks, tuning_.least_system_copy);
     Queue({}, std::move(chunks));
   }
 
@@ -131,8 +133,7 @@ class PartWriters final : public PlanSink {
     if (goes_on) looked_to_ += static_cast<int64_t>(bytes.size());
     // The plan reads the whole text while the writers copy: when they have more than a batch
     // of parts waiting, the planning thread copies one chunk itself.
-    if (const std::optional<Chunk> chunk =
-            queues_.TakeIfMoreThan(Tuning().chunks_left_to_writers)) {
+    if (const std::optional<Chunk> chunk = queues_.TakeIfMoreThan(tuning_.chunks_left_to_writers)) {
       if (!plan_buffer_) plan_buffer_ = NewBuffer();
       CopyTaken(*chunk, plan_buffer_.get());
     }
@@ -162,8 +163,8 @@ class PartWriters final : public PlanSink {
  private:
   using Buffer = std::unique_ptr<char, decltype(&std::free)>;
 
-  static Buffer NewBuffer() {
-    return Buffer(static_cast<char*>(AllocateBytes(Tuning().buffer_bytes + kMostPartPrefix)),
+  Buffer NewBuffer() const {
+    return Buffer(static_cast<char*>(AllocateBytes(tuning_.buffer_bytes + kMostPartPrefix)),
                   &std::free);
   }
 
@@ -191,7 +192,7 @@ class PartWriters final : public PlanSink {
       by_part.emplace_back();
       int32_t at = 0;
       AddChunks(index, at, parts_[index].planned.size(), high, by_part.back(),
-                parts_[index].looked_by_plan ? 1 : Tuning().least_system_copy);
+                parts_[index].looked_by_plan ? 1 : tuning_.least_system_copy);
     }
     pending_.clear();
     std::vector<Chunk> shorts;
@@ -202,7 +203,7 @@ class PartWriters final : public PlanSink {
         if (round >= chunks.size()) continue;
         const Chunk& chunk = chunks[round];
         // A part's chunks keep their order in one queue: only the first makes its file.
-        (parts_[chunk.part].planned.size() <= Tuning().buffer_bytes ? shorts : longs)
+        (parts_[chunk.part].planned.size() <= tuning_.buffer_bytes ? shorts : longs)
             .push_back(chunk);
         left += round + 1 < chunks.size();
       }
@@ -214,10 +215,10 @@ class PartWriters final : public PlanSink {
   // that need no look (`high`, in order) begin and end, those of at least `least_copy` bytes
   // to be copied by the system; `at` moves to `to`. A part without bytes still gets one chunk,
   // which makes its file.
-  static void AddChunks(size_t index, int32_t& at, int32_t to, const std::vector<HighBytes>& high,
-                        std::vector<Chunk>& chunks, int32_t least_copy) {
+  void AddChunks(size_t index, int32_t& at, int32_t to, const std::vector<HighBytes>& high,
+                 std::vector<Chunk>& chunks, int32_t least_copy) const {
     if (at == 0 && to == 0) chunks.push_back({index, 0, 0});
-    const SplitTuning& tuning = Tuning();
+    const SplitTuning& tuning = tuning_;
     auto range = high.begin();
     while (at < to) {
       while (range != high.end() && (range->to <= at || range->to - range->from < least_copy)) {
@@ -294,7 +295,7 @@ class PartWriters final : public PlanSink {
       if (ok) scan.emplace(scan_, chunk_in_book, *before);
     }
     for (int32_t at = chunk.offset; ok && at < end;) {
-      const int32_t piece = std::min<int32_t>(Tuning().buffer_bytes, end - at);
+      const int32_t piece = std::min<int32_t>(tuning_.buffer_bytes, end - at);
       ok = book_.Read(static_cast<int32_t>(state.start + at), piece, buffer + prefix) &&
            (!scan || scan->Look(buffer + prefix, static_cast<size_t>(piece)));
       if (ok) {
@@ -344,6 +345,7 @@ class PartWriters final : public PlanSink {
   }
 
   const SharedBytes& book_;
+  const SplitTuning& tuning_;
   StagedPart* parts_;
   size_t& planned_;  // how many parts the plan has given; planning thread only
   ChunkQueues queues_;
@@ -359,10 +361,11 @@ class PartWriters final : public PlanSink {
 
 }  // namespace
 
-StagedParts::StagedParts(int32_t most_parts, const Text& book)
+StagedParts::StagedParts(int32_t most_parts, const Text& book, const SplitTuning& tuning)
     : parts_(new StagedPart[static_cast<size_t>(most_parts)]),
       file_system_(native::WatchFileSystemOf(book)),
-      most_parts_(static_cast<size_t>(most_parts)) {}
+      most_parts_(static_cast<size_t>(most_parts)),
+      tuning_(tuning) {}
 
 StagedParts::~StagedParts() {
   Discard();
@@ -372,8 +375,8 @@ const BookScan& StagedParts::Write(const SharedBytes& book, const FormGuess& gue
                                    bool text_end_known,
                                    const std::function<void(PlanSink&)>& plan) {
   ReserveStagedFiles(static_cast<int32_t>(most_parts_));
-  PartWriters writers(book, guess, text_end_known, parts_.get(), planned_);
-  const size_t helpers = ThreadsFor(book.size(), most_parts_);
+  PartWriters writers(book, guess, text_end_known, parts_.get(), planned_, tuning_);
+  const size_t helpers = ThreadsFor(book.size(), most_parts_, tuning_);
   std::vector<std::thread> threads;
   for (size_t i = 1; i < helpers; ++i) {
     try {
@@ -410,7 +413,7 @@ Committed StagedParts::Commit() {
   std::vector<char> placed(planned_, 0);
   // One wait for the file system instead of one per part (each a commit of its journal).
   const bool on_disk = planned_ > 0 && file_system_->FlushAll();
-  ForEachOnThreads(planned_, ThreadsFor(0, planned_), [&](size_t i) {
+  ForEachOnThreads(planned_, ThreadsFor(0, planned_, tuning_), [&](size_t i) {
     StagedPart& part = parts_[i];
     placed[i] = part.written && part.file.Commit(on_disk);
     part.written = false;

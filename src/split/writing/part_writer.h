@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "split/cuts/split_plan.h"
+#include "split/cuts/split_tuning.h"
 #include "split/encodings/book_form_guess.h"
 #include "split/encodings/book_scan.h"
 #include "values/file_error.h"
@@ -33,8 +34,9 @@ struct StagedPart;
 // The parts of one split, written to temporary files beside their names and not yet in place.
 class StagedParts {
  public:
-  // Room for up to `most_parts` parts, written in the folder of `book`.
-  StagedParts(int32_t most_parts, const Text& book);
+  // Room for up to `most_parts` parts, written in the folder of `book`, the work divided by
+  // `tuning`.
+  StagedParts(int32_t most_parts, const Text& book, const SplitTuning& tuning);
   ~StagedParts();
   StagedParts(const StagedParts&) = delete;
   StagedParts& operator=(const StagedParts&) = delete;
@@ -65,6 +67,7 @@ class StagedParts {
   std::unique_ptr<StagedPart[]> parts_;  // one record per part, from its plan to its place
   std::unique_ptr<native::FileSystemFlush> file_system_;  // watched before any part is written
   size_t most_parts_;
+  SplitTuning tuning_;
   size_t planned_ = 0;  // how many of them the plan gave
   BookScan scan_;
 };
