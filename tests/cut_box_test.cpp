@@ -19,6 +19,7 @@ TEST(CutBoxTest, CountsRulesAndWhatIsNeither) {
       {"每10章", true, CutRule::Kind::kChapters, 10},
       {" 每 ３ 回　", true, CutRule::Kind::kChapters, 3},
       {"每1节", true, CutRule::Kind::kChapters, 1},
+      {"每10節", true, CutRule::Kind::kChapters, 10},
       {"每10话", true, CutRule::Kind::kChapters, 10},
       {"每10話", true, CutRule::Kind::kChapters, 10},
       {"每2集", true, CutRule::Kind::kChapters, 2},
@@ -27,6 +28,8 @@ TEST(CutBoxTest, CountsRulesAndWhatIsNeither) {
       {"每2M", true, CutRule::Kind::kSize, 2 << 20},
       {"每500k", true, CutRule::Kind::kSize, 500 << 10},
       {"每２MB", true, CutRule::Kind::kSize, 2000000},
+      {"每3ＭＢ", true, CutRule::Kind::kSize, 3000000},
+      {"每４ｋ", true, CutRule::Kind::kSize, 4 << 10},
       {"每2MiB", true, CutRule::Kind::kSize, 2 << 20},
       {"每１０２４", true, CutRule::Kind::kSize, 1024},
       // A count, as it always was: the engine reads it, and keeps it in the last part's name.

@@ -12,6 +12,9 @@
 #include "files_fixture.h"
 #include "test_support.h"
 #include "values/byte_set.h"
+#include "values/code_page.h"
+#include "values/pasted_path.h"
+#include "values/text_operations.h"
 
 namespace quorvella {
 namespace {
@@ -22,6 +25,35 @@ using testing::G;
 using testing::ReadFileBytes;
 using testing::T;
 using testing::TempDir;
+
+// A path pasted with quotes around it, and blanks after them, names the file without them, when
+// that is there; anything else is taken as typed.
+TEST(PastedPathTest, TakesOffOnePairOfQuotesAroundANameThatIsThere) {
+  const TempDir dir;
+  const Text book = dir.Write("书.txt", "AAAA\r\n");
+  const Text missing = dir.TextPath("没有.txt");
+  const auto quoted = [](const Text& path) { return TextJoin({T("\""), path, T("\"")}); };
+  const struct {
+    Text typed;
+    Text taken;
+  } cases[] = {
+      {book, book},
+      {quoted(book), book},
+      {TextJoin({quoted(book), T(" ")}), book},
+      {TextJoin({quoted(book), T(" \t ")}), book},
+      {TextJoin({book, T(" ")}), TextJoin({book, T(" ")})},  // no quotes: as typed
+      {quoted(missing), quoted(missing)},
+      {TextJoin({T("\""), book}), TextJoin({T("\""), book})},
+      {TextJoin({book, T("\"")}), TextJoin({book, T("\"")})},
+      {quoted(quoted(book)), quoted(quoted(book))},  // one pair only
+      {T("\""), T("\"")},
+      {T("\"\""), T("\"\"")},
+      {Text(), Text()},
+  };
+  for (const auto& [typed, taken] : cases) {
+    EXPECT_EQ(PastedPath(typed), taken) << ToUtf8(typed).value_or("?");
+  }
+}
 
 TEST(ByteSetTest, ConvertsWithoutAnyCodePageConversion) {
   EXPECT_TRUE(TextToBytes(Text()).empty());
