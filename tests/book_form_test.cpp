@@ -212,4 +212,46 @@ TEST(BookFormTest, StretchesOfUtf16AreLookedAtAsTheWholeIs) {
 }
 
 }  // namespace
+// What tells a Big5 book from a GBK one, at each of its bounds, whatever the pieces the book is
+// read in (a character may begin in one and end in the next).
+TEST(BookFormTest, Big5IsToldAtTheBoundsOfItsEvidence) {
+  const std::string big5_common = "\xaa\xba";  // 的 in Big5
+  const std::string gbk_common = "\xb5\xc4";   // 的 in GBK (腔 in Big5)
+  const std::string frequent = "\xa4\xa1";     // Big5's frequent 丑, no GB2312 first-level code
+  const std::string first_level = "\xc9\xa1";  // GB2312's first-level 伞, Big5's less frequent 氶
+  const std::string extension = "\x81\x40";    // Big5's form, neither Big5's own nor Hong Kong's
+  const auto times = [](const std::string& bytes, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) repeated += bytes;
+    return repeated;
+  };
+  const struct {
+    const char* what;
+    std::string book;
+    bool big5;
+  } cases[] = {
+      {"more common characters read as Big5", times(big5_common, 2) + gbk_common, true},
+      {"as many either way", big5_common + gbk_common, false},
+      {"one extension in 100 characters", times(big5_common, 99) + extension, true},
+      {"one extension in 99", times(big5_common, 98) + extension, false},
+      {"Big5's less frequent characters are its own", times(big5_common, 50) + "\xc9\x40\xf9\xd5",
+       true},
+      {"three frequent characters and no first-level", times(frequent, 3), true},
+      {"two frequent characters", times(frequent, 2), false},
+      {"twice as many frequent as first-level", times(frequent, 4) + times(first_level, 2), true},
+      {"fewer than twice as many", times(frequent, 3) + times(first_level, 2), false},
+      {"what follows the text's end", gbk_common + "\x1a" + times(big5_common, 5), false},
+      {"the first 32768 characters",
+       times(gbk_common, 16) + times(big5_common, 32752) + times(gbk_common, 40000), true},
+  };
+  const FormGuess gbk{{Encoding::kGbk, false}, FormTrust::kGuessed};
+  for (const auto& [what, book, big5] : cases) {
+    for (const int32_t piece : {kStreamPiece, 1, 3}) {
+      const FormGuess told = TellBig5(gbk, SharedBytes::Copy(book).StreamedBy(piece));
+      EXPECT_EQ(told.form.encoding, big5 ? Encoding::kBig5 : Encoding::kGbk)
+          << what << ", read " << piece << " bytes at a time";
+    }
+  }
+}
+
 }  // namespace quorvella
