@@ -77,6 +77,9 @@ const HeadingCase kHeadingCases[] = {
     {"第五部隊出發了", HeadingKind::kNone},
     {"第二回來的時候", HeadingKind::kNone},
     {"第六回合時他倒下了", HeadingKind::kNone},
+    // A title of ten characters or more that ends a sentence is a sentence; a shorter one is not.
+    {"第一章 他走了很遠很遠的路。", HeadingKind::kNone},
+    {"第一章 他走了很遠很遠路。", HeadingKind::kChapter},
     {"第三集合點", HeadingKind::kNone},
     // False friends and lines too long or too indented.
     {"第三部分的内容", HeadingKind::kNone},
@@ -239,6 +242,7 @@ TEST(HeadingRulesTest, PrefixedHeadings) {
     EXPECT_EQ(read.prefix, In(encoding, "正文"));
     EXPECT_EQ(rules.Classify(In(encoding, "《》目录　第二回 张翼德怒鞭督邮")),
               HeadingKind::kChapter);
+    EXPECT_EQ(rules.Classify(In(encoding, "六个字的前缀 第一回")), HeadingKind::kChapter);
     EXPECT_EQ(rules.Classify(In(encoding, "七个字的前缀啊 第一回")), HeadingKind::kNone);
     // Up to three words.
     const HeadingLine words = rules.Read(In(encoding, "## 源氏物语 正文 第01章　铜壶"));
@@ -747,6 +751,50 @@ const ShapeCase kShapeCases[] = {
      {"第一篇", "第一章 甲", kBody, "第二章 乙", kBody, "第二篇", "第三章 丙", kBody, "第三篇",
       "第四章 丁", kBody},
      {2, 4, 6, 7, 9, 10},
+     {}},
+    // Small steps forward skip numbers (a gap the preview names); a larger one begins a
+    // numbering of its own.
+    {"a step of ten",
+     {"第1章 甲", kBody, "第2章 乙", kBody, "第12章 丙", kBody, "第13章 丁", kBody},
+     {3, 5, 7},
+     {},
+     0,
+     0,
+     0,
+     0,
+     0,
+     /*volumes=*/0,
+     /*gaps=*/1},
+    {"a step of eleven",
+     {"第1章 甲", kBody, "第2章 乙", kBody, "第13章 丙", kBody, "第14章 丁", kBody},
+     {3, 5, 7},
+     {}},
+    // Untitled sections are page markers only beside at least three titled chapters, and only
+    // when at most a quarter of them have titles.
+    {"two titled chapters among untitled sections",
+     {"第一回 甲", "第1節", kBody, "第2節", kBody, "第3節", kBody, "第二回 乙", "第4節", kBody},
+     {2, 4, 6, 8, 9},
+     {}},
+    {"a third of the sections titled",
+     {"第一回 甲", "第1節 風", kBody, "第2節", kBody, "第二回 乙", "第3節", kBody, "第4節 雨",
+      kBody, "第三回 丙", "第5節", kBody, "第6節", kBody, "第四回 丁", kBody},
+     {2, 4, 6, 7, 9, 11, 12, 14, 16},
+     {}},
+    // A table of contents may give each heading up to three short lines of its own.
+    {"a table of contents with three lines to an entry",
+     {"目錄", "第一章", "甲", "乙", "丙", "第二章", "丁", "戊", "己", "第三章", "庚", "辛", "壬",
+      "第一章", kBody, "第二章", kBody, "第三章", kBody},
+     {16, 18},
+     {{2, 10, 3}}},
+    {"a table of contents with four lines to an entry",
+     {"目錄",   "第一章", "甲", "乙", "丙", "丁",     "第二章", "戊",     "己",  "庚",     "辛",
+      "第三章", "壬",     "癸", "子", "丑", "第一章", kBody,    "第二章", kBody, "第三章", kBody},
+     {7, 12, 17, 19, 21},
+     {}},
+    {"two chapters told apart by their titles' fourth character",
+     {"第八十五回 甲", kBody, "第八十六回 念親情孝", kBody, "第八十六回 念親情悲", kBody,
+      "第八十七回 丙", kBody},
+     {3, 5, 7},
      {}},
     {"two chapters the book numbered the same",
      {"第八十五回 甲", kBody, "第八十六回 念親情孝女揮淚眼", kBody, "第八十六回 因舊事遊戲仿楚詞",
