@@ -1,11 +1,25 @@
 #include "cli/options.h"
 
+#include <getopt.h>
+
 #include <cctype>
 #include <string>
+#include <utility>
 
+#include "cli/system.h"
+#include "cli/terminal.h"
+#include "split/chapters/heading_pattern.h"
 #include "split/encodings/codec.h"
+#include "values/code_page.h"
 
 namespace quorvella {
+namespace {
+
+OptionsEnd Wrong(std::string problem) {
+  return {OptionsEnd::Kind::kUsage, std::move(problem)};
+}
+
+}  // namespace
 
 std::optional<std::optional<Encoding>> EncodingNamed(std::string_view name) {
   std::string lower(name);
@@ -13,6 +27,94 @@ std::optional<std::optional<Encoding>> EncodingNamed(std::string_view name) {
   if (lower == "auto") return std::optional<Encoding>();
   if (const std::optional<Encoding> named = Codec::Named(name)) return named;
   return std::nullopt;
+}
+
+std::variant<SplitOptions, OptionsEnd> ReadOptions(int argc, char** argv) {
+  static const option kOptions[] = {{"open", no_argument, nullptr, 'o'},
+                                    {"encoding", required_argument, nullptr, 'e'},
+                                    {"size", required_argument, nullptr, 's'},
+                                    {"chapters", required_argument, nullptr, 'c'},
+                                    {"preview", no_argument, nullptr, 'p'},
+                                    {"heading", required_argument, nullptr, 'r'},
+                                    {"help", no_argument, nullptr, 'h'},
+                                    {"version", no_argument, nullptr, 'v'},
+                                    {nullptr, 0, nullptr, 0}};
+  SplitOptions options;
+  std::optional<CutRule>& rule = options.rule;
+  HeadingPattern headings;
+  optind = 1;
+  opterr = 0;
+  // "+": options stop at the first operand, so a COUNT such as "-3" reaches the job as typed;
+  // ":" tells a missing value from an unknown option.
+  for (int option; (option = getopt_long(argc, argv, "+:", kOptions, nullptr)) != -1;) {
+    switch (option) {
+      case 'o':
+        options.open_folder = true;
+        break;
+      case 'e':
+        if (const std::optional<std::optional<Encoding>> named = EncodingNamed(optarg)) {
+          options.encoding = *named;
+          break;
+        }
+        return Wrong(Said("未知的编码“") + ForTerminal(ArgumentText(optarg).value_or(Text())) +
+                     Said("”（可用 auto、gbk、gb18030、big5、cp950、utf-8、utf-16le 或 "
+                          "utf-16be）"));
+      case 's':
+      case 'c': {
+        if (rule) return Wrong(Said("--size 和 --chapters 只能给一个"));
+        const bool by_size = option == 's';
+        const std::optional<int64_t> amount = by_size ? SizeNamed(optarg) : ChaptersNamed(optarg);
+        if (!amount) {
+          return Wrong(Said(by_size ? "无效的大小“" : "无效的章数“") +
+                       ForTerminal(ArgumentText(optarg).value_or(Text())) +
+                       Said(by_size ? "”（大于 0 的整数字节数，可带 K、M、G、KiB、MiB、GiB、KB、"
+                                      "MB 或 GB）"
+                                    : "”（大于 0 的整数）"));
+        }
+        rule = CutRule{by_size ? CutRule::Kind::kSize : CutRule::Kind::kChapters, *amount};
+        break;
+      }
+      case 'p':
+        options.preview = true;
+        break;
+      case 'r': {
+        const std::optional<Text> typed = ArgumentText(optarg);
+        const std::optional<std::string> utf8 = typed ? ToUtf8(*typed) : std::nullopt;
+        PatternProblem problem;
+        const std::optional<HeadingPattern> compiled =
+            utf8 ? HeadingPattern::Compile(*utf8, &problem) : std::nullopt;
+        if (!compiled && !utf8) {
+          return Wrong(Said("无效的标题规则“") + ForTerminal(typed.value_or(Text())) +
+                       Said("”：第 1 个字符处，") + Said(kRuleNotText));
+        }
+        if (!compiled) return Wrong(Shown(PatternProblemMessage(*utf8, problem)));
+        headings = *compiled;
+        break;
+      }
+      case ':':
+        return Wrong(Said("选项 ") + argv[optind - 1] + Said(" 需要一个值"));
+      case 'h':
+        return OptionsEnd{OptionsEnd::Kind::kHelp, {}};
+      case 'v':
+        return OptionsEnd{OptionsEnd::Kind::kVersion, {}};
+      default:
+        // A short option is named by its letter (it may stand in a group such as -xy), a
+        // long one by the whole argument.
+        return Wrong(optopt != 0 ? Said("未知的选项 -") + static_cast<char>(optopt)
+                                 : Said("未知的选项 ") + argv[optind - 1]);
+    }
+  }
+  if (headings && (!rule || rule->kind != CutRule::Kind::kChapters)) {
+    return Wrong(Said("--heading 要和 --chapters 一起用"));
+  }
+  if (rule) rule->headings = headings;
+  if (rule && argc - optind != 1) {
+    return Wrong(Said(argc - optind > 1 ? "用 --size 或 --chapters 时不能再给份数" : "缺少电子书"));
+  }
+  if (!rule && argc - optind != 2) return Wrong(Said("需要电子书和份数"));
+  options.book = argv[optind];
+  if (!rule) options.count = argv[optind + 1];
+  return options;
 }
 
 }  // namespace quorvella

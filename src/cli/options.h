@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <variant>
 
 #include "split/cuts/rule_amounts.h"  // SizeNamed, ChaptersNamed: --size and --chapters
+#include "split/cuts/rule_plan.h"
 #include "split/encodings/book_encoding.h"
 
 namespace quorvella {
@@ -12,5 +15,27 @@ namespace quorvella {
 // The encoding --encoding names, letters in any case: auto (none: the book decides), gbk or
 // gb18030, utf-8, utf-16le, utf-16be; nothing for any other name.
 std::optional<std::optional<Encoding>> EncodingNamed(std::string_view name);
+
+// A split as the command line asks for it.
+struct SplitOptions {
+  bool open_folder = false;
+  bool preview = false;
+  std::optional<Encoding> encoding;  // nothing: the book decides
+  std::optional<CutRule> rule;       // --size or --chapters (with --heading's rule)
+  const char* book = nullptr;        // as typed
+  const char* count = nullptr;       // as typed, without a rule
+};
+
+// A command line that asks for no split: for help, for the version, or one that is wrong
+// (`problem`, as the terminal shows it).
+struct OptionsEnd {
+  enum class Kind { kHelp, kVersion, kUsage };
+  Kind kind = Kind::kUsage;
+  std::string problem;
+};
+
+// Reads the command line. Options come before the operands, so that a count such as "-3"
+// reaches the job as typed.
+std::variant<SplitOptions, OptionsEnd> ReadOptions(int argc, char** argv);
 
 }  // namespace quorvella

@@ -1,7 +1,5 @@
 #include "cli/split_command.h"
 
-#include <getopt.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -15,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "cli/options.h"
@@ -85,16 +84,6 @@ constexpr const char* kUsage =
     "\n"
     "退出状态：0 各份已写好，1 电子书无法分割，2 命令行有误，255 内存不足。\n"
     "电子书的路径可以带一对双引号（文件管理器“复制为路径”的样子）。\n";
-
-// A message of this program's, in UTF-8 here, as the terminal shows it.
-std::string Said(const char* utf8) {
-  return ForTerminal(Utf8Text(utf8));
-}
-
-// UTF-8 text as the terminal shows it; characters the system's code page lacks as "?".
-std::string Shown(const std::string& utf8) {
-  return ForTerminal(FromUtf8Shown(utf8));
-}
 
 // Output that cannot be written (a full disk, a closed pipe) must not pass for success.
 int OutputFailed() {
@@ -194,94 +183,21 @@ std::string out_of_memory_after;
 }  // namespace
 
 int RunSplitCommand(int argc, char** argv) {
-  static const option kOptions[] = {{"open", no_argument, nullptr, 'o'},
-                                    {"encoding", required_argument, nullptr, 'e'},
-                                    {"size", required_argument, nullptr, 's'},
-                                    {"chapters", required_argument, nullptr, 'c'},
-                                    {"preview", no_argument, nullptr, 'p'},
-                                    {"heading", required_argument, nullptr, 'r'},
-                                    {"help", no_argument, nullptr, 'h'},
-                                    {"version", no_argument, nullptr, 'v'},
-                                    {nullptr, 0, nullptr, 0}};
-  bool open_folder = false;
-  bool preview = false;
-  std::optional<Encoding> encoding;
-  std::optional<CutRule> rule;
-  HeadingPattern headings;
-  optind = 1;
-  opterr = 0;
-  // "+": options stop at the first operand, so a COUNT such as "-3" reaches the job as typed;
-  // ":" tells a missing value from an unknown option.
-  for (int option; (option = getopt_long(argc, argv, "+:", kOptions, nullptr)) != -1;) {
-    switch (option) {
-      case 'o':
-        open_folder = true;
-        break;
-      case 'e':
-        if (const std::optional<std::optional<Encoding>> named = EncodingNamed(optarg)) {
-          encoding = *named;
-          break;
-        }
-        return Usage(Said("未知的编码“") + ForTerminal(ArgumentText(optarg).value_or(Text())) +
-                     Said("”（可用 auto、gbk、gb18030、big5、cp950、utf-8、utf-16le 或 "
-                          "utf-16be）"));
-      case 's':
-      case 'c': {
-        if (rule) return Usage(Said("--size 和 --chapters 只能给一个"));
-        const bool by_size = option == 's';
-        const std::optional<int64_t> amount = by_size ? SizeNamed(optarg) : ChaptersNamed(optarg);
-        if (!amount) {
-          return Usage(Said(by_size ? "无效的大小“" : "无效的章数“") +
-                       ForTerminal(ArgumentText(optarg).value_or(Text())) +
-                       Said(by_size ? "”（大于 0 的整数字节数，可带 K、M、G、KiB、MiB、GiB、KB、"
-                                      "MB 或 GB）"
-                                    : "”（大于 0 的整数）"));
-        }
-        rule = CutRule{by_size ? CutRule::Kind::kSize : CutRule::Kind::kChapters, *amount};
-        break;
-      }
-      case 'p':
-        preview = true;
-        break;
-      case 'r': {
-        const std::optional<Text> typed = ArgumentText(optarg);
-        const std::optional<std::string> utf8 = typed ? ToUtf8(*typed) : std::nullopt;
-        PatternProblem problem;
-        const std::optional<HeadingPattern> compiled =
-            utf8 ? HeadingPattern::Compile(*utf8, &problem) : std::nullopt;
-        if (!compiled && !utf8) {
-          return Usage(Said("无效的标题规则“") + ForTerminal(typed.value_or(Text())) +
-                       Said("”：第 1 个字符处，") + Said(kRuleNotText));
-        }
-        if (!compiled) return Usage(Shown(PatternProblemMessage(*utf8, problem)));
-        headings = *compiled;
-        break;
-      }
-      case ':':
-        return Usage(Said("选项 ") + argv[optind - 1] + Said(" 需要一个值"));
-      case 'h':
+  const std::variant<SplitOptions, OptionsEnd> read = ReadOptions(argc, argv);
+  if (const OptionsEnd* end = std::get_if<OptionsEnd>(&read)) {
+    switch (end->kind) {
+      case OptionsEnd::Kind::kHelp:
         return WriteOut(stdout, ToLocaleEscaped(Utf8Text(kUsage))) ? 0 : OutputFailed();
-      case 'v':
+      case OptionsEnd::Kind::kVersion:
         return WriteOut(stdout, std::string(kProgram) + " (Quorvella) " + QUORVELLA_VERSION + "\n")
                    ? 0
                    : OutputFailed();
-      default:
-        // A short option is named by its letter (it may stand in a group such as -xy), a
-        // long one by the whole argument.
-        return Usage(optopt != 0 ? Said("未知的选项 -") + static_cast<char>(optopt)
-                                 : Said("未知的选项 ") + argv[optind - 1]);
+      case OptionsEnd::Kind::kUsage:
+        return Usage(end->problem);
     }
   }
-  if (headings && (!rule || rule->kind != CutRule::Kind::kChapters)) {
-    return Usage(Said("--heading 要和 --chapters 一起用"));
-  }
-  if (rule) rule->headings = headings;
-  if (rule && argc - optind != 1) {
-    return Usage(Said(argc - optind > 1 ? "用 --size 或 --chapters 时不能再给份数" : "缺少电子书"));
-  }
-  if (!rule && argc - optind != 2) return Usage(Said("需要电子书和份数"));
-
-  const std::optional<Text> typed = ArgumentText(argv[optind]);
+  const SplitOptions& options = std::get<SplitOptions>(read);
+  const std::optional<Text> typed = ArgumentText(options.book);
   const std::optional<Text> book = typed ? AbsolutePath(PastedPath(*typed)) : std::nullopt;
   if (!book) {
     // A name that cannot be written in the book's code page names no file the job can read.
@@ -293,16 +209,16 @@ int RunSplitCommand(int argc, char** argv) {
   const bool kept_relative = !book->empty() && !IsAbsolutePath(*book);
   SplitRequest request;
   request.book = *book;
-  if (rule) {
-    request.cut = *rule;
+  if (options.rule) {
+    request.cut = *options.rule;
   } else {
-    request.cut = CountCut{ArgumentText(argv[optind + 1]).value_or(Text())};
+    request.cut = CountCut{ArgumentText(options.count).value_or(Text())};
   }
-  request.encoding = encoding;
-  CommandLineSplit command(open_folder && !preview,
+  request.encoding = options.encoding;
+  CommandLineSplit command(options.open_folder && !options.preview,
                            kept_relative ? CurrentFolder().value_or(Text()) : Text(),
-                           headings.text());
-  return command.Show(preview ? Preview(request) : Split(request));
+                           options.rule ? options.rule->headings.text() : std::string());
+  return command.Show(options.preview ? Preview(request) : Split(request));
 }
 
 void PrepareOutOfMemoryReport() {

@@ -27,6 +27,14 @@ std::string ForTerminal(const Text& text) {
   return lines;
 }
 
+std::string Said(const char* utf8) {
+  return ForTerminal(Utf8Text(utf8));
+}
+
+std::string Shown(const std::string& utf8) {
+  return ForTerminal(FromUtf8Shown(utf8));
+}
+
 bool PrintLine(std::FILE* stream, std::initializer_list<std::string> parts) {
   std::string line;
   for (const std::string& part : parts) line += part;
