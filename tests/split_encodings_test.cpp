@@ -363,9 +363,10 @@ TEST_F(SplitEncodingsTest, Big5ChosenByNameAndCutByChapters) {
 // pieces is one character, its second byte no first byte, whatever the pieces' size.
 TEST_F(SplitEncodingsTest, ANamedBig5BookIsCheckedByWholeCharactersAcrossThePiecesRead) {
   // 章 is B3 B9: its second byte read as a first would take the CR after it for a second byte.
-  const std::string valid = "a" + Big5("許功蓋\r\n第一章\r\n") + "bc" + Big5("開始章\r\n");
+  const std::string valid =
+      std::string("a") + Big5("許功蓋\r\n第一章\r\n") + "bc" + Big5("開始章\r\n");
   // A first byte followed by 0x30 is no character.
-  const std::string invalid = "ab" + Big5("許功") + "\xa4\x30" + Big5("蓋\r\n");
+  const std::string invalid = std::string("ab") + Big5("許功") + "\xa4\x30" + Big5("蓋\r\n");
   const std::vector<std::string> whole = Split(valid, 2, Encoding::kBig5);
   for (const int32_t piece : {1, 2, 3, 7}) {
     SCOPED_TRACE(piece);
