@@ -97,40 +97,12 @@ std::optional<SharedBytes> ReadWholeFile(const Text& name, FileError* error, boo
   return bytes;
 }
 
-bool StillAt(const SharedBytes& bytes, const Text& name) {
-  return native::StillAt(bytes, name);
-}
-
 void FileClose(FileNumber file) {
   Table().Close(file);
 }
 
 void CloseAllFiles() {
   Table().CloseAll();
-}
-
-int FilesOpenableAtOnce(int most, int64_t* limit) {
-  return native::FilesOpenableAtOnce(most, limit);
-}
-
-void ReserveStagedFiles(int64_t count) {
-  native::ReserveStagedFiles(count);
-}
-
-void CleanUpOnExitSignals() {
-  native::CleanUpOnExitSignals();
-}
-
-void RemoveLeftTemporaries(const Text& name) {
-  native::RemoveLeftTemporaries(name);
-}
-
-bool NameExists(const Text& name) {
-  return native::NameExists(name);
-}
-
-FileError FlushFolderOf(const Text& name) {
-  return native::FlushFolderOf(name);
 }
 
 bool StagedFile::Create(const Text& name) {

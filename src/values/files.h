@@ -33,34 +33,22 @@ std::optional<ByteSet> FileReadAll(FileNumber file, bool* cut_at_zero = nullptr)
 // reports no size is read as FileReadAll reads it, setting `*cut_at_zero`.
 std::optional<SharedBytes> ReadWholeFile(const Text& name, FileError* error, bool* cut_at_zero);
 
-// Whether a file, folder or link of that name is there.
-bool NameExists(const Text& name);
-
-// Whether `bytes`, read from a file, are still those of the file at `name`: false once another
-// file has taken that name. Bytes read into memory have nothing to compare and give true.
-bool StillAt(const SharedBytes& bytes, const Text& name);
-
 // Closes one file and takes it out of the table.
 void FileClose(FileNumber file);
 // Closes every open file and empties the table.
 void CloseAllFiles();
 
-// How many more files the process may open at once, up to `most`: those a split's threads may
-// write at once. 0 when the process's limit of open files (`*limit`, 0 for none) is reached.
-int FilesOpenableAtOnce(int most, int64_t* limit);
-
-// Makes room for `count` staged files held at once; called before the threads that make them
-// start.
-void ReserveStagedFiles(int64_t count);
-
-// Called once at start, before any thread: staged files are removed when the process is told to
-// end, and a write past the file size limit fails with its reason instead of ending the process.
-void CleanUpOnExitSignals();
-// Removes the temporary files that runs no longer running left in the folder of `name`.
-void RemoveLeftTemporaries(const Text& name);
-// Makes the names of the files put in place in the folder of `name` durable on the disk; gives
-// the system's reason when it says they may not be.
-FileError FlushFolderOf(const Text& name);
+// What each system does its own way, used as it is (see native_files.h): whether a name is
+// there, whether read bytes are still those of their file, how many files may still be opened,
+// room for staged files, the clean-up on exit signals and of files left by earlier runs, and the
+// flush of a folder.
+using native::CleanUpOnExitSignals;
+using native::FilesOpenableAtOnce;
+using native::FlushFolderOf;
+using native::NameExists;
+using native::RemoveLeftTemporaries;
+using native::ReserveStagedFiles;
+using native::StillAt;
 
 // A file written under a temporary name in the folder of its name and put in place only
 // when told and once its bytes are on the disk, so that no fault leaves a file cut short, and a
