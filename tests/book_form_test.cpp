@@ -234,6 +234,8 @@ TEST(BookFormTest, Big5IsToldAtTheBoundsOfItsEvidence) {
       {"as many either way", big5_common + gbk_common, false},
       {"one extension in 100 characters", times(big5_common, 99) + extension, true},
       {"one extension in 99", times(big5_common, 98) + extension, false},
+      {"a Hong Kong character at the top of Big5's form", times(big5_common, 50) + "\xfe\xfe",
+       true},
       {"Big5's less frequent characters are its own", times(big5_common, 50) + "\xc9\x40\xf9\xd5",
        true},
       {"three frequent characters and no first-level", times(frequent, 3), true},
