@@ -1,27 +1,16 @@
 #include "values/native_files.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
-#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "values/code_page.h"
-#include "values/memory.h"
 #include "values/posix_file_basics.h"
 #include "values/posix_temporary_files.h"
 

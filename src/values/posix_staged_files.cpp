@@ -1,10 +1,8 @@
 #include "values/native_files.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,16 +10,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <limits>
-#include <new>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "values/code_page.h"
-#include "values/memory.h"
 #include "values/posix_file_basics.h"
 #include "values/posix_mapped_files.h"
 #include "values/posix_temporary_files.h"
