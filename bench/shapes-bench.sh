@@ -44,7 +44,8 @@ declare -A books=(
 # quorvella-split instead of the count, GNU split still cutting into the parts]
 all_cases=(
   "ordinary 10" "chapters 10 --chapters=10" "chapters 10 --heading=^第.+章 --chapters=10"
-  "ordinary 10 --size=2M" "utf-8 10" "utf-16le 10"
+  "ordinary 10 --size=2M" "ordinary 10 --size=2M --whole-chapters"
+  "chapters 10 --size=2M --whole-chapters" "utf-8 10" "utf-16le 10"
   "lf-only 10" "long-lines 10000" "long-lines 1001"
   "long-lines 3001" "one-line 10" "one-line 10000" "no-break 10" "no-break 10000"
   "four-byte 10000" "small 10000" "small 10000 again"

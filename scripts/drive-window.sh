@@ -63,13 +63,22 @@ paste() {
     fail "the clipboard did not take $1"
   xdotool key ctrl+v
 }
-# Closes a box that names the folder, where nothing opens it (Enter, as a person would).
+# Closes a box that names the folder, where nothing opens it (Enter, as a person would), or the
+# folder's window where a file manager opens it (Explorer under Wine, Alt+F4): a window that
+# comes up late would take the keys meant for the program.
+folder_window="^$(basename "$folder")\$"
 close_folder_box() {
   if wait_for "$1" window_named '^信息：$'; then
     xdotool windowactivate --sync "$(window_named '^信息：$')" >/dev/null 2>&1 || true
     xdotool key Return
     wait_for 10 sh -c '! xdotool search --onlyvisible --name "^信息：$" | grep -q .' ||
       fail "Enter left the box naming the folder"
+  fi
+  if window_named "$folder_window" >/dev/null; then
+    xdotool windowactivate --sync "$(window_named "$folder_window")" >/dev/null 2>&1 || true
+    xdotool key alt+F4
+    wait_for 10 sh -c "! xdotool search --onlyvisible --name '$folder_window' | grep -q ." ||
+      fail "Alt+F4 left the folder's window"
   fi
 }
 start "$@"

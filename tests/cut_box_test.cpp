@@ -32,6 +32,10 @@ TEST(CutBoxTest, CountsRulesAndWhatIsNeither) {
       {"每４ｋ", true, CutRule::Kind::kSize, 4 << 10},
       {"每2MiB", true, CutRule::Kind::kSize, 2 << 20},
       {"每１０２４", true, CutRule::Kind::kSize, 1024},
+      // A size of whole chapters; a plain number before 章 stays a count of chapters.
+      {"每2M章", true, CutRule::Kind::kWholeChapters, 2 << 20},
+      {"每 500K 回", true, CutRule::Kind::kWholeChapters, 500 << 10},
+      {"每２ＭＢ节", true, CutRule::Kind::kWholeChapters, 2000000},
       // A count, as it always was: the engine reads it, and keeps it in the last part's name.
       {"5", false, {}, 0},
       {" 3", false, {}, 0},
@@ -40,6 +44,8 @@ TEST(CutBoxTest, CountsRulesAndWhatIsNeither) {
       // 每 and no rule: a count the engine refuses, as it refuses any other.
       {"每1.5MB", false, {}, 0},
       {"每0章", false, {}, 0},
+      {"每0M章", false, {}, 0},
+      {"每1.5M章", false, {}, 0},
       {"每章", false, {}, 0},
       {"每10页", false, {}, 0},
       {"每", false, {}, 0},

@@ -446,6 +446,83 @@ TEST(CutByChaptersTest, PartsBeginAtEveryNthHeadingWithTheirVolumeLines) {
   }
 }
 
+// A GBK book of chapters "第N章\n" and a line of x's, each `sizes[i]` bytes long (at least 8),
+// after a preface of `preface` bytes ("序" and x's, or nothing).
+std::string SizedChapters(int preface, const std::vector<int>& sizes) {
+  std::string book =
+      preface > 0 ? In(Encoding::kGbk, "序") + std::string(preface - 3, 'x') + "\n" : std::string();
+  for (size_t i = 0; i < sizes.size(); ++i) {
+    const std::string heading = In(Encoding::kGbk, "第" + std::to_string(i + 1) + "章") + "\n";
+    book += heading + std::string(sizes[i] - heading.size() - 1, 'x') + "\n";
+  }
+  return book;
+}
+
+// Whole chapters of at most a size: packed in order, a part ending where the next chapter would
+// take it past the size; a chapter past it alone (with the preface, for the first) is a part by
+// itself and is named.
+TEST(CutByChaptersTest, WholeChaptersArePackedUpToTheSize) {
+  const struct {
+    const char* what;
+    int preface;
+    std::vector<int> sizes;
+    int64_t size;
+    std::vector<std::vector<int>> parts;  // the chapters (from 0) in each part
+    std::vector<std::pair<std::string, int64_t>> oversized;
+  } cases[] = {
+      {"smaller", 0, {100, 100, 100, 100, 100}, 250, {{0, 1}, {2, 3}, {4}}, {}},
+      {"the preface goes with the first", 20, {100, 100, 100}, 220, {{0, 1}, {2}}, {}},
+      {"exactly the size", 0, {100, 100, 100}, 100, {{0}, {1}, {2}}, {}},
+      {"two exactly the size", 0, {100, 100, 100}, 200, {{0, 1}, {2}}, {}},
+      {"one byte short of two", 0, {100, 100, 100}, 199, {{0}, {1}, {2}}, {}},
+      {"larger in the middle",
+       0,
+       {100, 100, 300, 100, 100},
+       250,
+       {{0, 1}, {2}, {3, 4}},
+       {{"第3章", 300}}},
+      {"the preface makes the first larger", 20, {100, 100}, 100, {{0}, {1}}, {{"第1章", 120}}},
+      {"larger at the end", 0, {100, 300}, 250, {{0}, {1}}, {{"第2章", 300}}},
+      {"every chapter larger", 0, {100, 100}, 50, {{0}, {1}}, {{"第1章", 100}, {"第2章", 100}}},
+      {"the whole book fits", 10, {100, 100}, 1 << 20, {{0, 1}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string book = SizedChapters(c.preface, c.sizes);
+    std::vector<int32_t> starts = {0};  // where chapter i + 1 begins, then the end
+    int32_t at = c.preface;
+    for (int size : c.sizes) starts.push_back(at += size);
+    starts.front() = 0;
+    std::vector<std::pair<int32_t, int32_t>> expected;
+    for (const std::vector<int>& part : c.parts) {
+      expected.emplace_back(part.front() == 0 ? 0 : starts[part.front()], starts[part.back() + 1]);
+    }
+    Cuts cuts;
+    cuts.ended =
+        CutByRule(SharedBytes::Copy(book), Encoding::kGbk, {CutRule::Kind::kWholeChapters, c.size},
+                  [&cuts](const RulePart& part) { cuts.parts.push_back(part); });
+    EXPECT_EQ(Ranges(cuts), expected);
+    std::vector<std::pair<std::string, int64_t>> oversized;
+    for (const OversizedChapter& chapter : cuts.ended.oversized) {
+      EXPECT_EQ(chapter.limit, c.size);
+      oversized.emplace_back(chapter.heading, chapter.bytes);
+    }
+    EXPECT_EQ(oversized, c.oversized);
+    ASSERT_FALSE(cuts.parts.empty());
+    EXPECT_EQ(cuts.parts.back().last_heading, "第" + std::to_string(c.sizes.size()) + "章");
+  }
+  // No chapter: refused as cutting by chapters is; too many parts: said as soon as certain.
+  EXPECT_TRUE(
+      Cut(Encoding::kGbk, "没有标题\n", CutRule::Kind::kWholeChapters, 10).ended.no_heading);
+  const std::string many = SizedChapters(0, std::vector<int>(5, 100));
+  size_t found = 0;
+  const RuleCuts too_many = CutByRule(
+      SharedBytes::Copy(many), Encoding::kGbk, {CutRule::Kind::kWholeChapters, 100},
+      [&found](const RulePart&) { ++found; }, {}, 3);
+  EXPECT_TRUE(too_many.too_many);
+  EXPECT_EQ(found, 3u);
+}
+
 TEST(CutByChaptersTest, AHeadingOnTheFirstLineAndNoHeadingAtAll) {
   for (Encoding encoding : kEncodings) {
     const Cuts first = Cut(encoding, "第1章\nA\n第2章\nB", CutRule::Kind::kChapters, 1);

@@ -278,6 +278,38 @@ TEST(SplitCommandTest, CutsByChaptersOrBySizeIntoNamesThatSort) {
   EXPECT_EQ(joined, book);
 }
 
+// Whole chapters of at most a size: 8 + 3 × 30 bytes, then three parts of 3 chapters (of 30 or
+// 31 bytes) at 100; a chapter larger than the size is a part by itself, named in the preview
+// and when written.
+TEST(SplitCommandTest, CutsWholeChaptersOfAtMostASize) {
+  TempDir dir;
+  const std::string book = TwelveChapters();
+  WriteFileBytes(dir.path() / "novel.txt", book);
+  Outcome run = RunSplit(dir.path(), {"--size=100", "--whole-chapters", "novel.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  ASSERT_EQ(dir.Names(), (std::vector<std::string>{"novel.txt", "novel1.txt", "novel2.txt",
+                                                   "novel3.txt", "novel4.txt"}));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "novel2.txt"),
+            "本书使用<Quorvella>分割\r\n第4章 标题\r\n正文正文\r\n第5章 标题\r\n正文正文\r\n"
+            "第6章 标题\r\n正文正文\r\n");
+  EXPECT_EQ(ReadFileBytes(dir.path() / "novel4.txt").rfind("第10章 标题\r\n", 0), 0u);
+  for (const std::string& name : dir.Names()) std::filesystem::remove(dir.path() / name);
+
+  WriteFileBytes(dir.path() / "novel.txt", book);
+  run = RunSplit(dir.path(), {"--preview", "--size=31", "--whole-chapters", "novel.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("份数：12"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("第1章 标题 有 38 字节，超过 31 字节，单独成为一份"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find("第10章 标题 有"), std::string::npos) << run.out;  // 31 bytes fit
+  run = RunSplit(dir.path(), {"--size=31", "--whole-chapters", "novel.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("第1章 标题 有 38 字节，超过 31 字节，单独成为一份"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(dir.Names().size(), 13u);
+}
+
 // A heading rule of the user's own: every line it is found in is a heading, in sequence or not,
 // and the preview says which rule it followed.
 TEST(SplitCommandTest, AHeadingRuleOfTheUsersOwnTakesThePlaceOfTheAutomaticChoice) {
@@ -326,8 +358,10 @@ TEST(SplitCommandTest, RefusesRulesItCannotFollow) {
        "无效的标题规则“第(.章”：第 5 个字符处，圆括号 ( ) 不成对"},
       {{"--heading=第[", "--chapters=1", "novel.txt"}, 2, "第 3 个字符处，方括号 [ ] 不成对"},
       {{"--heading=", "--chapters=1", "novel.txt"}, 2, "第 1 个字符处，规则为空"},
-      {{"--heading=^第", "novel.txt", "2"}, 2, "--heading 要和 --chapters 一起用"},
-      {{"--heading=^第", "--size=2M", "novel.txt"}, 2, "--heading 要和 --chapters 一起用"},
+      {{"--heading=^第", "novel.txt", "2"}, 2, "--heading 要和 --chapters 或 --size"},
+      {{"--heading=^第", "--size=2M", "novel.txt"}, 2, "--heading 要和 --chapters 或 --size"},
+      {{"--whole-chapters", "novel.txt", "2"}, 2, "--whole-chapters 要和 --size 一起用"},
+      {{"--whole-chapters", "--chapters=2", "novel.txt"}, 2, "--whole-chapters 要和 --size"},
       {{"--heading=^卷", "--chapters=1", "novel.txt"}, 1, "标题规则在书中没有找到任何一行"},
       {{"--heading=(a+)+b", "--chapters=1", "letters.txt"},
        1,

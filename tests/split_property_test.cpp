@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <ostream>
 #include <random>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "split/cuts/rule_plan.h"
 #include "split/cuts/split_tuning.h"
@@ -307,10 +309,60 @@ std::u32string RandomChapteredText(std::mt19937& random) {
   return text;
 }
 
-// Cut by size or by chapters, every byte of the book is in a part: the parts without their
-// marks and headers join to the book's text; every part but the last ends with a line break,
-// and by size holds at least the size. The header is a line of its own, ended as the book's
-// first line is.
+Encoding EncodingOf(Form form) {
+  switch (form) {
+    case Form::kGbk:
+      return Encoding::kGbk;
+    case Form::kUtf8:
+    case Form::kUtf8Marked:
+      return Encoding::kUtf8;
+    case Form::kUtf16Le:
+    case Form::kUtf16LeMarked:
+      return Encoding::kUtf16Le;
+    case Form::kUtf16Be:
+    case Form::kUtf16BeMarked:
+      return Encoding::kUtf16Be;
+    case Form::kBig5:
+      break;
+  }
+  return Encoding::kBig5;
+}
+
+// Where each chapter of `text` begins (its part would, cut a chapter to a part), the first at
+// the text's start, and the text's end.
+std::vector<int32_t> ChapterBounds(const std::string& text, Encoding encoding) {
+  std::vector<int32_t> bounds;
+  CutByRule(SharedBytes::Copy(text), encoding, {CutRule::Kind::kChapters, 1},
+            [&bounds](const RulePart& part) { bounds.push_back(part.from); });
+  bounds.push_back(static_cast<int32_t>(text.size()));
+  return bounds;
+}
+
+// Parts of whole chapters packed in order: each begins at a chapter, holds at most the size
+// unless it is one chapter alone, and the next chapter would not have fitted in it.
+void ExpectWholeChaptersPacked(const std::vector<std::string>& contents,
+                               const std::vector<int32_t>& bounds, int64_t size) {
+  int32_t from = 0;
+  for (size_t i = 0; i < contents.size(); ++i) {
+    const auto to = static_cast<int32_t>(from + contents[i].size());
+    const auto first = std::find(bounds.begin(), bounds.end(), from);
+    const auto end = std::find(bounds.begin(), bounds.end(), to);
+    ASSERT_TRUE(first != bounds.end() && end != bounds.end())
+        << "part " << i + 1 << " is not whole chapters";
+    if (static_cast<int64_t>(contents[i].size()) > size) {
+      EXPECT_EQ(end - first, 1) << "part " << i + 1 << " is over the size with more chapters";
+    }
+    if (i + 1 < contents.size()) {
+      EXPECT_GT(*(end + 1) - from, size) << "part " << i + 1 << " had room for the next chapter";
+    }
+    from = to;
+  }
+}
+
+// Cut by size, by chapters or by whole chapters, every byte of the book is in a part: the
+// parts without their marks and headers join to the book's text; every part but the last ends
+// with a line break, by size holds at least the size, and by whole chapters is packed so. The
+// header is a line of its own, ended as the book's first line is.
 TEST_P(SplitPropertyTest, PartsByARuleJoinToTheBookByteForByte) {
   const auto [paths, form] = GetParam();
   if (form == Form::kBig5) {
@@ -324,7 +376,6 @@ TEST_P(SplitPropertyTest, PartsByARuleJoinToTheBookByteForByte) {
   const std::string lf = form == Form::kGbk ? "\n" : Encode(U"\n", form);
   std::mt19937 random(2112);
   for (int round = 0; round < paths.rounds / 4; ++round) {
-    TempDir dir;
     const std::u32string characters = RandomChapteredText(random);
     std::string text;
     if (form == Form::kGbk) {
@@ -333,45 +384,63 @@ TEST_P(SplitPropertyTest, PartsByARuleJoinToTheBookByteForByte) {
       text = Encode(characters, form);
     }
     const bool by_size = round % 2 == 0;
-    const CutRule rule{by_size ? CutRule::Kind::kSize : CutRule::Kind::kChapters,
-                       by_size ? std::uniform_int_distribution<int64_t>(1, 400)(random)
-                               : std::uniform_int_distribution<int64_t>(1, 5)(random)};
-    SCOPED_TRACE("round " + std::to_string(round) + (by_size ? ", size " : ", chapters ") +
-                 std::to_string(rule.amount));
+    const int64_t amount = by_size ? std::uniform_int_distribution<int64_t>(1, 400)(random)
+                                   : std::uniform_int_distribution<int64_t>(1, 5)(random);
     const std::u32string first_break = characters.starts_with(U"书名\r\n") ? U"\r\n" : U"\n";
     const std::string header_line = header + (form == Form::kGbk ? Encode(first_break, Form::kUtf8)
                                                                  : Encode(first_break, form));
-    SplitRun run(dir.Write("book.txt", mark + text), T(""));
-    run.request.cut = rule;
-    run.request.tuning = paths.tuning;
-    RunSplit(run);
     const bool has_heading = characters.find(U"章 标题") != std::u32string::npos;
-    if (!by_size && !has_heading) {
-      ASSERT_FALSE(run.message().empty());  // refused: no chapter
-      ASSERT_EQ(dir.Names().size(), 1u);
-      continue;
-    }
-    ASSERT_TRUE(run.message().empty()) << run.message().str();
-    const size_t count = dir.Names().size() - 1;
-    const size_t width = std::to_string(count).size();
-    std::string joined;
-    for (size_t i = 1; i <= count; ++i) {
-      std::string number = std::to_string(i);
-      number.insert(0, width - number.size(), '0');
-      const std::string part = ReadFileBytes(dir.path() / ("book" + number + ".txt"));
-      const std::string prefix = i < count ? header_line : mark;
-      ASSERT_EQ(part.substr(0, prefix.size()), prefix) << "part " << i;
-      const std::string content = part.substr(prefix.size());
-      if (i < count) {
-        ASSERT_TRUE(content.ends_with(lf)) << "part " << i << " does not end a line";
-        if (by_size) {
-          ASSERT_GE(static_cast<int64_t>(content.size()), rule.amount);
-        }
+    // The contents of the parts `rule` cuts the book into, checked to join to it.
+    const auto cut_by = [&](const CutRule& rule) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", rule " +
+                   std::to_string(static_cast<int>(rule.kind)) + " of " +
+                   std::to_string(rule.amount));
+      TempDir dir;
+      SplitRun run(dir.Write("book.txt", mark + text), T(""));
+      run.request.cut = rule;
+      run.request.tuning = paths.tuning;
+      RunSplit(run);
+      std::vector<std::string> contents;
+      if (rule.ByChapters() && !has_heading) {
+        EXPECT_FALSE(run.message().empty());  // refused: no chapter
+        EXPECT_EQ(dir.Names().size(), 1u);
+        return contents;
       }
-      joined += content;
-    }
-    ASSERT_EQ(joined, text);
-    if (!by_size) {
+      EXPECT_TRUE(run.message().empty()) << run.message().str();
+      const size_t count = dir.Names().size() - 1;
+      const size_t width = std::to_string(count).size();
+      std::string joined;
+      for (size_t i = 1; i <= count; ++i) {
+        std::string number = std::to_string(i);
+        number.insert(0, width - number.size(), '0');
+        const std::string part = ReadFileBytes(dir.path() / ("book" + number + ".txt"));
+        const std::string prefix = i < count ? header_line : mark;
+        EXPECT_EQ(part.substr(0, prefix.size()), prefix) << "part " << i;
+        const std::string content = part.substr(std::min(prefix.size(), part.size()));
+        if (i < count) {
+          EXPECT_TRUE(content.ends_with(lf)) << "part " << i << " does not end a line";
+          if (rule.kind == CutRule::Kind::kSize) {
+            EXPECT_GE(static_cast<int64_t>(content.size()), rule.amount);
+          }
+        }
+        joined += content;
+        contents.push_back(content);
+      }
+      EXPECT_EQ(joined, text);
+      CloseAllFiles();
+      return contents;
+    };
+    if (by_size) {
+      cut_by({CutRule::Kind::kSize, amount});
+      // The same size, of whole chapters.
+      const std::vector<std::string> contents = cut_by({CutRule::Kind::kWholeChapters, amount});
+      if (!contents.empty()) {
+        SCOPED_TRACE("round " + std::to_string(round) + ", whole chapters of " +
+                     std::to_string(amount));
+        ExpectWholeChaptersPacked(contents, ChapterBounds(text, EncodingOf(form)), amount);
+      }
+    } else {
+      const size_t count = cut_by({CutRule::Kind::kChapters, amount}).size();
       // Every heading is found, wherever the reads of the text fall: a part begins at every
       // amount-th one, with its volume line.
       size_t headings = 0;
@@ -379,10 +448,10 @@ TEST_P(SplitPropertyTest, PartsByARuleJoinToTheBookByteForByte) {
            at = characters.find(U"章 标题", at + 1)) {
         ++headings;
       }
-      const size_t amount = static_cast<size_t>(rule.amount);
-      EXPECT_EQ(count, (headings + amount - 1) / amount);
+      const size_t per_part = static_cast<size_t>(amount);
+      EXPECT_EQ(count, (headings + per_part - 1) / per_part) << "round " << round;
     }
-    CloseAllFiles();
+    if (HasFatalFailure() || HasNonfatalFailure()) return;
   }
 }
 

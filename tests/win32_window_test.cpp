@@ -640,6 +640,31 @@ TEST(Win32WindowTest, ChaptersAndSizesAfterAPreview) {
   ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(program.window()) != FALSE; }));
   EXPECT_EQ(parts(), (std::vector<std::string>{"book.txt", "plain.txt"}));
 
+  // 每2K章: whole chapters of at most 2 KiB each (about 49 bytes each: 3 parts).
+  set_box("编辑框1", book_path);
+  set_box("编辑框2", W("每2K章"));
+  program.Click("按钮2");
+  preview = program.Dialog(W("分割预览").c_str());
+  ASSERT_NE(preview, nullptr);
+  list = FindWindowExW(preview, nullptr, L"SysListView32", nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0), 3);
+  program.Press(VK_RETURN, false, preview);
+  ASSERT_TRUE(WaitFor([&] { return TextOf(program.Control("编辑框1")) == book_folder; }));
+  EXPECT_EQ(parts(), (std::vector<std::string>{"book.txt", "book1.txt", "book2.txt", "book3.txt",
+                                               "plain.txt"}));
+  for (const char* name : {"book1.txt", "book2.txt"}) {
+    const size_t size = ReadFileBytes(folder.path() / name).size();
+    EXPECT_LE(size, header.size() + 2 + 2048) << name;
+    EXPECT_GT(size + 49, header.size() + 2 + 2048) << name;  // the next chapter did not fit
+  }
+  EXPECT_EQ(ReadFileBytes(folder.path() / "book2.txt").substr(header.size() + 2, 2),
+            testing::G("第").str());
+  if (HWND file_manager = FolderWindow(folder.path())) PostMessageW(file_manager, WM_CLOSE, 0, 0);
+  for (const char* name : {"book1.txt", "book2.txt", "book3.txt"}) {
+    std::filesystem::remove(folder.path() / name);
+  }
+
   // A book with no heading: the preview says so, and where a rule may be typed.
   set_box("编辑框1", std::filesystem::absolute(folder.path() / "plain.txt").wstring());
   set_box("编辑框2", W("每10章"));

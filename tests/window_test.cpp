@@ -497,7 +497,8 @@ class WindowTest : public QObject {
     }
     WriteFileBytes(dir.path() / "book.txt", quorvella::FromUtf8(novel)->str());
     QCOMPARE(Box("编辑框2")->toolTip(),
-             QStringLiteral("分割份数，例如 5；也可以写 每10章（按章节）或 每2M（按大小）"));
+             QStringLiteral("分割份数，例如 5；也可以写 每10章（按章节）、每2M（按大小）或 "
+                            "每2M章（整章，每份至多 2M）"));
     Type("编辑框1", QString::fromStdString((dir.path() / "book.txt").string()));
 
     Type("编辑框2", QStringLiteral("每10章"));
@@ -531,6 +532,29 @@ class WindowTest : public QObject {
                });
     QCOMPARE(caption, QStringLiteral("分割预览"));
     QCOMPARE(dir.Names(), std::vector<std::string>{"book.txt"});
+
+    // 每2K章: whole chapters of at most 2 KiB each (about 49 bytes each: 3 parts).
+    Type("编辑框2", QStringLiteral("每2K章"));
+    rows = -1;
+    WhileModal([&] { QTest::mouseClick(Button("按钮2"), Qt::LeftButton); },
+               [&](QWidget* modal) {
+                 if (auto* table = modal->findChild<QTableWidget*>()) rows = table->rowCount();
+                 QTest::keyClick(modal, Qt::Key_Return);
+               });
+    QCOMPARE(rows, 3);
+    QCOMPARE(dir.Names(),
+             (std::vector<std::string>{"book.txt", "book1.txt", "book2.txt", "book3.txt"}));
+    for (const char* name : {"book1.txt", "book2.txt"}) {
+      const std::string part = ReadFileBytes(dir.path() / name);
+      QVERIFY(part.size() <= header.size() + 2 + 2048);
+      QVERIFY(part.size() + 49 > header.size() + 2 + 2048);  // the next chapter did not fit
+    }
+    QVERIFY(ReadFileBytes(dir.path() / "book2.txt")
+                .substr(header.size() + 2)
+                .starts_with(quorvella::FromUtf8("第")->str()));
+    for (const std::string& name : dir.Names()) {
+      if (name != "book.txt") std::filesystem::remove(dir.path() / name);
+    }
 
     // A book with no heading: the preview says so, and where a rule may be typed.
     WriteFileBytes(dir.path() / "plain.txt", "no heading\r\nat all\r\n");

@@ -23,7 +23,8 @@ const WindowTable& MainWindowTable() {
           {"按钮2", ControlKind::kButton, "MainWindow", 264, 73, 56, 24, true, true, "确定"},
           {"标签3", ControlKind::kLabel, "MainWindow", 154, 73, 40, 24, true, false, "份"},
           {"编辑框2", ControlKind::kEditBox, "MainWindow", 80, 73, 64, 24, true, true, "", false,
-           "分割份数，例如 5；也可以写 每10章（按章节）或 每2M（按大小）"},
+           "分割份数，例如 5；也可以写 每10章（按章节）、每2M（按大小）或 每2M章（整章，每份至多 "
+           "2M）"},
           {"标签2", ControlKind::kLabel, "MainWindow", 19, 73, 61, 24, true, false, "分割份数："},
           {"按钮1", ControlKind::kButton, "MainWindow", 264, 34, 56, 24, true, true, "打开..."},
           {"编辑框1", ControlKind::kEditBox, "MainWindow", 80, 34, 176, 24, true, true, ""},

@@ -62,6 +62,10 @@ std::optional<CutRule> RuleNamed(std::string_view after_every) {
     if (const std::optional<int64_t> chapters = ChaptersNamed(number)) {
       return CutRule{CutRule::Kind::kChapters, *chapters};
     }
+    // 每2M章: whole chapters, at most a size to a part (a plain number is a count of chapters).
+    if (const std::optional<int64_t> size = SizeNamed(number)) {
+      return CutRule{CutRule::Kind::kWholeChapters, *size};
+    }
     return std::nullopt;
   }
   if (const std::optional<int64_t> size = SizeNamed(rule)) {

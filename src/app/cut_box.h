@@ -6,7 +6,8 @@
 namespace quorvella {
 
 // How the count box (编辑框2) asks the book to be cut, as typed: 每N章 (每N回, 每N节 alike) for N
-// chapters to a part, 每SIZE (每2M, 每500K, 每2MiB: the command line's sizes) for parts of a
+// chapters to a part, 每SIZE章 (每2M章, 每500K回) for parts of whole chapters of at most SIZE,
+// 每SIZE (每2M, 每500K, 每2MiB: the command line's sizes) for parts of a
 // size, N in ASCII or full-width digits, blanks allowed around it; anything else is a count,
 // read as it always was (a 每 that begins neither form is then refused as a count is).
 Cut CutOfBox(const Text& typed);

@@ -52,6 +52,9 @@ PreviewTable PreviewTableOf(const SplitResult& result) {
       table.notes.push_back(FromUtf8Shown(note));
     }
   }
+  for (const std::string& note : OversizedNotes(preview.oversized)) {
+    table.notes.push_back(FromUtf8Shown(note));
+  }
   return table;
 }
 

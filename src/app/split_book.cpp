@@ -92,7 +92,7 @@ bool TakeHeadingRule(const Text& typed, CutRule& rule, Text* problem) {
 // when the parts shown are to be written.
 bool PreviewUntilConfirmed(SplitRequest& request) {
   CutRule& rule = std::get<CutRule>(request.cut);
-  const bool by_chapters = rule.kind == CutRule::Kind::kChapters;
+  const bool by_chapters = rule.ByChapters();
   Text typed = by_chapters ? CurrentToolkit()->ReadSetting(kHeadingRuleSetting) : Text();
   PreviewTable table;
   for (;;) {

@@ -36,12 +36,15 @@ std::variant<SplitOptions, OptionsEnd> ReadOptions(int argc, char** argv) {
                                     {"chapters", required_argument, nullptr, 'c'},
                                     {"preview", no_argument, nullptr, 'p'},
                                     {"heading", required_argument, nullptr, 'r'},
+                                    {"whole-chapters", no_argument, nullptr, 'w'},
+                                    {"to", required_argument, nullptr, 't'},
                                     {"help", no_argument, nullptr, 'h'},
                                     {"version", no_argument, nullptr, 'v'},
                                     {nullptr, 0, nullptr, 0}};
   SplitOptions options;
   std::optional<CutRule>& rule = options.rule;
   HeadingPattern headings;
+  bool whole_chapters = false;
   optind = 1;
   opterr = 0;
   // "+": options stop at the first operand, so a COUNT such as "-3" reaches the job as typed;
@@ -77,6 +80,16 @@ std::variant<SplitOptions, OptionsEnd> ReadOptions(int argc, char** argv) {
       case 'p':
         options.preview = true;
         break;
+      case 'w':
+        whole_chapters = true;
+        break;
+      case 't':
+        if (const std::optional<OutputEncoding> to = OutputEncodingNamed(optarg)) {
+          options.to = *to;
+          break;
+        }
+        return Wrong(Said("未知的输出编码“") + ForTerminal(ArgumentText(optarg).value_or(Text())) +
+                     Said("”（可用 utf-8、utf-8-bom、gbk、gb18030、big5、utf-16le 或 utf-16be）"));
       case 'r': {
         const std::optional<Text> typed = ArgumentText(optarg);
         const std::optional<std::string> utf8 = typed ? ToUtf8(*typed) : std::nullopt;
@@ -104,8 +117,14 @@ std::variant<SplitOptions, OptionsEnd> ReadOptions(int argc, char** argv) {
                                  : Said("未知的选项 ") + argv[optind - 1]);
     }
   }
-  if (headings && (!rule || rule->kind != CutRule::Kind::kChapters)) {
-    return Wrong(Said("--heading 要和 --chapters 一起用"));
+  if (whole_chapters) {
+    if (!rule || rule->kind != CutRule::Kind::kSize) {
+      return Wrong(Said("--whole-chapters 要和 --size 一起用"));
+    }
+    rule->kind = CutRule::Kind::kWholeChapters;
+  }
+  if (headings && (!rule || !rule->ByChapters())) {
+    return Wrong(Said("--heading 要和 --chapters 或 --size --whole-chapters 一起用"));
   }
   if (rule) rule->headings = headings;
   if (rule && argc - optind != 1) {

@@ -9,6 +9,7 @@
 #include "split/cuts/rule_amounts.h"  // SizeNamed, ChaptersNamed: --size and --chapters
 #include "split/cuts/rule_plan.h"
 #include "split/encodings/book_encoding.h"
+#include "split/encodings/output_encoding.h"
 
 namespace quorvella {
 
@@ -21,9 +22,11 @@ struct SplitOptions {
   bool open_folder = false;
   bool preview = false;
   std::optional<Encoding> encoding;  // nothing: the book decides
-  std::optional<CutRule> rule;       // --size or --chapters (with --heading's rule)
-  const char* book = nullptr;        // as typed
-  const char* count = nullptr;       // as typed, without a rule
+  std::optional<OutputEncoding> to;  // nothing: the book's own
+  // --size (with --whole-chapters or not) or --chapters, with --heading's rule
+  std::optional<CutRule> rule;
+  const char* book = nullptr;   // as typed
+  const char* count = nullptr;  // as typed, without a rule
 };
 
 // A command line that asks for no split: for help, for the version, or one that is wrong

@@ -39,12 +39,15 @@ constexpr const char* kUsage =
     "  或：quorvella-split [--open] [--encoding=编码] [--preview] --size=大小 电子书\n"
     "  或：quorvella-split [--open] [--encoding=编码] [--preview] [--heading=规则] --chapters=N "
     "电子书\n"
+    "  或：quorvella-split [--open] [--encoding=编码] [--preview] [--heading=规则]\n"
+    "                      --size=大小 --whole-chapters 电子书\n"
     "把纯文本电子书在行尾切开：分成“份数”份（1 到 10000），或每份约“大小”字节，\n"
     "或每份 N 章。\n"
     "\n"
     "  quorvella-split 三国演义.txt 10              平均分成 10 份\n"
     "  quorvella-split --size=2M 三国演义.txt       每份 2 MiB 或稍多\n"
     "  quorvella-split --chapters=10 三国演义.txt   每份 10 章\n"
+    "  quorvella-split --size=2M --whole-chapters 三国演义.txt   每份整章，至多 2 MiB\n"
     "  quorvella-split --preview --chapters=1 三国演义.txt   只列出各份，不写文件\n"
     "  quorvella-split --heading='^第.+卷' --chapters=1 书.txt   每卷一份\n"
     "\n"
@@ -67,6 +70,9 @@ constexpr const char* kUsage =
     "                       cp950）、utf-8、utf-16le 或 utf-16be\n"
     "  --size=大小          分成每份至少“大小”字节，在行尾切开\n"
     "  --chapters=N         分成每份 N 章\n"
+    "  --whole-chapters     与 --size 一起用：每份由整章组成（认章节同 --chapters），\n"
+    "                       正文至多“大小”字节（各份开头那行不算在内）；比“大小”\n"
+    "                       还大的一章单独成为一份，--preview 和写好后都会列出\n"
     "  --heading=规则       自定的标题规则：正则表达式（Perl 语法），在每一行（解码后、\n"
     "                       不含换行符）中查找；找到它的行（不超过 64 个字，行首空白\n"
     "                       以外不超过 60 个字）都是标题，不再自动判断。与 --chapters\n"
@@ -108,6 +114,10 @@ class CommandLineSplit {
   int Show(const SplitResult& result) {
     switch (result.kind) {
       case SplitResult::Kind::kWritten:
+        // The parts are written as the user asked; what they may not expect is said aside.
+        for (const std::string& note : OversizedNotes(result.oversized)) {
+          PrintLine(stderr, {kProgram, ": ", Shown(note)});
+        }
         if (open_folder_) OpenFolderOf(result);
         if (!PrintLine(stdout, {ForTerminal(TextJoin({shown_folder_before_, result.folder}))})) {
           return OutputFailed();
@@ -136,11 +146,13 @@ class CommandLineSplit {
                                       std::string("换行：") + (preview.has_crlf ? "CRLF"
                                                                : preview.has_lf ? "LF"
                                                                                 : "无")};
+    if (preview.to) notes.push_back(std::string("输出编码：") + OutputEncodingName(*preview.to));
     if (!heading_rule_.empty())
       notes.push_back("标题规则：" + heading_rule_ + "（找到它的行都是标题）");
     if (preview.by_chapters) {
       for (std::string& note : ChapterNotes(preview.chapters)) notes.push_back(std::move(note));
     }
+    for (std::string& note : OversizedNotes(preview.oversized)) notes.push_back(std::move(note));
     notes.push_back("份数：" + std::to_string(preview.parts.size()));
     bool printed = true;
     for (const std::string& note : notes) {
@@ -215,6 +227,7 @@ int RunSplitCommand(int argc, char** argv) {
     request.cut = CountCut{ArgumentText(options.count).value_or(Text())};
   }
   request.encoding = options.encoding;
+  request.to = options.to;
   CommandLineSplit command(options.open_folder && !options.preview,
                            kept_relative ? CurrentFolder().value_or(Text()) : Text(),
                            options.rule ? options.rule->headings.text() : std::string());

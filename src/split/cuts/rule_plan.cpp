@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "split/chapters/chapter_headings.h"
 #include "split/chapters/chapter_reader.h"
@@ -105,52 +106,94 @@ RuleCuts CutBySize(const SharedBytes& text, Encoding encoding, int64_t size,
   return cuts;
 }
 
-// Gives a part every `per_part` chapters, each as soon as the next has begun.
+// Groups chapters into parts, giving each part as soon as it is certain: every `amount`
+// chapters, or whole chapters of at most `amount` bytes of text.
 class ChapterParts {
  public:
-  ChapterParts(int64_t per_part, size_t most_parts, const RulePartFound& found)
-      : per_part_(per_part), most_parts_(most_parts), found_(found) {}
+  ChapterParts(const CutRule& rule, size_t most_parts, const RulePartFound& found)
+      : by_size_(rule.kind == CutRule::Kind::kWholeChapters),
+        amount_(rule.amount),
+        most_parts_(most_parts),
+        found_(found) {}
 
   // A chapter whose part, when it begins one, begins at `cut_at`.
   void Chapter(int32_t cut_at, const std::string& heading) {
     if (too_many()) return;
-    if (chapters_ > 0 && chapters_ % per_part_ == 0) {
-      Emit(cut_at);
-      part_.from = cut_at;
+    if (by_size_) {
+      // What comes before the first chapter goes with it.
+      if (chapters_ > 0) Close(cut_at);
+      open_from_ = chapters_ > 0 ? cut_at : 0;
+      open_heading_ = heading;
+      if (part_.from == open_from_) part_.first_heading = heading;
+    } else {
+      if (chapters_ > 0 && chapters_ % amount_ == 0) {
+        Emit(cut_at);
+        part_.from = cut_at;
+      }
+      if (chapters_ % amount_ == 0) part_.first_heading = heading;
+      part_.last_heading = heading;
     }
-    if (chapters_ % per_part_ == 0) part_.first_heading = heading;
-    part_.last_heading = heading;
     ++chapters_;
   }
   // The text has ended at `end`; gives how many parts it made.
   size_t Finish(int32_t end) {
-    if (chapters_ > 0) Emit(end);
+    if (chapters_ == 0) return parts_;
+    if (too_many()) return parts_ + 1;  // the part past the most is not given
+    if (!by_size_) {
+      Emit(end);
+    } else {
+      Close(end);
+      if (part_.from < end) Emit(end);
+    }
     return parts_;
   }
   // A part past the most asked for has begun.
   bool too_many() const { return parts_ >= most_parts_; }
   size_t parts() const { return parts_; }
+  std::vector<OversizedChapter>& oversized() { return oversized_; }
 
  private:
+  // By size: the open chapter ends at `end`. The part before it ends where the chapter begins
+  // when the chapter would take it past the size; a chapter past the size on its own is a part.
+  void Close(int32_t end) {
+    if (end - part_.from > amount_ && open_from_ > part_.from) {
+      Emit(open_from_);
+      part_.from = open_from_;
+      part_.first_heading = open_heading_;
+    }
+    part_.last_heading = open_heading_;
+    if (end - part_.from > amount_) {
+      oversized_.push_back({open_heading_, end - part_.from, amount_});
+      Emit(end);
+      part_.from = end;
+    }
+  }
+
   void Emit(int32_t end) {
     part_.to = end;
     found_(part_);
     ++parts_;
   }
 
-  int64_t per_part_;
+  bool by_size_;
+  int64_t amount_;
   size_t most_parts_;
   const RulePartFound& found_;
   int64_t chapters_ = 0;
   size_t parts_ = 0;
   RulePart part_;  // the part being looked for; it begins at the text's start
+  // By size: where the chapter not yet ended begins (the first at the text's start), and its
+  // heading.
+  int32_t open_from_ = 0;
+  std::string open_heading_;
+  std::vector<OversizedChapter> oversized_;
 };
 
 RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, const CutRule& rule,
                        const SplitTuning& tuning, const RulePartFound& found, const ChunkSink& seen,
                        size_t most_parts) {
   const int unit = Codec::Of(encoding).unit();
-  ChapterParts parts(rule.amount, most_parts, found);
+  ChapterParts parts(rule, most_parts, found);
   ChapterReader reader(
       encoding, rule.headings,
       [&parts](int32_t cut_at, const std::string& heading) { parts.Chapter(cut_at, heading); });
@@ -213,6 +256,7 @@ RuleCuts CutByChapters(const SharedBytes& text, Encoding encoding, const CutRule
   cuts.no_heading = cuts.parts == 0;
   cuts.read_whole = true;
   cuts.chapters = reader.report();
+  cuts.oversized = std::move(parts.oversized());
   return cuts;
 }
 

@@ -17,12 +17,26 @@ namespace quorvella {
 
 // How the command line may cut a book instead of into a count of even parts.
 struct CutRule {
-  enum class Kind { kSize, kChapters };
+  enum class Kind {
+    kSize,           // parts of `amount` bytes of text at least, ended at a line break
+    kChapters,       // parts of `amount` chapters
+    kWholeChapters,  // parts of whole chapters, each `amount` bytes of text at most
+  };
   Kind kind = Kind::kSize;
-  int64_t amount = 0;  // bytes of text per part at least, or chapters per part
+  int64_t amount = 0;
   // By chapters: the user's own rule for headings, in place of the automatic choice (when it
   // holds one).
   HeadingPattern headings = HeadingPattern();
+
+  // Whether the parts begin at chapters.
+  bool ByChapters() const { return kind != Kind::kSize; }
+};
+
+// A chapter larger than the size of whole chapters a part may hold: a part by itself.
+struct OversizedChapter {
+  std::string heading;  // as UTF-8, blanks trimmed
+  int64_t bytes = 0;    // of text, with what comes before it in its part
+  int64_t limit = 0;    // the size it is larger than
 };
 
 // A part as a rule cuts it: bytes [from, to) of the book's text (after any mark), and the
@@ -51,7 +65,8 @@ struct RuleCuts {
   // The user's heading rule could not tell whether this line (from 1) is a heading: matching it
   // grew too complex. Nothing was cut.
   int64_t heading_rule_failed_at = 0;
-  ChapterReport chapters;  // what cutting by chapters decided besides its cuts
+  ChapterReport chapters;                   // what cutting by chapters decided besides its cuts
+  std::vector<OversizedChapter> oversized;  // by whole chapters: the parts of one chapter
 };
 
 // Cuts `text` (in `encoding`) by `rule`. By size, a part ends at the first line break (the line
@@ -59,7 +74,10 @@ struct RuleCuts {
 // size: a line longer than that makes a longer part, and no line is ever cut. By chapters, a
 // part begins at every amount-th chapter after the first (a volume line directly before its
 // heading, blank lines between allowed, goes with it); whatever comes before the first chapter
-// goes with the first part. Which heading-like lines begin chapters is ChapterChoice's to say
+// goes with the first part. By whole chapters, chapters are packed in order into parts of at
+// most the amount of bytes, a part ending where its next chapter would take it past that; a
+// chapter larger than that on its own (with whatever comes before the first) is a part by
+// itself. Which heading-like lines begin chapters is ChapterChoice's to say
 // (or, with the user's rule, every line of at most 64 characters it is found in). The
 // parts join to the whole text. The book is read once, a piece at a time, and only the part being
 // looked for is held. Cutting by chapters reads the whole text: each piece read is shown to `seen`,

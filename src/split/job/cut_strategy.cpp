@@ -86,6 +86,7 @@ class RuleCutter final : public CutStrategy {
       }
     }
     plan.chapters = std::move(cuts.chapters);
+    plan.oversized = std::move(cuts.oversized);
     return plan;
   }
 

@@ -39,6 +39,7 @@ struct CutPlan {
   // for a preview.
   std::vector<RulePart> found;
   ChapterReport chapters;
+  std::vector<OversizedChapter> oversized;  // by whole chapters: the parts of one chapter
 };
 
 // One way of cutting a book's text into parts: into a count, by size, by chapters.

@@ -64,6 +64,41 @@ std::string EncodingNote(const SplitPreview& preview) {
          (preview.form.marked ? "，带字节顺序标记" : "") + SourceShown(preview.source);
 }
 
+std::string SizeSaid(int64_t bytes) {
+  static constexpr struct {
+    int64_t bytes;
+    const char* name;
+  } kUnits[] = {{int64_t{1} << 30, "GiB"},  {int64_t{1} << 20, "MiB"}, {int64_t{1} << 10, "KiB"},
+                {1000 * 1000 * 1000, "GB"}, {1000 * 1000, "MB"},       {1000, "KB"}};
+  for (const auto& unit : kUnits) {
+    if (bytes >= unit.bytes && bytes % unit.bytes == 0) {
+      return std::to_string(bytes / unit.bytes) + " " + unit.name;
+    }
+  }
+  for (const auto& unit : kUnits) {
+    if (unit.bytes % 1000 == 0 || bytes < unit.bytes) continue;
+    // One decimal, rounded down, so that a size just over a limit never shows as the limit.
+    const int64_t tenths = bytes * 10 / unit.bytes;
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " " + unit.name;
+  }
+  return std::to_string(bytes) + " 字节";
+}
+
+std::vector<std::string> OversizedNotes(const std::vector<OversizedChapter>& oversized) {
+  constexpr size_t kMostListed = 20;
+  std::vector<std::string> notes;
+  for (size_t i = 0; i < oversized.size() && i < kMostListed; ++i) {
+    const OversizedChapter& chapter = oversized[i];
+    notes.push_back(chapter.heading + " 有 " + SizeSaid(chapter.bytes) + "，超过 " +
+                    SizeSaid(chapter.limit) + "，单独成为一份");
+  }
+  if (oversized.size() > kMostListed) {
+    notes.push_back("  另有 " + Count(oversized.size() - kMostListed) +
+                    " 章超过，各自单独成为一份");
+  }
+  return notes;
+}
+
 std::string NumberedHeading(char32_t series, int64_t number) {
   const std::string shown = std::to_string(number);
   if (series == U'C') return "Chapter " + shown;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "split/chapters/chapter_choice.h"
+#include "split/cuts/rule_plan.h"
 #include "split/job/split_preview.h"
 
 namespace quorvella {
@@ -17,6 +18,14 @@ std::string EncodingNote(const SplitPreview& preview);
 // why; the first few of each listed, the rest counted. Nothing for a book it had nothing to say
 // about.
 std::vector<std::string> ChapterNotes(const ChapterReport& report);
+
+// Each chapter larger than the size a part of whole chapters may hold, as a line in Chinese
+// (UTF-8): "第37章 有 2.4 MiB，超过 2 MiB，单独成为一份"; the first few listed, the rest counted.
+std::vector<std::string> OversizedNotes(const std::vector<OversizedChapter>& oversized);
+
+// A number of bytes as a reader says it: "812 字节", "3.5 KiB", "2.4 MiB", "1.1 GiB"; a size
+// of whole KiB, MiB or GiB (or KB, MB, GB) exactly so: "2 MiB", "500 KB".
+std::string SizeSaid(int64_t bytes);
 
 // "第37回" for a chapter's number in its series (as HeadingLine::series), "Chapter 37",
 // "Part 37" or "No.37" for a Latin one.

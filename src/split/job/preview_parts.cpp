@@ -15,6 +15,7 @@ SplitPreview PreviewOf(const DecidedText& book, const CutPlan& plan, LineEnds en
   preview.has_lf = ends.lf;
   preview.by_chapters = by_chapters;
   preview.chapters = plan.chapters;
+  preview.oversized = plan.oversized;
   int64_t from = 0;  // in the text: where the part after the last one looked at begins
   for (size_t i = 0; i < plan.parts.size(); ++i) {
     const PartFile& part = plan.parts[i];

@@ -1,11 +1,16 @@
 #include "split/job/result_messages.h"
 
+#include <cstdio>
+#include <optional>
 #include <string>
 
 #include "split/encodings/codec.h"
+#include "split/encodings/unicode.h"
 #include "split/job/messages.h"
 #include "split/job/split_request.h"
 #include "values/code_page.h"
+#include "values/file_names.h"
+#include "values/text_operations.h"
 
 namespace quorvella {
 namespace {
@@ -62,6 +67,35 @@ Text TooManyPartsMessage() {
   return Utf8Text("按此方式分割会超过 " + std::to_string(kMostParts) + " 份，无法分割！");
 }
 
+// "第 N 行（novel3.txt）的“😀”（U+1F600）无法用 GBK 表示，没有写入任何文件。", or of bytes
+// that are no character: "第 N 行（novel3.txt）的字节 FF A1 不是 GBK 字符，无法转换，没有写入任何
+// 文件。" The character itself is shown only where the system's code page holds it.
+Text NotConvertibleMessage(const Refused& refused) {
+  const Text name = TextRight(
+      refused.part, TextLen(refused.part) - TextFindLast(refused.part, FolderSeparator()));
+  const Unconverted& what = refused.unconverted;
+  char code[16];
+  std::string after;
+  if (what.bytes.empty()) {
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(what.character));
+    const std::string character = EncodeUtf8(std::u32string_view(&what.character, 1));
+    after = FromUtf8(character) ? "“" + character + "”（" + code + "）" : std::string(code);
+    after =
+        "）的" + after + "无法用 " + OutputEncodingName(refused.to) + " 表示，没有写入任何文件。";
+  } else {
+    std::string bytes;
+    for (const char byte : what.bytes) {
+      std::snprintf(code, sizeof code, "%s%02X", bytes.empty() ? "" : " ",
+                    static_cast<unsigned char>(byte));
+      bytes += code;
+    }
+    after = "）的字节 " + bytes + " 不是 " + Codec::Of(refused.book_encoding).name() +
+            " 字符，无法转换，没有写入任何文件。";
+  }
+  return TextJoin(
+      {Utf8Text("第 " + std::to_string(refused.line) + " 行（"), name, Utf8Text(after)});
+}
+
 Text RefusedMessage(const SplitResult& result) {
   const Refused& refused = result.refused;
   switch (refused.reason) {
@@ -99,6 +133,8 @@ Text RefusedMessage(const SplitResult& result) {
       // 系统允许同时打开的文件数（上限 N）已经用完，无法写入分割的文件！
       return Utf8Text("系统允许同时打开的文件数（上限 " + std::to_string(refused.open_file_limit) +
                       "）已经用完，无法写入分割的文件！");
+    case Refusal::kNotConvertible:
+      return NotConvertibleMessage(refused);
   }
   return kUnreadableBookMessage;
 }

@@ -28,20 +28,47 @@ namespace {
 // How one split ended: refused, or written with the parts that could not be put in place and
 // whether the names of the others could be flushed.
 struct Outcome {
+  Outcome() = default;
+  Outcome(std::optional<Refused> refused_for, std::vector<FailedPart> failed_parts)
+      : refused(std::move(refused_for)), failed(std::move(failed_parts)) {}
+
   std::optional<Refused> refused;
   std::vector<FailedPart> failed;
   FileError names_flush = kNoFileError;
+  std::vector<OversizedChapter> oversized;
 };
+
+// The line (from 1) the byte at `at` of `text` is on; 0 when the text cannot be read.
+int64_t LineAt(const SharedBytes& text, Encoding encoding, int64_t at) {
+  const Codec& codec = Codec::Of(encoding);
+  constexpr int32_t kBlock = 64 << 10;  // even: no UTF-16 unit spans two
+  std::string block(kBlock, '\0');
+  int64_t line = 1;
+  bool second_byte_first = false;
+  for (int64_t start = 0; start < at; start += kBlock) {
+    const auto size = static_cast<int32_t>(std::min<int64_t>(kBlock, at - start));
+    if (!text.Read(static_cast<int32_t>(start), size, block.data())) return 0;
+    const std::string_view bytes(block.data(), static_cast<size_t>(size));
+    for (int64_t feed = codec.FindLineFeed(bytes, 0, start, second_byte_first); feed >= 0;
+         feed = codec.FindLineFeed(bytes, static_cast<size_t>(feed - start + codec.unit()), start,
+                                   second_byte_first)) {
+      ++line;
+    }
+    second_byte_first = codec.SecondByteAfter(bytes, second_byte_first);
+  }
+  return line;
+}
 
 // Splits one book as its request asks, from the book read to the parts in place.
 class SplitJob {
  public:
   SplitJob(BookFile book, std::unique_ptr<CutStrategy> strategy, Text separator, bool by_chapters,
-           const SplitTuning& tuning)
+           std::optional<OutputEncoding> to, const SplitTuning& tuning)
       : book_(std::move(book)),
         strategy_(std::move(strategy)),
         separator_(std::move(separator)),
         by_chapters_(by_chapters),
+        to_(to),
         tuning_(tuning) {}
 
   // Most books are text to their last byte and in the form their start shows: they are read
@@ -91,7 +118,11 @@ class SplitJob {
     const FormSource source = book_.chosen()           ? FormSource::kChosen
                               : text.guess.form.marked ? FormSource::kMark
                                                        : FormSource::kBytes;
-    return PreviewOf(text, plan, ends, source, by_chapters_);
+    SplitPreview preview = PreviewOf(text, plan, ends, source, by_chapters_);
+    if (to_) {
+      if (std::optional<Refused> refused = ConvertForPreview(text, plan, preview)) return *refused;
+    }
+    return preview;
   }
 
  private:
@@ -140,7 +171,7 @@ class SplitJob {
         return Verdict::kEnded;
       }
     }
-    *outcome = PutInPlace(staged, plan);
+    *outcome = PutInPlace(staged, plan, text, guess.form.encoding);
     return Verdict::kEnded;
   }
 
@@ -169,7 +200,7 @@ class SplitJob {
     // The look at a text whose end is known stops only for its form; a plan stopped for no
     // reason seen must not pass for a split.
     if (plan.stopped) return {book_.Unreadable(), {}};
-    return PutInPlace(staged, plan);
+    return PutInPlace(staged, plan, text.text, text.guess.form.encoding);
   }
 
   // Writes `text` into `staged` as the strategy cuts it; gives what the look at the text saw.
@@ -178,21 +209,81 @@ class SplitJob {
   // refusal, as a preview checks it.
   BookScan Write(StagedParts& staged, const SharedBytes& text, const FormGuess& guess,
                  bool text_end_known, const std::string& separator, CutPlan* plan) const {
-    const BookScan written = staged.Write(text, guess, text_end_known, [&](PlanSink& sink) {
-      *plan = strategy_->Plan(text, guess.form.encoding, separator, &sink);
-    });
+    const BookScan written = staged.Write(
+        text, guess, text_end_known,
+        [&](PlanSink& sink) {
+          *plan = strategy_->Plan(text, guess.form.encoding, separator, &sink);
+        },
+        to_);
     return plan->left_unseen ? ScanWhole(text, guess, text_end_known) : written;
   }
 
+  // The sizes of the parts of a preview written in the encoding asked for, found by converting
+  // them as a split would; why not, when a part cannot be.
+  std::optional<Refused> ConvertForPreview(const DecidedText& text, const CutPlan& plan,
+                                           SplitPreview& preview) const {
+    preview.to = to_;
+    const Encoding encoding = text.guess.form.encoding;
+    const BookForm written = OutputForm(*to_);
+    std::string converted;
+    for (size_t i = 0; i < plan.parts.size(); ++i) {
+      const PartFile& part = plan.parts[i];
+      Transcoder transcoder(encoding, *to_);
+      Unconverted problem;
+      int64_t size = 0;
+      bool ok = true;
+      const bool read =
+          part.content.Stream(0, part.content.size(), [&](const char* data, size_t n) {
+            converted.clear();
+            ok = transcoder.Convert(std::string_view(data, n), converted, &problem);
+            size += static_cast<int64_t>(converted.size());
+            return ok;
+          });
+      if (!read && ok) return book_.Unreadable();
+      if (!ok || !transcoder.Finish(&problem)) {
+        const int64_t part_start = part.content.size() > 0 ? part.content.data() - text.text.data()
+                                                           : preview.parts[i].from - text.mark;
+        return NotConvertible(text.text, encoding, part_start + problem.at, problem, part.name);
+      }
+      preview.parts[i].size =
+          static_cast<int64_t>(Codec::Of(written.encoding)
+                                   .Prefix(written.marked, part.with_header, part.header_break)
+                                   .size()) +
+          size;
+    }
+    return std::nullopt;
+  }
+
+  Refused NotConvertible(const SharedBytes& text, Encoding encoding, int64_t at,
+                         const Unconverted& problem, const Text& part) const {
+    Refused refused = RefusedFor(Refusal::kNotConvertible);
+    refused.line = LineAt(text, encoding, at);
+    refused.unconverted = problem;
+    refused.book_encoding = encoding;
+    refused.to = *to_;
+    refused.part = part;
+    return refused;
+  }
+
   // Names the written parts and puts them in place, or says why they are not to be.
-  Outcome PutInPlace(StagedParts& staged, const CutPlan& plan) const {
+  Outcome PutInPlace(StagedParts& staged, const CutPlan& plan, const SharedBytes& text,
+                     Encoding encoding) const {
     if (plan.refused) {
       if (plan.refused->reason == Refusal::kUnreadableBook) return {book_.Unreadable(), {}};
       return {plan.refused, {}};
     }
+    // Every part in the encoding asked for, or none.
+    if (const std::optional<ConversionProblem>& problem = staged.conversion_problem()) {
+      const Text& name = problem->part < plan.names.size() ? plan.names[problem->part]
+                                                           : staged.PartName(problem->part);
+      return {NotConvertible(text, encoding, problem->at, problem->what, name), {}};
+    }
     for (size_t i = 0; i < plan.names.size(); ++i) staged.SetTarget(i, plan.names[i]);
     Committed committed = staged.Commit();
-    return {std::nullopt, std::move(committed.failed), committed.names_flush};
+    Outcome written(std::nullopt, std::move(committed.failed));
+    written.names_flush = committed.names_flush;
+    written.oversized = plan.oversized;
+    return written;
   }
 
   // The book is not in its form after all: only a book the user named the encoding of can be
@@ -206,6 +297,7 @@ class SplitJob {
   std::unique_ptr<CutStrategy> strategy_;
   Text separator_;
   bool by_chapters_;
+  std::optional<OutputEncoding> to_;
   SplitTuning tuning_;
 };
 
@@ -276,8 +368,8 @@ std::optional<SplitJob> Prepare(const SplitRequest& request, SplitResult* result
   // Every pass over the book reads it a piece at a time, of the tuning's size.
   return SplitJob(BookFile(path, file->StreamedBy(request.tuning.buffer_bytes), request.encoding,
                            request.tuning.start_peek),
-                  std::move(strategy), request.separator,
-                  rule && rule->kind == CutRule::Kind::kChapters, request.tuning);
+                  std::move(strategy), request.separator, rule && rule->ByChapters(), request.to,
+                  request.tuning);
 }
 
 }  // namespace
@@ -295,6 +387,7 @@ SplitResult Split(const SplitRequest& request) {
   if (outcome.refused) return Refusing(std::move(result), *outcome.refused);
   result.failed = std::move(outcome.failed);
   result.names_flush = outcome.names_flush;
+  result.oversized = std::move(outcome.oversized);
   result.kind = !result.failed.empty()               ? SplitResult::Kind::kPartsFailed
                 : result.names_flush != kNoFileError ? SplitResult::Kind::kNotFlushed
                                                      : SplitResult::Kind::kWritten;

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "split/chapters/chapter_choice.h"
+#include "split/cuts/rule_plan.h"
 #include "split/encodings/book_encoding.h"
+#include "split/encodings/output_encoding.h"
 #include "values/text.h"
 
 namespace quorvella {
@@ -35,8 +38,10 @@ struct SplitPreview {
   bool has_crlf = false;  // a "\r\n" somewhere in the text
   bool has_lf = false;    // a "\n" somewhere
   bool by_chapters = false;
+  std::optional<OutputEncoding> to;  // the parts' encoding, when not the book's
   std::vector<PreviewPart> parts;
-  ChapterReport chapters;  // by chapters: what was decided besides the cuts
+  ChapterReport chapters;                   // by chapters: what was decided besides the cuts
+  std::vector<OversizedChapter> oversized;  // by whole chapters: the parts of one chapter
 };
 
 }  // namespace quorvella

@@ -7,6 +7,7 @@
 #include "split/cuts/rule_plan.h"
 #include "split/cuts/split_tuning.h"
 #include "split/encodings/book_encoding.h"
+#include "split/encodings/output_encoding.h"
 #include "values/text.h"
 
 namespace quorvella {
@@ -29,6 +30,7 @@ struct SplitRequest {
   Text book;  // its path, in the system's code page
   Cut cut = CountCut{};
   std::optional<Encoding> encoding;  // nothing: the book's own bytes decide
+  std::optional<OutputEncoding> to;  // the parts' encoding; nothing: the book's own
   Text separator = "\r\n"_text;      // where a count is cut; "\r\n" also takes a bare "\n"
   SplitTuning tuning;                // the sizes the work is divided by
 };

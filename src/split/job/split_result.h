@@ -6,6 +6,8 @@
 
 #include "split/cuts/part_names.h"
 #include "split/encodings/book_encoding.h"
+#include "split/encodings/output_encoding.h"
+#include "split/encodings/transcoder.h"
 #include "split/job/split_preview.h"
 #include "split/writing/part_writer.h"
 #include "values/file_error.h"
@@ -29,6 +31,9 @@ enum class Refusal {
   kHeadingRuleTooComplex,
   kTooManyParts,  // the rule would make more than 10000 parts
   kTooFewFiles,   // the process may open no more files: its limit is `open_file_limit`
+  // Line `line` holds a character the encoding asked for (`to`) cannot hold, or bytes that are
+  // no character (`unconverted`), in part `name`.
+  kNotConvertible,
 };
 
 struct Refused {
@@ -38,7 +43,11 @@ struct Refused {
   Encoding marked = Encoding::kGbk;  // kMarkContradicts
   Encoding chosen = Encoding::kGbk;  // kMarkContradicts, kNotValid
   int64_t open_file_limit = 0;       // kTooFewFiles
-  int64_t line = 0;                  // kHeadingRuleTooComplex: from 1
+  int64_t line = 0;                  // kHeadingRuleTooComplex, kNotConvertible: from 1
+  Unconverted unconverted;           // kNotConvertible, in `part` (its path)
+  Text part;
+  Encoding book_encoding = Encoding::kGbk;  // kNotConvertible
+  OutputEncoding to = OutputEncoding::kUtf8;
 };
 
 // How a split (or its preview) ended.
@@ -59,6 +68,8 @@ struct SplitResult {
   std::vector<FailedPart> failed;
   FileError names_flush = kNoFileError;
   SplitPreview preview;
+  // Written by whole chapters: the chapters larger than the size, each a part by itself.
+  std::vector<OversizedChapter> oversized;
 };
 
 }  // namespace quorvella

@@ -70,6 +70,13 @@ struct StagedPart {
   // that closes the file, read once the writers are done.
   StagedFile file;
   bool written = false;
+  // Written in another encoding: its converter, made with its file, and (guarded by `writing`)
+  // how far its chunks are converted and how long its file is; `turn` wakes the thread with its
+  // next chunk, which waits for the one before.
+  std::unique_ptr<Transcoder> transcoder;
+  int32_t converted_to = 0;
+  int64_t file_end = 0;
+  std::condition_variable turn;
 };
 
 namespace {
@@ -82,12 +89,15 @@ namespace {
 class PartWriters final : public PlanSink {
  public:
   PartWriters(const SharedBytes& book, const FormGuess& guess, bool text_end_known,
-              StagedPart* parts, size_t& planned, const SplitTuning& tuning)
+              StagedPart* parts, size_t& planned, const SplitTuning& tuning,
+              std::optional<OutputEncoding> to)
       : book_(book),
         tuning_(tuning),
         parts_(parts),
         planned_(planned),
-        scan_(guess, text_end_known) {}
+        scan_(guess, text_end_known),
+        to_(to),
+        written_form_(to ? OutputForm(*to) : guess.form) {}
 
   void Planned(size_t index, const PartFile& part, const std::vector<HighBytes>& high) override {
     parts_[index].planned = part.content;
@@ -159,6 +169,10 @@ class PartWriters final : public PlanSink {
   }
 
   BookScan scan() const { return scan_.Result(); }
+  std::optional<ConversionProblem> conversion_problem() const {
+    std::lock_guard lock(problem_mutex_);
+    return conversion_;
+  }
 
  private:
   using Buffer = std::unique_ptr<char, decltype(&std::free)>;
@@ -173,6 +187,14 @@ class PartWriters final : public PlanSink {
     // copied, but every chunk is still counted, so that each part's file is closed.
     if (scan_.Stopped()) parts_[chunk.part].failed.store(true);
     Copy(chunk, buffer);
+    if (to_) {
+      StagedPart& state = parts_[chunk.part];
+      {
+        std::lock_guard lock(state.writing);
+        state.converted_to = chunk.offset + chunk.count;
+      }
+      state.turn.notify_all();
+    }
     ChunkDone(chunk.part);
   }
 
@@ -219,7 +241,8 @@ class PartWriters final : public PlanSink {
                  std::vector<Chunk>& chunks, int32_t least_copy) const {
     if (at == 0 && to == 0) chunks.push_back({index, 0, 0});
     const SplitTuning& tuning = tuning_;
-    auto range = high.begin();
+    // Converted bytes are never copied by the system.
+    auto range = to_ ? high.end() : high.begin();
     while (at < to) {
       while (range != high.end() && (range->to <= at || range->to - range->from < least_copy)) {
         ++range;
@@ -245,14 +268,15 @@ class PartWriters final : public PlanSink {
     StagedPart& state = parts_[chunk.part];
     StagedFile& file = state.file;
     const std::string_view header =
-        Codec::Of(scan_.guess().form.encoding)
-            .Prefix(scan_.guess().form.marked, state.with_header, state.header_break);
+        Codec::Of(written_form_.encoding)
+            .Prefix(written_form_.marked, state.with_header, state.header_break);
     size_t prefix = 0;  // header bytes in the buffer, written with the first piece
     if (chunk.offset == 0) {
       const bool created = !state.failed.load() && file.Create(state.name);
       if (created) {
         if (!header.empty()) std::memcpy(buffer, header.data(), header.size());
         prefix = header.size();
+        if (to_) state.transcoder = std::make_unique<Transcoder>(book_encoding(), *to_);
       }
       {
         std::lock_guard lock(state.writing);
@@ -260,6 +284,10 @@ class PartWriters final : public PlanSink {
       }
       state.opened.notify_all();
       if (!created) state.failed.store(true);
+    } else if (to_) {
+      // Converted, a chunk's place in the file is known once the chunk before it is written.
+      std::unique_lock lock(state.writing);
+      state.turn.wait(lock, [&] { return state.converted_to == chunk.offset; });
     } else {
       // A condition variable, not the atomic's own wait: that one can miss its wake-up where the
       // system has no futex (MinGW's), and a part's later chunks then wait for ever.
@@ -298,10 +326,7 @@ class PartWriters final : public PlanSink {
       const int32_t piece = std::min<int32_t>(tuning_.buffer_bytes, end - at);
       ok = book_.Read(static_cast<int32_t>(state.start + at), piece, buffer + prefix) &&
            (!scan || scan->Look(buffer + prefix, static_cast<size_t>(piece)));
-      if (ok) {
-        std::lock_guard lock(state.writing);
-        ok = file.WriteAt(file_offset(at), std::string_view(buffer, prefix + piece));
-      }
+      if (ok) ok = WritePiece(chunk.part, buffer, prefix, piece, file_offset(at));
       prefix = 0;
       at += piece;
     }
@@ -318,9 +343,41 @@ class PartWriters final : public PlanSink {
       }
     }
     if (ok && chunk.count == 0 && prefix > 0) {
-      ok = file.WriteAt(0, std::string_view(buffer, prefix));  // a part of its header alone
+      ok = WritePiece(chunk.part, buffer, prefix, 0, 0);  // a part of its header alone
     }
     if (!ok) state.failed.store(true);
+  }
+
+  Encoding book_encoding() const { return scan_.guess().form.encoding; }
+
+  // Writes the part's header bytes in `buffer` (`prefix` of them, already in the encoding
+  // written) and the `piece` bytes of the part after them: at `offset`, or, converted, after
+  // what the part's file holds.
+  bool WritePiece(size_t index, const char* buffer, size_t prefix, int32_t piece, int64_t offset) {
+    StagedPart& state = parts_[index];
+    if (!to_) {
+      std::lock_guard lock(state.writing);
+      return state.file.WriteAt(offset, std::string_view(buffer, prefix + piece));
+    }
+    thread_local std::string converted;
+    converted.assign(buffer, prefix);
+    Unconverted problem;
+    if (!state.transcoder->Convert(std::string_view(buffer + prefix, static_cast<size_t>(piece)),
+                                   converted, &problem)) {
+      NotConverted(index, problem);
+      return false;
+    }
+    std::lock_guard lock(state.writing);
+    if (!state.file.WriteAt(state.file_end, converted)) return false;
+    state.file_end += static_cast<int64_t>(converted.size());
+    return true;
+  }
+
+  // Keeps the first place in the book where a part could not be converted.
+  void NotConverted(size_t index, const Unconverted& problem) {
+    const int64_t at = parts_[index].start + problem.at;
+    std::lock_guard lock(problem_mutex_);
+    if (!conversion_ || at < conversion_->at) conversion_ = ConversionProblem{index, at, problem};
   }
 
   // Book bytes [from, to), kept within the book, read into `bytes`; nothing when the read fails.
@@ -338,6 +395,12 @@ class PartWriters final : public PlanSink {
   void ChunkDone(size_t index) {
     StagedPart& state = parts_[index];
     if (state.chunks_left.fetch_sub(1) == 1 && state.file_state.load() == kOpen) {
+      // Converted, the part must not end inside a character.
+      Unconverted problem;
+      if (state.transcoder && !state.failed.load() && !state.transcoder->Finish(&problem)) {
+        NotConverted(index, problem);
+        state.failed.store(true);
+      }
       const bool finished = state.file.Finish() && !state.failed.load();
       if (!finished) state.file.Discard();
       state.written = finished;
@@ -357,6 +420,10 @@ class PartWriters final : public PlanSink {
   Buffer plan_buffer_{nullptr, &std::free};  // the planning thread's, once it copies
   size_t growing_ = kNoPart;                 // the part queued while its end is looked for,
   int32_t queued_ = 0;                       // and how many of its bytes are queued
+  std::optional<OutputEncoding> to_;         // the encoding the parts are written in, if not the
+  BookForm written_form_;                    // book's, and the form they are written in
+  mutable std::mutex problem_mutex_;
+  std::optional<ConversionProblem> conversion_;  // the first place not converted
 };
 
 }  // namespace
@@ -372,10 +439,10 @@ StagedParts::~StagedParts() {
 }
 
 const BookScan& StagedParts::Write(const SharedBytes& book, const FormGuess& guess,
-                                   bool text_end_known,
-                                   const std::function<void(PlanSink&)>& plan) {
+                                   bool text_end_known, const std::function<void(PlanSink&)>& plan,
+                                   std::optional<OutputEncoding> to) {
   ReserveStagedFiles(static_cast<int32_t>(most_parts_));
-  PartWriters writers(book, guess, text_end_known, parts_.get(), planned_, tuning_);
+  PartWriters writers(book, guess, text_end_known, parts_.get(), planned_, tuning_, to);
   const size_t helpers = ThreadsFor(book.size(), most_parts_, tuning_);
   std::vector<std::thread> threads;
   for (size_t i = 1; i < helpers; ++i) {
@@ -400,6 +467,7 @@ const BookScan& StagedParts::Write(const SharedBytes& book, const FormGuess& gue
   }
   end_writing();
   scan_ = writers.scan();
+  conversion_ = writers.conversion_problem();
   return scan_;
 }
 
@@ -407,6 +475,10 @@ void StagedParts::SetTarget(size_t index, const Text& name) {
   StagedPart& part = parts_[index];
   part.name = name;
   if (part.written && !part.file.SetTarget(name)) part.written = false;
+}
+
+const Text& StagedParts::PartName(size_t index) const {
+  return parts_[index].name;
 }
 
 Committed StagedParts::Commit() {

@@ -1,0 +1,258 @@
+#include "split/encodings/transcoder.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "split/encodings/code_page_encoder.h"
+#include "split/encodings/codec.h"
+#include "split/encodings/double_byte_table.h"
+#include "split/encodings/unicode.h"
+
+namespace quorvella {
+namespace {
+
+bool IsContinuation(unsigned char byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+void AppendUtf16(char32_t character, bool big_endian, std::string& out) {
+  const auto unit = [&](uint32_t value) {
+    const auto high = static_cast<char>(value >> 8);
+    const auto low = static_cast<char>(value & 0xFF);
+    out.push_back(big_endian ? high : low);
+    out.push_back(big_endian ? low : high);
+  };
+  if (character < 0x10000) {
+    unit(character);
+    return;
+  }
+  const char32_t above = character - 0x10000;
+  unit(0xD800 + (above >> 10));
+  unit(0xDC00 + (above & 0x3FF));
+}
+
+void AppendUtf8(char32_t character, std::string& out) {
+  if (character < 0x80) {
+    out.push_back(static_cast<char>(character));
+  } else if (character < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (character >> 6)));
+    out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+  } else if (character < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (character >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (character >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((character >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((character >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (character & 0x3F)));
+  }
+}
+
+}  // namespace
+
+Transcoder::Transcoder(Encoding from, OutputEncoding to)
+    : from_(from), to_(to), written_form_(OutputForm(to)) {
+  if (to == OutputEncoding::kGbk || to == OutputEncoding::kGb18030 || to == OutputEncoding::kBig5) {
+    CodePageEncoder::For(written_form_.encoding);  // made now, not inside a part
+  }
+}
+
+Transcoder::Read Transcoder::ReadCharacter(const unsigned char* bytes, size_t left,
+                                           char32_t* character, size_t* length) const {
+  const unsigned first = bytes[0];
+  switch (from_) {
+    case Encoding::kUtf8: {
+      if (first < 0x80) {
+        *character = first;
+        *length = 1;
+        return Read::kCharacter;
+      }
+      // RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
+      size_t size = 0;
+      unsigned low = 0x80;
+      unsigned high = 0xBF;
+      if (first >= 0xC2 && first <= 0xDF) {
+        size = 2;
+      } else if (first >= 0xE0 && first <= 0xEF) {
+        size = 3;
+        if (first == 0xE0) low = 0xA0;
+        if (first == 0xED) high = 0x9F;
+      } else if (first >= 0xF0 && first <= 0xF4) {
+        size = 4;
+        if (first == 0xF0) low = 0x90;
+        if (first == 0xF4) high = 0x8F;
+      } else {
+        return Read::kInvalid;
+      }
+      for (size_t i = 1; i < size; ++i) {
+        if (i == left) return Read::kIncomplete;
+        if (i == 1 ? bytes[1] < low || bytes[1] > high : !IsContinuation(bytes[i])) {
+          return Read::kInvalid;
+        }
+      }
+      char32_t value = first & (0xFF >> (size + 1));
+      for (size_t i = 1; i < size; ++i) value = value << 6 | (bytes[i] & 0x3F);
+      *character = value;
+      *length = size;
+      return Read::kCharacter;
+    }
+    case Encoding::kUtf16Le:
+    case Encoding::kUtf16Be: {
+      const bool big_endian = from_ == Encoding::kUtf16Be;
+      if (left < 2) return Read::kIncomplete;
+      const uint16_t unit = Utf16Unit(bytes[0], bytes[1], big_endian);
+      if (unit >= 0xDC00 && unit <= 0xDFFF) return Read::kInvalid;
+      if (unit < 0xD800 || unit > 0xDBFF) {
+        *character = unit;
+        *length = 2;
+        return Read::kCharacter;
+      }
+      if (left < 4) return Read::kIncomplete;
+      const uint16_t second = Utf16Unit(bytes[2], bytes[3], big_endian);
+      if (second < 0xDC00 || second > 0xDFFF) return Read::kInvalid;
+      *character = 0x10000 + ((unit - 0xD800) << 10) + (second - 0xDC00);
+      *length = 4;
+      return Read::kCharacter;
+    }
+    case Encoding::kGbk:
+    case Encoding::kBig5: {
+      if (first < 0x80) {
+        *character = first;
+        *length = 1;
+        return Read::kCharacter;
+      }
+      if (left < 2) return Read::kIncomplete;
+      if (const char32_t found = DoubleByteTable(from_)[first << 8 | bytes[1]]; found != 0) {
+        *character = found;
+        *length = 2;
+        return Read::kCharacter;
+      }
+      // GB18030's four-byte codes, which have a digit for their second byte.
+      if (from_ != Encoding::kGbk || bytes[1] < '0' || bytes[1] > '9') return Read::kInvalid;
+      if (left < 4) return Read::kIncomplete;
+      const std::optional<std::string> utf8 =
+          CodePageToUtf8(from_, std::string_view(reinterpret_cast<const char*>(bytes), 4));
+      char32_t read[2] = {};
+      if (!utf8 || DecodeUtf8(*utf8, read, 2).value_or(0) != 1) return Read::kInvalid;
+      *character = read[0];
+      *length = 4;
+      return Read::kCharacter;
+    }
+  }
+  return Read::kInvalid;
+}
+
+size_t Transcoder::ShownOfInvalid() const {
+  // The byte that begins no character, and in a two-byte encoding the one after it.
+  return from_ == Encoding::kUtf8 ? 1 : 2;
+}
+
+bool Transcoder::Write(char32_t character, std::string& out) const {
+  switch (to_) {
+    case OutputEncoding::kUtf8:
+    case OutputEncoding::kUtf8Marked:
+      AppendUtf8(character, out);
+      return true;
+    case OutputEncoding::kUtf16Le:
+    case OutputEncoding::kUtf16Be:
+      AppendUtf16(character, to_ == OutputEncoding::kUtf16Be, out);
+      return true;
+    case OutputEncoding::kGbk:
+    case OutputEncoding::kGb18030:
+    case OutputEncoding::kBig5:
+      break;
+  }
+  return CodePageEncoder::For(written_form_.encoding)
+      .Append(character, to_ == OutputEncoding::kGbk, out);
+}
+
+bool Transcoder::ReadsBack(std::string_view written, const std::u32string& read) {
+  read_back_.resize(read.size() + 1);
+  const Codec& codec = Codec::Of(written_form_.encoding);
+  const std::optional<size_t> count = codec.Decode(written, read_back_.data(), read_back_.size());
+  return count == read.size() && std::u32string_view(read_back_).substr(0, *count) == read;
+}
+
+Unconverted Transcoder::Problem(int64_t at, const unsigned char* bytes, size_t length,
+                                const char32_t* character) const {
+  Unconverted problem;
+  problem.at = at;
+  if (character) {
+    problem.character = *character;
+  } else {
+    // Copied a byte at a time: GCC 12 takes a copy of a member's bytes for an overlap
+    // (-Wrestrict).
+    for (size_t i = 0; i < length; ++i) problem.bytes.push_back(static_cast<char>(bytes[i]));
+  }
+  return problem;
+}
+
+bool Transcoder::Convert(std::string_view piece, std::string& out, Unconverted* problem) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
+  const size_t size = piece.size();
+  const size_t written_from = out.size();
+  read_.clear();
+  size_t at = 0;
+  char32_t character = 0;
+  size_t length = 0;
+  // A character begun in the piece before: its bytes are completed from this one.
+  while (!carried_.empty() && at < size) {
+    carried_.push_back(static_cast<char>(bytes[at++]));
+    const auto* carried = reinterpret_cast<const unsigned char*>(carried_.data());
+    const int64_t carried_at = taken_ + static_cast<int64_t>(at) - carried_.size();
+    const Read read = ReadCharacter(carried, carried_.size(), &character, &length);
+    if (read == Read::kIncomplete) continue;
+    if (read == Read::kInvalid) {
+      *problem = Problem(carried_at, carried, std::min(ShownOfInvalid(), carried_.size()), nullptr);
+      return false;
+    }
+    if (!Write(character, out)) {
+      *problem = Problem(carried_at, carried, length, &character);
+      return false;
+    }
+    read_.push_back(character);
+    carried_.clear();
+  }
+  while (at < size) {
+    const Read read = ReadCharacter(bytes + at, size - at, &character, &length);
+    if (read == Read::kIncomplete) {
+      carried_.assign(reinterpret_cast<const char*>(bytes + at), size - at);
+      break;
+    }
+    const int64_t character_at = taken_ + static_cast<int64_t>(at);
+    if (read == Read::kInvalid) {
+      *problem = Problem(character_at, bytes + at, std::min(ShownOfInvalid(), size - at), nullptr);
+      return false;
+    }
+    if (!Write(character, out)) {
+      *problem = Problem(character_at, bytes + at, length, &character);
+      return false;
+    }
+    read_.push_back(character);
+    at += length;
+  }
+  if (!ReadsBack(std::string_view(out).substr(written_from), read_)) {
+    // Not expected of the converters, which are checked as they are made: said of the piece's
+    // first character that does not read back.
+    size_t first = 0;
+    while (first < read_.size() && first + 1 < read_back_.size() &&
+           read_[first] == read_back_[first]) {
+      ++first;
+    }
+    *problem = Problem(taken_, nullptr, 0, &read_[std::min(first, read_.size() - 1)]);
+    return false;
+  }
+  taken_ += static_cast<int64_t>(size);
+  return true;
+}
+
+bool Transcoder::Finish(Unconverted* problem) const {
+  if (carried_.empty()) return true;
+  *problem =
+      Problem(taken_ - static_cast<int64_t>(carried_.size()),
+              reinterpret_cast<const unsigned char*>(carried_.data()), carried_.size(), nullptr);
+  return false;
+}
+
+}  // namespace quorvella
