@@ -71,6 +71,12 @@ TEST(CodePageTest, ConvertsBothWaysAndRefusesWhatDoesNotConvert) {
   }
   EXPECT_EQ(ToLocale(T("\x81")), std::nullopt);  // a lone first byte
   EXPECT_EQ(FromUtf8("\xff"), std::nullopt);
+  // A character the code page lacks is none, never the one the system finds closest (Windows
+  // writes é as e, and in GBK ¥ as ￥, unless told not to).
+  EXPECT_EQ(Big5FromUtf8("é"), std::nullopt);
+  if (!testing::HasGb18030()) {
+    EXPECT_EQ(FromUtf8("¥"), std::nullopt);
+  }
   EXPECT_EQ(ToLocale(Text()), "");
 }
 

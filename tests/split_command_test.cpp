@@ -185,9 +185,7 @@ TEST(SplitCommandTest, HandlesItsCommandLine) {
 
   const Outcome help = RunSplit(dir.path(), {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(
-      help.out.find("用法：quorvella-split [--open] [--encoding=编码] [--preview] 电子书 份数"),
-      std::string::npos);
+  EXPECT_NE(help.out.find("用法：quorvella-split [选项] 电子书 份数"), std::string::npos);
   EXPECT_NE(help.out.find("quorvella-split --chapters=10 三国演义.txt"), std::string::npos);
   EXPECT_NE(help.out.find("按份数分割时紧接\n正文，按规则分割时单独占一行"), std::string::npos);
   EXPECT_NE(help.out.find("用 auto 时，字节顺序标记说了算"), std::string::npos);
@@ -310,6 +308,22 @@ TEST(SplitCommandTest, CutsWholeChaptersOfAtMostASize) {
   EXPECT_EQ(dir.Names().size(), 13u);
 }
 
+// --to writes every part, its header too, in the encoding named; the preview says so and
+// gives the parts' sizes in it.
+TEST(SplitCommandTest, WritesThePartsInTheEncodingNamed) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "novel.txt", TwelveChapters());
+  Outcome run = RunSplit(dir.path(), {"--preview", "--to=utf-16be", "--chapters=6", "novel.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("输出编码：UTF-16BE"), std::string::npos) << run.out;
+  run = RunSplit(dir.path(), {"--to=utf-16be", "--chapters=6", "novel.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string second = ReadFileBytes(dir.path() / "novel2.txt");
+  EXPECT_EQ(second,
+            "\xFE\xFF" + testing::Utf16OfUtf8(
+                             TwelveChapters().substr(TwelveChapters().find("第7章")), true));
+}
+
 // A heading rule of the user's own: every line it is found in is a heading, in sequence or not,
 // and the preview says which rule it followed.
 TEST(SplitCommandTest, AHeadingRuleOfTheUsersOwnTakesThePlaceOfTheAutomaticChoice) {
@@ -361,6 +375,8 @@ TEST(SplitCommandTest, RefusesRulesItCannotFollow) {
       {{"--heading=^第", "novel.txt", "2"}, 2, "--heading 要和 --chapters 或 --size"},
       {{"--heading=^第", "--size=2M", "novel.txt"}, 2, "--heading 要和 --chapters 或 --size"},
       {{"--whole-chapters", "novel.txt", "2"}, 2, "--whole-chapters 要和 --size 一起用"},
+      {{"--to=latin1", "novel.txt", "2"}, 2, "未知的输出编码“latin1”（可用 utf-8、utf-8-bom"},
+      {{"--to=big5", "novel.txt", "2"}, 1, "（novel1.txt）的“书”（U+4E66）无法用 Big5 表示"},
       {{"--whole-chapters", "--chapters=2", "novel.txt"}, 2, "--whole-chapters 要和 --size"},
       {{"--heading=^卷", "--chapters=1", "novel.txt"}, 1, "标题规则在书中没有找到任何一行"},
       {{"--heading=(a+)+b", "--chapters=1", "letters.txt"},

@@ -102,8 +102,11 @@ TEST_F(SplitConversionTest, WhatCannotBeConvertedStopsTheSplitWithNothingWritten
     OutputEncoding to;
     std::string message;
   } cases[] = {
+      // The character is shown where the system's code page holds it (not where that is GBK,
+      // as under Wine).
       {Chapters(2) + "第3章 尾\r\n笑😀\r\n", Encoding::kUtf8, OutputEncoding::kGbk,
-       "第 84 行（novel3.txt）的“😀”（U+1F600）无法用 GBK 表示，没有写入任何文件。"},
+       std::string("第 84 行（novel3.txt）的") + (FromUtf8("😀") ? "“😀”（U+1F600）" : "U+1F600") +
+           "无法用 GBK 表示，没有写入任何文件。"},
       {Chapters(2) + "第3章 尾\r\n这是简体\r\n", Encoding::kUtf8, OutputEncoding::kBig5,
        "第 84 行（novel3.txt）的“这”（U+8FD9）无法用 Big5 表示，没有写入任何文件。"},
       {G(Chapters(1)).str() + "\x80" + "x\r\n" + G("第2章 尾\r\n").str(), Encoding::kGbk,

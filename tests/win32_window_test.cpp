@@ -678,6 +678,77 @@ TEST(Win32WindowTest, ChaptersAndSizesAfterAPreview) {
   EXPECT_EQ(parts(), (std::vector<std::string>{"book.txt", "plain.txt"}));
 }
 
+// 输出编码 in the preview: the book's own at first; Big5 chosen, the preview says the character
+// it cannot hold; UTF-16LE chosen, Enter previews again in it and Enter once more writes the
+// parts in it.
+TEST(Win32WindowTest, TheOutputEncodingChosenInThePreviewIsWritten) {
+  ForgetSettings();
+  TempDir folder;
+  std::string text = testing::G("书名").str() + "\r\n";
+  for (int chapter = 1; chapter <= 4; ++chapter) {
+    text += testing::G("第" + std::to_string(chapter) + "章 标题").str() + "\r\n" +
+            testing::G("　　这一章的正文。").str() + "\r\n";
+  }
+  WriteFileBytes(folder.path() / "book.txt", text);
+  Program program;
+  ASSERT_NE(program.window(), nullptr);
+  const auto set_box = [&](const char* box, const std::wstring& value) {
+    SendMessageW(program.Control(box), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(value.c_str()));
+  };
+  const auto next_preview = [&](HWND shown) {
+    WaitFor([&] { return !IsWindow(shown); });
+    return program.Dialog(W("分割预览").c_str());
+  };
+  const auto rows = [](HWND dialog) {
+    return SendMessageW(FindWindowExW(dialog, nullptr, L"SysListView32", nullptr), LVM_GETITEMCOUNT,
+                        0, 0);
+  };
+  const auto encodings = [](HWND dialog) {
+    return FindWindowExW(dialog, nullptr, L"ComboBox", nullptr);
+  };
+  const auto choose = [&](HWND dialog, const std::string& name) {
+    const std::wstring wide = W(name);
+    const LRESULT index =
+        SendMessageW(encodings(dialog), CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>(wide.c_str()));
+    ASSERT_NE(index, CB_ERR) << name;
+    SendMessageW(encodings(dialog), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  };
+  set_box("编辑框1", std::filesystem::absolute(folder.path() / "book.txt").wstring());
+  set_box("编辑框2", W("每2章"));
+  program.Click("按钮2");
+  HWND preview = program.Dialog(W("分割预览").c_str());
+  ASSERT_NE(preview, nullptr);
+  ASSERT_NE(encodings(preview), nullptr);
+  EXPECT_EQ(SendMessageW(encodings(preview), CB_GETCOUNT, 0, 0), 8);
+  EXPECT_EQ(TextOf(encodings(preview)), W("原编码"));
+  EXPECT_EQ(rows(preview), 2);
+
+  choose(preview, "Big5");
+  program.Press(VK_RETURN, false, preview);
+  preview = next_preview(preview);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(rows(preview), 0);
+  EXPECT_NE(TextOf(EditOf(preview, true)).find(W("无法用 Big5 表示")), std::wstring::npos);
+
+  choose(preview, "UTF-16LE");
+  program.Press(VK_RETURN, false, preview);
+  preview = next_preview(preview);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(rows(preview), 2);
+  EXPECT_EQ(TextOf(encodings(preview)), W("UTF-16LE"));
+  program.Press(VK_RETURN, false, preview);
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(folder.path() / "book2.txt"); }));
+  const std::string first = ReadFileBytes(folder.path() / "book1.txt");
+  EXPECT_EQ(first.substr(0, 2), "\xFF\xFE");
+  EXPECT_EQ(first.substr(2),
+            testing::Utf16OfUtf8("本书使用<Quorvella>分割\r\n书名\r\n第1章 标题\r\n"
+                                 "　　这一章的正文。\r\n第2章 标题\r\n"
+                                 "　　这一章的正文。\r\n",
+                                 false));
+  if (HWND file_manager = FolderWindow(folder.path())) PostMessageW(file_manager, WM_CLOSE, 0, 0);
+}
+
 // A heading rule typed in the preview: 重新预览 (or Enter in its box) shows what it finds; a
 // rule that is no regular expression, or is found in no line, is said under the list and
 // writes nothing; Enter writes the parts listed, and the rule is kept in the registry, where

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -571,6 +573,73 @@ class WindowTest : public QObject {
     QVERIFY2(message.startsWith(QStringLiteral("书中没有找到章节标题。可以在下面写一条标题规则")),
              qPrintable(message));
     QCOMPARE(dir.Names(), (std::vector<std::string>{"book.txt", "plain.txt"}));
+    quorvella::CloseAllFiles();
+  }
+
+  // 输出编码 in the preview: the book's own at first; another chosen, 确定 previews again in it
+  // (the sizes change), and Enter writes the parts in it. A character it cannot hold is said
+  // in the preview, and another encoding may be chosen there.
+  void theOutputEncodingChosenInThePreviewIsWritten() {
+    TempDir dir;
+    std::string novel = "书名\r\n";
+    for (int chapter = 1; chapter <= 4; ++chapter) {
+      novel += "第" + std::to_string(chapter) + "章 标题\r\n　　这一章的正文。\r\n";
+    }
+    WriteFileBytes(dir.path() / "book.txt", quorvella::FromUtf8(novel)->str());
+    struct Shown {
+      QString chosen;
+      QString summary;
+      QString notes;
+      int rows;
+    };
+    std::vector<Shown> shown;
+    // Each preview in turn: the encoding chosen in it before Enter.
+    const std::vector<QString> choices = {QStringLiteral("Big5"), QStringLiteral("UTF-16LE"),
+                                          QStringLiteral("UTF-16LE")};
+    std::vector<QString> offered;
+    const auto answer = [&](QWidget* modal) {
+      if (modal->property("answered").toBool() || shown.size() >= choices.size()) return;
+      modal->setProperty("answered", true);
+      auto* encodings = modal->findChild<QComboBox*>(QStringLiteral("输出编码"));
+      auto* table = modal->findChild<QTableWidget*>();
+      auto* notes = modal->findChild<QPlainTextEdit*>(QStringLiteral("说明"));
+      QVERIFY(encodings && table);
+      if (offered.empty()) {
+        for (int i = 0; i < encodings->count(); ++i) offered.push_back(encodings->itemText(i));
+      }
+      shown.push_back({encodings->currentText(), modal->findChild<QLabel*>()->text(),
+                       notes ? notes->toPlainText() : QString(), table->rowCount()});
+      encodings->setCurrentText(choices[shown.size() - 1]);
+      QTest::keyClick(modal, Qt::Key_Return);
+    };
+    Type("编辑框1", QString::fromStdString((dir.path() / "book.txt").string()));
+    Type("编辑框2", QStringLiteral("每2章"));
+    WhileModal([&] { QTest::mouseClick(Button("按钮2"), Qt::LeftButton); }, answer);
+    QCOMPARE(offered,
+             (std::vector<QString>{QStringLiteral("原编码"), QStringLiteral("UTF-8"),
+                                   QStringLiteral("UTF-8（带标记）"), QStringLiteral("GBK"),
+                                   QStringLiteral("GB18030"), QStringLiteral("Big5"),
+                                   QStringLiteral("UTF-16LE"), QStringLiteral("UTF-16BE")}));
+    QCOMPARE(shown.size(), choices.size());
+    QCOMPARE(shown[0].chosen, QStringLiteral("原编码"));
+    QCOMPARE(shown[0].rows, 2);
+    // 这 is a simplified character: Big5 cannot hold it, and the preview says where.
+    QCOMPARE(shown[1].chosen, QStringLiteral("Big5"));
+    QCOMPARE(shown[1].rows, 0);
+    QVERIFY2(shown[1].notes.contains(QStringLiteral("无法用 Big5 表示")),
+             qPrintable(shown[1].notes));
+    QCOMPARE(shown[2].chosen, QStringLiteral("UTF-16LE"));
+    QVERIFY2(shown[2].summary.contains(QStringLiteral("写成 UTF-16LE")),
+             qPrintable(shown[2].summary));
+    QCOMPARE(shown[2].rows, 2);
+    QCOMPARE(dir.Names(), (std::vector<std::string>{"book.txt", "book1.txt", "book2.txt"}));
+    const QString header = QStringLiteral("本书使用<Quorvella>分割\r\n");
+    const std::string first = ReadFileBytes(dir.path() / "book1.txt");
+    QCOMPARE(first.substr(0, 2), std::string("\xFF\xFE"));
+    QCOMPARE(QString::fromUtf16(reinterpret_cast<const char16_t*>(first.data() + 2),
+                                static_cast<qsizetype>(first.size() - 2) / 2),
+             header + QStringLiteral("书名\r\n第1章 标题\r\n　　这一章的正文。\r\n第2章 标题\r\n"
+                                     "　　这一章的正文。\r\n"));
     quorvella::CloseAllFiles();
   }
 

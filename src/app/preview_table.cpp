@@ -1,6 +1,7 @@
 #include "app/preview_table.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "split/job/preview_notes.h"
@@ -30,8 +31,11 @@ PreviewTable PreviewTableOf(const SplitResult& result) {
   const SplitPreview& preview = result.preview;
   PreviewTable table;
   table.by_chapters = preview.by_chapters;
-  table.summary =
-      FromUtf8Shown(EncodingNote(preview) + "　共 " + std::to_string(preview.parts.size()) + " 份");
+  table.summary = FromUtf8Shown(
+      EncodingNote(preview) +
+      (preview.to ? std::string("，写成 ") + OutputEncodingName(*preview.to) : std::string()) +
+      "　共 " + std::to_string(preview.parts.size()) + " 份");
+  table.encodings = OutputEncodingChoices();
   table.columns = {FromUtf8Shown("文件名"), FromUtf8Shown("大小")};
   if (preview.by_chapters) {
     table.columns.push_back(FromUtf8Shown("第一章"));
@@ -56,6 +60,32 @@ PreviewTable PreviewTableOf(const SplitResult& result) {
     table.notes.push_back(FromUtf8Shown(note));
   }
   return table;
+}
+
+namespace {
+
+constexpr OutputEncoding kChoices[] = {OutputEncoding::kUtf8,   OutputEncoding::kUtf8Marked,
+                                       OutputEncoding::kGbk,    OutputEncoding::kGb18030,
+                                       OutputEncoding::kBig5,   OutputEncoding::kUtf16Le,
+                                       OutputEncoding::kUtf16Be};
+
+}  // namespace
+
+std::vector<Text> OutputEncodingChoices() {
+  std::vector<Text> choices = {FromUtf8Shown("原编码")};
+  for (const OutputEncoding encoding : kChoices) {
+    choices.push_back(FromUtf8Shown(OutputEncodingName(encoding)));
+  }
+  return choices;
+}
+
+std::optional<OutputEncoding> OutputEncodingAt(size_t choice) {
+  if (choice == 0 || choice > std::size(kChoices)) return std::nullopt;
+  return kChoices[choice - 1];
+}
+
+Text OutputEncodingLabel() {
+  return FromUtf8Shown("输出编码");
 }
 
 Text PreviewCaption() {

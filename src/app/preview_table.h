@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "split/encodings/output_encoding.h"
 #include "split/job/split_result.h"
 #include "values/text.h"
 
@@ -23,14 +25,24 @@ struct PreviewTable {
   std::vector<Row> rows;
   std::vector<Text> notes;
   Text heading_rule;  // empty for the automatic choice
+  // The encodings the parts may be written in (OutputEncodingChoices), and which is chosen.
+  std::vector<Text> encodings;
+  size_t encoding = 0;
 };
+
+// "原编码" (the book's own), then the encodings the parts may be written in, as a choice shows
+// them; and the encoding of each choice (none for the first).
+std::vector<Text> OutputEncodingChoices();
+std::optional<OutputEncoding> OutputEncodingAt(size_t choice);
 
 // The table of a previewed split (`result.kind` is kPreviewed).
 PreviewTable PreviewTableOf(const SplitResult& result);
 
 // "分割预览": the preview window's caption; "标题规则（可不填）": its heading rule box's label;
-// "重新预览": the button that previews again with the rule in the box.
+// "重新预览": the button that previews again with the rule in the box; "输出编码": the label of
+// the choice of encoding.
 Text PreviewCaption();
+Text OutputEncodingLabel();
 Text HeadingRuleLabel();
 Text PreviewAgainCaption();
 

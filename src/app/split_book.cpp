@@ -54,14 +54,17 @@ void ShowProblem(const SplitResult& result) {
   CurrentToolkit()->InfoBox(ResultMessage(result, kMostListedNames), 0, kErrorTitle);
 }
 
-// Refusals a heading rule typed in the preview may answer: they are shown in it.
-bool RuleMayAnswer(Refusal reason) {
-  return reason == Refusal::kNoChapter || reason == Refusal::kNoRuleHeading ||
-         reason == Refusal::kHeadingRuleTooComplex || reason == Refusal::kTooManyParts;
+// Refusals a heading rule typed in the preview may answer, or (`by_chapters` or not) another
+// encoding chosen in it: they are shown in it.
+bool PreviewMayAnswer(Refusal reason, bool by_chapters) {
+  if (reason == Refusal::kNotConvertible) return true;
+  return by_chapters &&
+         (reason == Refusal::kNoChapter || reason == Refusal::kNoRuleHeading ||
+          reason == Refusal::kHeadingRuleTooComplex || reason == Refusal::kTooManyParts);
 }
 
-// Why the preview found no chapter, in the words of the window.
-Text RuleProblemNote(const SplitResult& previewed) {
+// Why the preview shows no parts, in the words of the window.
+Text PreviewProblemNote(const SplitResult& previewed) {
   if (previewed.refused.reason != Refusal::kNoChapter) {
     return ResultMessage(previewed, kMostListedNames);
   }
@@ -88,23 +91,25 @@ bool TakeHeadingRule(const Text& typed, CutRule& rule, Text* problem) {
 }
 
 // Previews `request` (a split by a rule) until the user confirms the parts shown or gives up;
-// by chapters, with the heading rule typed in the preview, remembered once confirmed. True
-// when the parts shown are to be written.
+// by chapters, with the heading rule typed in the preview, remembered once confirmed; in the
+// encoding chosen in it. True when the parts shown are to be written.
 bool PreviewUntilConfirmed(SplitRequest& request) {
   CutRule& rule = std::get<CutRule>(request.cut);
   const bool by_chapters = rule.ByChapters();
   Text typed = by_chapters ? CurrentToolkit()->ReadSetting(kHeadingRuleSetting) : Text();
+  size_t encoding = 0;  // the book's own
   PreviewTable table;
   for (;;) {
     Text problem;
+    request.to = OutputEncodingAt(encoding);
     if (!by_chapters || TakeHeadingRule(typed, rule, &problem)) {
       const SplitResult previewed = Aside([&] { return Preview(request); });
       if (!WindowStillOpen()) return false;
       if (previewed.kind == SplitResult::Kind::kPreviewed) {
         table = PreviewTableOf(previewed);
-      } else if (by_chapters && previewed.kind == SplitResult::Kind::kRefused &&
-                 RuleMayAnswer(previewed.refused.reason)) {
-        problem = RuleProblemNote(previewed);
+      } else if (previewed.kind == SplitResult::Kind::kRefused &&
+                 PreviewMayAnswer(previewed.refused.reason, by_chapters)) {
+        problem = PreviewProblemNote(previewed);
       } else {
         ShowProblem(previewed);
         return false;
@@ -114,19 +119,23 @@ bool PreviewUntilConfirmed(SplitRequest& request) {
     if (!shows_parts) {
       // What an earlier rule found is not what this one would: only why it found nothing.
       table.rows.clear();
-      table.by_chapters = true;
+      table.by_chapters = by_chapters;
       table.notes = {problem};
+      table.encodings = OutputEncodingChoices();
     }
     table.heading_rule = typed;
+    table.encoding = encoding;
     const PreviewAnswer answer = CurrentToolkit()->ShowSplitPreview(table);
     if (answer.choice == PreviewAnswer::Choice::kCancel || !WindowStillOpen()) return false;
-    // 确定 writes what is shown; a rule changed since, or one that found nothing, is previewed.
+    // 确定 writes what is shown; a rule or an encoding changed since, or a rule that found
+    // nothing, is previewed.
     if (answer.choice == PreviewAnswer::Choice::kSplit && shows_parts &&
-        answer.heading_rule == typed) {
+        answer.heading_rule == typed && answer.encoding == encoding) {
       if (by_chapters) CurrentToolkit()->WriteSetting(kHeadingRuleSetting, typed);
       return true;
     }
     typed = answer.heading_rule;
+    encoding = answer.encoding;
   }
 }
 

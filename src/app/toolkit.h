@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -19,7 +20,8 @@ struct PreviewAnswer {
     kPreviewAgain,  // 重新预览
   };
   Choice choice = Choice::kCancel;
-  Text heading_rule;  // as typed; empty for a preview without the box
+  Text heading_rule;    // as typed; empty for a preview without the box
+  size_t encoding = 0;  // the encoding chosen, as PreviewTable::encoding
 };
 
 // What the window's toolkit does for the toolkit-free services: the main thread, the error

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -99,10 +100,23 @@ PreviewAnswer ShowSplitPreviewDialog(const PreviewTable& table, QWidget* owner) 
     dialog.accept();
   });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-  layout->addWidget(buttons);
+  // The encoding the parts are written in, left of the buttons; made after them, so that
+  // Shift+Tab from 确定 goes on to the rule's box.
+  auto* bottom = new QHBoxLayout;
+  auto* encoding_label = new QLabel(ToQString(OutputEncodingLabel()), &dialog);
+  auto* encodings = new QComboBox(&dialog);
+  encodings->setObjectName(QStringLiteral("输出编码"));
+  for (const Text& encoding : table.encodings) encodings->addItem(ToQString(encoding));
+  encodings->setCurrentIndex(static_cast<int>(table.encoding));
+  encoding_label->setBuddy(encodings);
+  bottom->addWidget(encoding_label);
+  bottom->addWidget(encodings);
+  bottom->addWidget(buttons, 1);
+  layout->addLayout(bottom);
   ok->setFocus();
   if (dialog.exec() != QDialog::Accepted) return {};
   if (rule) answer.heading_rule = FromQString(rule->text());
+  answer.encoding = static_cast<size_t>(std::max(encodings->currentIndex(), 0));
   return answer;
 }
 

@@ -35,10 +35,12 @@ std::optional<std::wstring> Widen(std::string_view bytes, UINT code_page) {
 std::optional<std::string> Narrow(std::wstring_view wide, UINT code_page) {
   if (wide.empty()) return std::string();
   const int size = static_cast<int>(wide.size());
-  // GBK has no room for most characters: a character it lacks must not become "?".
+  // GBK has no room for most characters: a character it lacks must not become "?", nor the
+  // character the system finds closest (¥ as ￥, é as e).
   BOOL defaulted = FALSE;
   BOOL* lossy = code_page == kGbk || code_page == kBig5 ? &defaulted : nullptr;
-  const DWORD flags = code_page == CP_UTF8 || code_page == kGb18030 ? WC_ERR_INVALID_CHARS : 0;
+  const DWORD flags =
+      code_page == CP_UTF8 || code_page == kGb18030 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
   const int narrow_size =
       WideCharToMultiByte(code_page, flags, wide.data(), size, nullptr, 0, nullptr, lossy);
   if (narrow_size <= 0 || defaulted) return std::nullopt;

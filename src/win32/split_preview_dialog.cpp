@@ -18,10 +18,15 @@ constexpr WORD kNotesId = 102;
 constexpr WORD kRuleLabelId = 103;
 constexpr WORD kRuleId = 104;
 constexpr WORD kPreviewAgainId = 105;
+constexpr WORD kEncodingLabelId = 106;
+constexpr WORD kEncodingId = 107;
 constexpr short kWidth = 320;
 constexpr short kHeight = 260;
 constexpr short kNotesHeight = 44;
 constexpr short kRuleLabelWidth = 72;
+constexpr short kEncodingLabelWidth = 36;
+constexpr short kEncodingWidth = 84;
+constexpr short kEncodingListHeight = 120;  // the box with its list dropped
 
 constexpr short kMargin = 7;
 constexpr short kButtonWidth = 50;
@@ -30,6 +35,7 @@ constexpr WORD kFontPoints = 9;
 constexpr WORD kStaticClass = 0x0082;
 constexpr WORD kEditClassAtom = 0x0081;
 constexpr WORD kButtonClass = 0x0080;
+constexpr WORD kComboBoxClass = 0x0085;
 // The list's columns, in pixels: name, size, first and last heading.
 constexpr std::array<int, 4> kColumnWidths = {130, 80, 160, 160};
 
@@ -91,6 +97,8 @@ struct Shown {
   std::wstring notes;  // lines joined by CRLF
   bool takes_rule = false;
   std::wstring rule;
+  std::vector<std::wstring> encodings;
+  size_t encoding = 0;
 };
 
 std::wstring ItemText(HWND dialog, int id) {
@@ -126,6 +134,11 @@ INT_PTR CALLBACK PreviewProcedure(HWND dialog, UINT message, WPARAM wparam, LPAR
       SetUpList(GetDlgItem(dialog, kListId), shown);
       if (!shown.notes.empty()) SetDlgItemTextW(dialog, kNotesId, shown.notes.c_str());
       if (shown.takes_rule) SetDlgItemTextW(dialog, kRuleId, shown.rule.c_str());
+      for (const std::wstring& encoding : shown.encodings) {
+        SendDlgItemMessageW(dialog, kEncodingId, CB_ADDSTRING, 0,
+                            reinterpret_cast<LPARAM>(encoding.c_str()));
+      }
+      SendDlgItemMessageW(dialog, kEncodingId, CB_SETCURSEL, shown.encoding, 0);
       SetFocus(GetDlgItem(dialog, IDOK));
       return FALSE;  // the focus is set
     }
@@ -146,6 +159,8 @@ INT_PTR CALLBACK PreviewProcedure(HWND dialog, UINT message, WPARAM wparam, LPAR
       if (id != IDOK && id != IDCANCEL && id != kPreviewAgainId) return FALSE;
       auto* shown = reinterpret_cast<Shown*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
       if (shown->takes_rule) shown->rule = ItemText(dialog, kRuleId);
+      const LRESULT encoding = SendDlgItemMessageW(dialog, kEncodingId, CB_GETCURSEL, 0, 0);
+      shown->encoding = encoding == CB_ERR ? 0 : static_cast<size_t>(encoding);
       EndDialog(dialog, id == IDOK ? kSplitChosen : id == kPreviewAgainId ? kAgainChosen : 0);
       return TRUE;
     }
@@ -172,6 +187,8 @@ PreviewAnswer ShowSplitPreviewDialog(const PreviewTable& table, HWND owner) {
   }
   shown.takes_rule = table.by_chapters;
   shown.rule = ToWindowText(table.heading_rule);
+  for (const Text& encoding : table.encodings) shown.encodings.push_back(ToWindowText(encoding));
+  shown.encoding = table.encoding;
 
   DialogTemplate dialog(DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
                         ToWindowText(PreviewCaption()), L"SimSun");
@@ -207,6 +224,14 @@ PreviewAnswer ShowSplitPreviewDialog(const PreviewTable& table, HWND owner) {
                  buttons_top, kButtonWidth, kButtonHeight, IDOK, kButtonClass, nullptr, L"确定");
   dialog.AddItem(WS_TABSTOP | BS_PUSHBUTTON, kWidth - kMargin - kButtonWidth, buttons_top,
                  kButtonWidth, kButtonHeight, IDCANCEL, kButtonClass, nullptr, L"取消");
+  // The encoding the parts are written in, left of the buttons and after them in the tab
+  // order, so that Shift+Tab from 确定 goes on to the rule's box.
+  dialog.AddItem(SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, kMargin, buttons_top, kEncodingLabelWidth,
+                 kButtonHeight, kEncodingLabelId, kStaticClass, nullptr,
+                 ToWindowText(OutputEncodingLabel()));
+  dialog.AddItem(WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, kMargin + kEncodingLabelWidth,
+                 buttons_top, kEncodingWidth, kEncodingListHeight, kEncodingId, kComboBoxClass,
+                 nullptr, L"");
   const INT_PTR chosen =
       DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.get(), owner, &PreviewProcedure,
                               reinterpret_cast<LPARAM>(&shown));
@@ -215,6 +240,7 @@ PreviewAnswer ShowSplitPreviewDialog(const PreviewTable& table, HWND owner) {
   answer.choice =
       chosen == kSplitChosen ? PreviewAnswer::Choice::kSplit : PreviewAnswer::Choice::kPreviewAgain;
   answer.heading_rule = FromWindowText(shown.rule);
+  answer.encoding = shown.encoding;
   return answer;
 }
 

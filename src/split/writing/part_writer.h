@@ -34,9 +34,9 @@ struct Committed {
 
 // A part that could not be written in the encoding asked for, and why: where in the book.
 struct ConversionProblem {
-  size_t part = 0;      // its index
-  int64_t at = 0;       // the bytes that stopped it, from the text's start
-  Unconverted what;     // `what.at` from the part's start
+  size_t part = 0;   // its index
+  int64_t at = 0;    // the bytes that stopped it, from the text's start
+  Unconverted what;  // `what.at` from the part's start
 };
 
 struct StagedPart;
