@@ -187,8 +187,21 @@ TEST(SplitCommandTest, HandlesItsCommandLine) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("用法：quorvella-split [选项] 电子书 份数"), std::string::npos);
   EXPECT_NE(help.out.find("quorvella-split --chapters=10 三国演义.txt"), std::string::npos);
-  EXPECT_NE(help.out.find("按份数分割时紧接\n正文，按规则分割时单独占一行"), std::string::npos);
+  EXPECT_NE(help.out.find("按份数分割时紧接正文，按规则分割时单独占一行"), std::string::npos);
   EXPECT_NE(help.out.find("用 auto 时，字节顺序标记说了算"), std::string::npos);
+  // Every line fits 80 columns of a Chinese console, where a wide character and one of
+  // ambiguous width (“ ” …) take two.
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) {
+    size_t columns = 0;
+    for (size_t at = 0; at < line.size();) {
+      const auto lead = static_cast<unsigned char>(line[at]);
+      const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      columns += length == 1 ? 1 : 2;
+      at += length;
+    }
+    EXPECT_LE(columns, 80u) << line;
+  }
   const Outcome version = RunSplit(dir.path(), {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "quorvella-split (Quorvella) " QUORVELLA_VERSION "\n");
@@ -324,6 +337,75 @@ TEST(SplitCommandTest, WritesThePartsInTheEncodingNamed) {
                              TwelveChapters().substr(TwelveChapters().find("第7章")), true));
 }
 
+// Many books in one command, one after another: a line for each as it ends, then the summary.
+// A book that fails midway (its parts' names are too long for the folder, which is found only
+// once it is cut by chapters) leaves no part and no temporary file, and the others are split
+// whole.
+TEST(SplitCommandTest, ManyBooksAreSplitOneAfterAnother) {
+  TempDir dir;
+  const std::string long_name = std::string(250, 'x') + ".txt";  // parts "…01.txt": 256 bytes
+  for (const std::string& name : {std::string("a.txt"), long_name, std::string("c.txt")}) {
+    WriteFileBytes(dir.path() / name, TwelveChapters());
+  }
+  Outcome run = RunSplit(dir.path(), {"--chapters=1", "a.txt", long_name, "c.txt"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, "a.txt：12 份\nc.txt：12 份\n共 3 本：成功 2 本，失败 1 本\n");
+  EXPECT_EQ(run.err.rfind(long_name + "：失败，以下文件无法创建，没有写入任何文件：", 0), 0u)
+      << run.err;
+  std::vector<std::string> names = dir.Names();
+  EXPECT_EQ(names.size(), 3u + 24u);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(name == long_name || name.starts_with("a") || name.starts_with("c")) << name;
+  }
+  // A usage error writes nothing; a count after a rule is one.
+  run = RunSplit(dir.path(), {"--chapters=1", "a.txt", "3"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("用 --size、--chapters 或 --parts 时不能再给份数"), std::string::npos);
+}
+
+// --out-dir puts the parts in a folder of the user's (made, with its parents), named from the
+// book's name; two books whose parts would share names there are refused, naming both, before
+// anything is written. A folder given for a book is split book by book, less the parts of an
+// earlier split.
+TEST(SplitCommandTest, PartsGoIntoTheFolderAskedForAndFoldersAreSplitBookByBook) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path() / "books" / "more");
+  WriteFileBytes(dir.path() / "books" / "三国.txt", TwelveChapters());
+  WriteFileBytes(dir.path() / "books" / "more" / "红楼.txt", TwelveChapters());
+  WriteFileBytes(dir.path() / "books" / "more" / "三国.txt", TwelveChapters());
+  Outcome run = RunSplit(
+      dir.path(), {"--parts=2", "--out-dir=out/new", "books/三国.txt", "books/more/红楼.txt"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "books/三国.txt：2 份\nbooks/more/红楼.txt：2 份\n共 2 本：成功 2 本，失败 0 本\n");
+  std::vector<std::string> out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path() / "out" / "new")) {
+    out.push_back(entry.path().filename().string());
+  }
+  std::sort(out.begin(), out.end());
+  EXPECT_EQ(out, (std::vector<std::string>{"三国1.txt", "三国2.txt", "红楼1.txt", "红楼2.txt"}));
+  EXPECT_EQ(ReadFileBytes(dir.path() / "out" / "new" / "三国2.txt").find("第"), 0u);
+
+  run = RunSplit(dir.path(),
+                 {"--parts=2", "--out-dir=out/other", "books/三国.txt", "books/more/三国.txt"});
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.err.find("books/三国.txt 和 books/more/三国.txt 的各份在输出文件夹里同名"),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "other"));
+
+  // The folder: its earlier parts (named as a book's, or beginning with the header) are left.
+  WriteFileBytes(dir.path() / "books" / "三国1.txt", "earlier part");
+  WriteFileBytes(dir.path() / "books" / "旧.txt", "本书使用<Quorvella>分割\r\nold");
+  WriteFileBytes(dir.path() / "books" / "说明.md", "not a book");
+  run = RunSplit(dir.path(), {"--chapters=6", "books"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "跳过 2 个文件：它们是之前分割出的部分，或无法识别的文件名\n"
+            "books/三国.txt：2 份\n共 1 本：成功 1 本，失败 0 本\n");
+  EXPECT_EQ(ReadFileBytes(dir.path() / "books" / "三国1.txt").find("本书使用"), 0u);
+}
+
 // A heading rule of the user's own: every line it is found in is a heading, in sequence or not,
 // and the preview says which rule it followed.
 TEST(SplitCommandTest, AHeadingRuleOfTheUsersOwnTakesThePlaceOfTheAutomaticChoice) {
@@ -360,8 +442,8 @@ TEST(SplitCommandTest, RefusesRulesItCannotFollow) {
       {{"--size=2X", "novel.txt"}, 2, "无效的大小“2X”"},
       {{"--chapters=0", "novel.txt"}, 2, "无效的章数“0”"},
       {{"--chapters=x", "novel.txt"}, 2, "无效的章数“x”"},
-      {{"--size=2M", "--chapters=3", "novel.txt"}, 2, "--size 和 --chapters 只能给一个"},
-      {{"--size=2M", "novel.txt", "3"}, 2, "用 --size 或 --chapters 时不能再给份数"},
+      {{"--size=2M", "--chapters=3", "novel.txt"}, 2, "--size、--chapters 和 --parts 只能给一个"},
+      {{"--size=2M", "novel.txt", "3"}, 2, "用 --size、--chapters 或 --parts 时不能再给份数"},
       {{"--chapters=2"}, 2, "缺少电子书"},
       {{"--encoding=big6", "novel.txt", "2"}, 2, "未知的编码“big6”"},
       {{"--chapters=1", "plain.txt"}, 1, "请改用 --size 或份数分割"},
@@ -788,42 +870,70 @@ TEST(SplitCommandTest, TheLeastLimitOfOpenFilesWritesEveryPart) {
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"novel.txt"});
 }
 
-// Parts in a folder the user may not write to are each listed with the reason.
-TEST(SplitCommandTest, AFolderWithoutWritePermissionListsEveryPartWithItsReason) {
-  TempDir dir;
-  WriteFileBytes(dir.path() / "novel.txt", kNovel);
-  // Run as a user without rights there: the superuser is not bound by permissions. That user
-  // runs a copy of the program, since the build may lie where only its owner can reach (root's
-  // home).
+// Runs a copy of quorvella-split with `arguments` as a user without rights where the test
+// takes them away (the superuser is not bound by permissions; a copy, since the build may lie
+// where only its owner can reach, such as root's home); gives its wait status and stderr.
+std::pair<int, std::string> RunWithoutRights(const std::vector<std::string>& arguments) {
   constexpr uid_t kNobody = 65534;
   TempDir program_dir;
   const std::filesystem::path program = program_dir.path() / "quorvella-split";
   std::filesystem::copy_file(QUORVELLA_SPLIT_PATH, program);
-  ASSERT_EQ(chmod(program_dir.path().c_str(), 0755), 0);
-  ASSERT_EQ(chmod(program.c_str(), 0755), 0);
-  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
-  ASSERT_EQ(chmod((dir.path() / "novel.txt").c_str(), 0444), 0);
+  EXPECT_EQ(chmod(program_dir.path().c_str(), 0755), 0);
+  EXPECT_EQ(chmod(program.c_str(), 0755), 0);
   const std::filesystem::path err =
       std::filesystem::temp_directory_path() / ("quorvella-err-" + std::to_string(getpid()));
+  std::vector<char*> argv = {const_cast<char*>("quorvella-split")};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     const int out = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     dup2(out, STDERR_FILENO);
     if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(126);
     setenv("LC_ALL", "C.UTF-8", 1);
-    execl(program.c_str(), "quorvella-split", (dir.path() / "novel.txt").c_str(), "2", nullptr);
+    execv(program.c_str(), argv.data());
     _exit(127);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  const std::string printed = ReadFileBytes(err);
+  std::string printed = ReadFileBytes(err);
   std::filesystem::remove(err);
+  return {status, printed};
+}
+
+// Parts in a folder the user may not write to are each listed with the reason.
+TEST(SplitCommandTest, AFolderWithoutWritePermissionListsEveryPartWithItsReason) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "novel.txt", kNovel);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0555), 0);
+  ASSERT_EQ(chmod((dir.path() / "novel.txt").c_str(), 0444), 0);
+  const auto [status, printed] = RunWithoutRights({(dir.path() / "novel.txt").string(), "2"});
   ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << printed;
   const std::string name = dir.path().string() + "/novel";
   EXPECT_EQ(printed, "quorvella-split: 错误！ 以下文件写入失败：\n" + name +
                          "1.txt（没有写入权限）\n" + name + "2.txt（没有写入权限）\n");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"novel.txt"});
+}
+
+// An output folder that cannot be made (its parent is not the user's to write) refuses the book
+// before anything is written, saying where and why.
+TEST(SplitCommandTest, AnOutputFolderThatCannotBeMadeWritesNothing) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "novel.txt", kNovel);
+  std::filesystem::create_directory(dir.path() / "closed");
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  ASSERT_EQ(chmod((dir.path() / "novel.txt").c_str(), 0444), 0);
+  ASSERT_EQ(chmod((dir.path() / "closed").c_str(), 0555), 0);
+  const auto [status, printed] =
+      RunWithoutRights({"--parts=2", "--out-dir=" + (dir.path() / "closed" / "new").string(),
+                        (dir.path() / "novel.txt").string()});
+  ASSERT_EQ(chmod((dir.path() / "closed").c_str(), 0700), 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << printed;
+  EXPECT_EQ(printed, "quorvella-split: 错误！ 无法创建要写入的文件夹：\n" +
+                         (dir.path() / "closed" / "new").string() + "/（没有写入权限）\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "closed" / "new"));
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"closed", "novel.txt"}));
 }
 
 std::vector<std::string> TemporaryFiles(const TempDir& dir) {

@@ -2,7 +2,9 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -11,6 +13,7 @@
 #include "split/chapters/heading_pattern.h"
 #include "split/encodings/codec.h"
 #include "values/code_page.h"
+#include "values/files.h"
 
 namespace quorvella {
 namespace {
@@ -38,6 +41,8 @@ std::variant<SplitOptions, OptionsEnd> ReadOptions(int argc, char** argv) {
                                     {"heading", required_argument, nullptr, 'r'},
                                     {"whole-chapters", no_argument, nullptr, 'w'},
                                     {"to", required_argument, nullptr, 't'},
+                                    {"parts", required_argument, nullptr, 'n'},
+                                    {"out-dir", required_argument, nullptr, 'd'},
                                     {"help", no_argument, nullptr, 'h'},
                                     {"version", no_argument, nullptr, 'v'},
                                     {nullptr, 0, nullptr, 0}};
@@ -62,9 +67,20 @@ std::variant<SplitOptions, OptionsEnd> ReadOptions(int argc, char** argv) {
         return Wrong(Said("未知的编码“") + ForTerminal(ArgumentText(optarg).value_or(Text())) +
                      Said("”（可用 auto、gbk、gb18030、big5、cp950、utf-8、utf-16le 或 "
                           "utf-16be）"));
+      case 'n':
+        if (rule || options.count) return Wrong(Said("--size、--chapters 和 --parts 只能给一个"));
+        if (const std::optional<int64_t> count = ChaptersNamed(optarg); !count || *count > 10000) {
+          return Wrong(Said("无效的份数“") + ForTerminal(ArgumentText(optarg).value_or(Text())) +
+                       Said("”（1 到 10000 的整数）"));
+        }
+        options.count = optarg;
+        break;
+      case 'd':
+        options.out_dir = optarg;
+        break;
       case 's':
       case 'c': {
-        if (rule) return Wrong(Said("--size 和 --chapters 只能给一个"));
+        if (rule || options.count) return Wrong(Said("--size、--chapters 和 --parts 只能给一个"));
         const bool by_size = option == 's';
         const std::optional<int64_t> amount = by_size ? SizeNamed(optarg) : ChaptersNamed(optarg);
         if (!amount) {
@@ -127,12 +143,28 @@ std::variant<SplitOptions, OptionsEnd> ReadOptions(int argc, char** argv) {
     return Wrong(Said("--heading 要和 --chapters 或 --size --whole-chapters 一起用"));
   }
   if (rule) rule->headings = headings;
-  if (rule && argc - optind != 1) {
-    return Wrong(Said(argc - optind > 1 ? "用 --size 或 --chapters 时不能再给份数" : "缺少电子书"));
+  const int operands = argc - optind;
+  if (!rule && !options.count) {
+    // BOOK COUNT, as it always was.
+    if (operands != 2) return Wrong(Said("需要电子书和份数"));
+    options.books = {argv[optind]};
+    options.count = argv[optind + 1];
+    return options;
   }
-  if (!rule && argc - optind != 2) return Wrong(Said("需要电子书和份数"));
-  options.book = argv[optind];
-  if (!rule) options.count = argv[optind + 1];
+  if (operands == 0) return Wrong(Said("缺少电子书"));
+  options.cut_by_option = true;
+  for (int i = optind; i < argc; ++i) {
+    // A count after a rule is a mistake, not a book named by digits, unless such a book is there.
+    const char* operand = argv[i];
+    const bool digits =
+        *operand != '\0' && std::all_of(operand, operand + std::strlen(operand),
+                                        [](char c) { return c >= '0' && c <= '9'; });
+    const std::optional<Text> typed = ArgumentText(operand);
+    if (i > optind && digits && !(typed && NameExists(*typed))) {
+      return Wrong(Said("用 --size、--chapters 或 --parts 时不能再给份数"));
+    }
+    options.books.push_back(operand);
+  }
   return options;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "split/cuts/rule_amounts.h"  // SizeNamed, ChaptersNamed: --size and --chapters
 #include "split/cuts/rule_plan.h"
@@ -25,8 +26,12 @@ struct SplitOptions {
   std::optional<OutputEncoding> to;  // nothing: the book's own
   // --size (with --whole-chapters or not) or --chapters, with --heading's rule
   std::optional<CutRule> rule;
-  const char* book = nullptr;   // as typed
-  const char* count = nullptr;  // as typed, without a rule
+  std::vector<const char*> books;  // as typed: books, or folders of books
+  const char* count = nullptr;     // as typed (COUNT or --parts), without a rule
+  const char* out_dir = nullptr;   // --out-dir as typed: where the parts go
+  // The cut is an option (a rule or --parts), not BOOK COUNT: the books may be many, and
+  // folders of books.
+  bool cut_by_option = false;
 };
 
 // A command line that asks for no split: for help, for the version, or one that is wrong
@@ -37,8 +42,9 @@ struct OptionsEnd {
   std::string problem;
 };
 
-// Reads the command line. Options come before the operands, so that a count such as "-3"
-// reaches the job as typed.
+// Reads the command line: BOOK COUNT, or one or more books (or folders of them) with a rule
+// or --parts. Options come before the operands, so that a count such as "-3" reaches the job
+// as typed.
 std::variant<SplitOptions, OptionsEnd> ReadOptions(int argc, char** argv);
 
 }  // namespace quorvella

@@ -53,6 +53,10 @@ std::string OpenFolder(const Text& folder) {
   return error == 0 ? std::string() : std::string("cannot start xdg-open: ") + std::strerror(error);
 }
 
+bool IsTerminal(std::FILE* stream) {
+  return isatty(fileno(stream)) == 1;
+}
+
 bool WriteOut(std::FILE* stream, std::string_view bytes) {
   std::fflush(stream);
   const int fd = fileno(stream);

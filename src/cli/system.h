@@ -29,6 +29,9 @@ std::optional<Text> CurrentFolder();
 // Opens `folder` in the file manager without waiting for it; empty, or why it could not.
 std::string OpenFolder(const Text& folder);
 
+// Whether `stream` is a terminal (a console on Windows), not a file or a pipe.
+bool IsTerminal(std::FILE* stream);
+
 // Writes `bytes` (in the terminal's encoding) to `stream` at once, needing no memory; false when
 // they could not all be written.
 bool WriteOut(std::FILE* stream, std::string_view bytes);

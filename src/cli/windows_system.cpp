@@ -45,6 +45,11 @@ std::string OpenFolder(const Text& folder) {
   return result > 32 ? std::string() : "the shell could not open the folder";
 }
 
+bool IsTerminal(std::FILE* stream) {
+  DWORD mode = 0;
+  return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
+}
+
 bool WriteOut(std::FILE* stream, std::string_view bytes) {
   std::fflush(stream);
   HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));

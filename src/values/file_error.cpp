@@ -17,6 +17,8 @@ const Text kQuotaText = "\xb3\xac\xb3\xf6\xb4\xc5\xc5\xcc\xc5\xe4\xb6\xee"_text;
 const Text kReadWriteText = "\xb6\xc1\xd0\xb4\xb3\xf6\xb4\xed"_text;
 // 没有读取权限
 const Text kNoReadPermissionText = "\xc3\xbb\xd3\xd0\xb6\xc1\xc8\xa1\xc8\xa8\xcf\xde"_text;
+// 已有同名的文件
+const Text kFileInTheWayText = "\xd2\xd1\xd3\xd0\xcd\xac\xc3\xfb\xb5\xc4\xce\xc4\xbc\xfe"_text;
 // 是文件夹
 const Text kIsFolderText = "\xca\xc7\xce\xc4\xbc\xfe\xbc\xd0"_text;
 // 不是普通文件
@@ -31,6 +33,7 @@ const Text kTooLargeText =
 Text FileErrorText(FileError error) {
   if (error == kMarkedReadOnly) return kReadOnlyText;
   if (error == kReadFailed) return kReadWriteText;
+  if (error == kFileInTheWay) return kFileInTheWayText;
   switch (FailureOf(error)) {
     case FileFailure::kDiskFull:
       return kDiskFullText;

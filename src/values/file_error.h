@@ -18,6 +18,8 @@ constexpr FileError kIsFolder = -3;
 constexpr FileError kNotAFile = -4;
 // The file holds 2 GiB or more, more than is read whole.
 constexpr FileError kFileTooLarge = -5;
+// A folder was to be made where a file has its name.
+constexpr FileError kFileInTheWay = -6;
 
 // The causes that people meet most, which get a few words of our own.
 enum class FileFailure {
@@ -38,7 +40,7 @@ FileFailure FailureOf(FileError error);
 Text SystemErrorText(FileError error);
 
 // A few words on why, in the system's code page: 磁盘空间不足, 没有写入权限, 文件为只读,
-// 文件名太长, 超出磁盘配额, 读写出错, or the system's own message.
+// 文件名太长, 超出磁盘配额, 读写出错, 已有同名的文件, or the system's own message.
 Text FileErrorText(FileError error);
 // The same for a file that was to be read: 没有读取权限, 是文件夹, 不是普通文件, 文件太大（2 GiB
 // 以上）, 读写出错, or the system's own message.

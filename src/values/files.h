@@ -43,8 +43,11 @@ void CloseAllFiles();
 // room for staged files, the clean-up on exit signals and of files left by earlier runs, and the
 // flush of a folder.
 using native::CleanUpOnExitSignals;
+using native::FileNamesIn;
 using native::FilesOpenableAtOnce;
 using native::FlushFolderOf;
+using native::IsFolder;
+using native::MakeFolders;
 using native::NameExists;
 using native::RemoveLeftTemporaries;
 using native::ReserveStagedFiles;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "values/file_error.h"
 #include "values/storage.h"
@@ -45,6 +46,18 @@ std::optional<SharedBytes> ReadFromOffset(FileHandle file, int64_t offset,
 
 // Whether a file, folder or link of that name is there.
 bool NameExists(const Text& name);
+
+// Whether `name` is a folder (through a link too).
+bool IsFolder(const Text& name);
+
+// The names of the files directly in `folder` (not its folders), sorted by their bytes, and how
+// many names there could not be written as texts (`*unnamed`); nothing when it cannot be read.
+std::optional<std::vector<Text>> FileNamesIn(const Text& folder, int* unnamed);
+
+// Makes the folder `folder` and those of its parents that are missing: kNoFileError once it is
+// there (made now or before), else the system's reason (kFileInTheWay where a file holds its
+// name).
+FileError MakeFolders(const Text& folder);
 
 // Whether the mapped `bytes` are still those of the file at `name` (the same device and file
 // number); true for bytes read into memory.

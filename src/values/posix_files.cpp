@@ -1,14 +1,17 @@
 #include "values/native_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "values/code_page.h"
 #include "values/posix_file_basics.h"
@@ -103,6 +106,60 @@ bool NameExists(const Text& text_name) {
   const std::optional<std::string> name = ToLocale(text_name);
   struct stat existing {};
   return name && !name->empty() && lstat(name->c_str(), &existing) == 0;
+}
+
+bool IsFolder(const Text& text_name) {
+  const std::optional<std::string> name = ToLocale(text_name);
+  struct stat existing {};
+  return name && !name->empty() && stat(name->c_str(), &existing) == 0 && S_ISDIR(existing.st_mode);
+}
+
+std::optional<std::vector<Text>> FileNamesIn(const Text& text_folder, int* unnamed) {
+  *unnamed = 0;
+  const std::optional<std::string> folder = ToLocale(text_folder);
+  if (!folder) return std::nullopt;
+  DIR* entries = opendir(folder->empty() ? "." : folder->c_str());
+  if (!entries) return std::nullopt;
+  std::vector<Text> names;
+  while (const dirent* entry = readdir(entries)) {
+    struct stat existing {};
+    if (fstatat(dirfd(entries), entry->d_name, &existing, 0) != 0 || !S_ISREG(existing.st_mode)) {
+      continue;
+    }
+    if (std::optional<Text> name = FromLocale(entry->d_name)) {
+      names.push_back(*name);
+    } else {
+      ++*unnamed;
+    }
+  }
+  closedir(entries);
+  std::sort(names.begin(), names.end(),
+            [](const Text& a, const Text& b) { return a.view() < b.view(); });
+  return names;
+}
+
+FileError MakeFolders(const Text& text_folder) {
+  const std::optional<std::string> folder = ToLocale(text_folder);
+  if (!folder || folder->empty()) return ENOENT;
+  // The folders missing, from the innermost out to the first that is there; then each made,
+  // outermost first (one made meanwhile by another is no failure).
+  std::vector<std::string> missing;
+  std::string at = *folder;
+  while (at.size() > 1 && at.back() == '/') at.pop_back();
+  struct stat existing {};
+  bool found = false;
+  while (!at.empty() && !(found = stat(at.c_str(), &existing) == 0)) {
+    missing.push_back(at);
+    const size_t separator = at.find_last_of('/');
+    at = separator == std::string::npos ? std::string()
+                                        : at.substr(0, std::max<size_t>(separator, 1));
+    if (missing.back() == at) break;
+  }
+  if (found && !S_ISDIR(existing.st_mode)) return kFileInTheWay;
+  for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
+    if (mkdir(made->c_str(), 0777) != 0 && errno != EEXIST) return errno;
+  }
+  return kNoFileError;
 }
 
 FileError FlushFolderOf(const Text& text_name) {

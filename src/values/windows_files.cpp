@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "values/memory.h"
 #include "values/native_files.h"
@@ -223,6 +224,62 @@ std::optional<std::wstring> LongName(const Text& name) {
 bool NameExists(const Text& name) {
   const std::optional<std::wstring> wide = LongName(name);
   return wide && !wide->empty() && GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsFolder(const Text& name) {
+  const std::optional<std::wstring> wide = LongName(name);
+  if (!wide || wide->empty()) return false;
+  const DWORD attributes = GetFileAttributesW(wide->c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::vector<Text>> FileNamesIn(const Text& folder, int* unnamed) {
+  *unnamed = 0;
+  std::optional<std::wstring> pattern = LongName(folder);
+  if (!pattern) return std::nullopt;
+  if (!pattern->empty() && pattern->back() != L'\\') pattern->push_back(L'\\');
+  pattern->push_back(L'*');
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(pattern->c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::vector<Text> names;
+  do {
+    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    if (std::optional<Text> name = FromWide(found.cFileName)) {
+      names.push_back(*name);
+    } else {
+      ++*unnamed;
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end(),
+            [](const Text& a, const Text& b) { return a.view() < b.view(); });
+  return names;
+}
+
+FileError MakeFolders(const Text& folder) {
+  const std::optional<std::wstring> wide = LongName(folder);
+  if (!wide || wide->empty()) return ERROR_INVALID_NAME;
+  // The folders missing, from the innermost out to the first that is there; then each made,
+  // outermost first (one made meanwhile by another is no failure).
+  std::vector<std::wstring> missing;
+  std::wstring at = *wide;
+  while (!at.empty() && at.back() == L'\\') at.pop_back();
+  DWORD attributes = INVALID_FILE_ATTRIBUTES;
+  while (!at.empty() && (attributes = GetFileAttributesW(at.c_str())) == INVALID_FILE_ATTRIBUTES) {
+    missing.push_back(at);
+    const size_t separator = at.find_last_of(L"\\/");
+    at = separator == std::wstring::npos ? std::wstring() : at.substr(0, separator);
+  }
+  if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return kFileInTheWay;
+  }
+  for (auto made = missing.rbegin(); made != missing.rend(); ++made) {
+    if (!CreateDirectoryW(made->c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+      return static_cast<FileError>(GetLastError());
+    }
+  }
+  return kNoFileError;
 }
 
 FileHandle OpenRegularFile(const Text& name, OpenMode mode, Existing existing, FileError* error) {

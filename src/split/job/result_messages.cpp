@@ -135,6 +135,10 @@ Text RefusedMessage(const SplitResult& result) {
                       "）已经用完，无法写入分割的文件！");
     case Refusal::kNotConvertible:
       return NotConvertibleMessage(refused);
+    case Refusal::kFolderNotMade:
+      // 无法创建要写入的文件夹： — then the folder with the system's reason.
+      return WithNamedReason(Utf8Text("无法创建要写入的文件夹："), result.folder,
+                             FileErrorText(refused.cause));
   }
   return kUnreadableBookMessage;
 }

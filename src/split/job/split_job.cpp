@@ -36,6 +36,7 @@ struct Outcome {
   std::vector<FailedPart> failed;
   FileError names_flush = kNoFileError;
   std::vector<OversizedChapter> oversized;
+  size_t parts = 0;  // written, or tried
 };
 
 // The line (from 1) the byte at `at` of `text` is on; 0 when the text cannot be read.
@@ -62,9 +63,11 @@ int64_t LineAt(const SharedBytes& text, Encoding encoding, int64_t at) {
 // Splits one book as its request asks, from the book read to the parts in place.
 class SplitJob {
  public:
-  SplitJob(BookFile book, std::unique_ptr<CutStrategy> strategy, Text separator, bool by_chapters,
-           std::optional<OutputEncoding> to, const SplitTuning& tuning)
+  // The parts are named from `parts_at`, a path in their folder.
+  SplitJob(BookFile book, Text parts_at, std::unique_ptr<CutStrategy> strategy, Text separator,
+           bool by_chapters, std::optional<OutputEncoding> to, const SplitTuning& tuning)
       : book_(std::move(book)),
+        parts_at_(std::move(parts_at)),
         strategy_(std::move(strategy)),
         separator_(std::move(separator)),
         by_chapters_(by_chapters),
@@ -142,7 +145,7 @@ class SplitJob {
     const LineBreakChoice breaks(separator_, guess.form.encoding);
     if (guess.form.marked) start.remove_prefix(Codec::Of(guess.form.encoding).mark().size());
     const std::string separator_guess = breaks.FromStart(start);
-    StagedParts staged(strategy_->MostParts(), book_.path(), tuning_);
+    StagedParts staged(strategy_->MostParts(), parts_at_, tuning_);
     CutPlan plan;
     BookScan scan = Write(staged, text, guess, false, separator_guess, &plan);
     if (!book_.Unchanged()) {
@@ -192,7 +195,7 @@ class SplitJob {
   // Writes a text whose end is decided, cut at `separator` where the strategy cuts at a line
   // break.
   Outcome WriteDecided(const DecidedText& text, const std::string& separator) const {
-    StagedParts staged(strategy_->MostParts(), book_.path(), tuning_);
+    StagedParts staged(strategy_->MostParts(), parts_at_, tuning_);
     CutPlan plan;
     const BookScan scan = Write(staged, text.text, text.guess, true, separator, &plan);
     if (!book_.Unchanged()) return {RefusedFor(Refusal::kBookChanged), {}};
@@ -283,6 +286,7 @@ class SplitJob {
     Outcome written(std::nullopt, std::move(committed.failed));
     written.names_flush = committed.names_flush;
     written.oversized = plan.oversized;
+    written.parts = staged.planned();
     return written;
   }
 
@@ -294,6 +298,7 @@ class SplitJob {
   }
 
   BookFile book_;
+  Text parts_at_;
   std::unique_ptr<CutStrategy> strategy_;
   Text separator_;
   bool by_chapters_;
@@ -318,10 +323,17 @@ std::optional<SplitJob> Prepare(const SplitRequest& request, SplitResult* result
     return std::nullopt;
   }
   // The parts are named from the path less its last 4 bytes, but never from less than the
-  // book's folder: a short file name gives parts named by their numbers in that folder.
+  // book's folder: a short file name gives parts named by their numbers in that folder. In
+  // another folder, from the file name less its last 4 bytes.
   const int32_t slash = TextFindLast(path, FolderSeparator());
-  const Text stem =
-      TextLeft(path, std::max(TruncToInt(static_cast<double>(TextLen(path)) - 4), slash));
+  Text stem = TextLeft(path, std::max(TruncToInt(static_cast<double>(TextLen(path)) - 4), slash));
+  if (TextLen(request.out_folder) > 0) {
+    result->folder = request.out_folder;
+    if (TextFindLast(result->folder, FolderSeparator()) != TextLen(result->folder)) {
+      result->folder = TextJoin({result->folder, FolderSeparator()});
+    }
+    stem = TextJoin({result->folder, TextRight(stem, TextLen(stem) - slash)});
+  }
   const CutRule* rule = std::get_if<CutRule>(&request.cut);
   std::unique_ptr<CutStrategy> strategy;
   if (rule) {
@@ -368,8 +380,8 @@ std::optional<SplitJob> Prepare(const SplitRequest& request, SplitResult* result
   // Every pass over the book reads it a piece at a time, of the tuning's size.
   return SplitJob(BookFile(path, file->StreamedBy(request.tuning.buffer_bytes), request.encoding,
                            request.tuning.start_peek),
-                  std::move(strategy), request.separator, rule && rule->ByChapters(), request.to,
-                  request.tuning);
+                  stem, std::move(strategy), request.separator, rule && rule->ByChapters(),
+                  request.to, request.tuning);
 }
 
 }  // namespace
@@ -382,12 +394,21 @@ SplitResult Split(const SplitRequest& request) {
   SplitResult result;
   std::optional<SplitJob> job = Prepare(request, &result);
   if (!job) return result;
-  RemoveLeftTemporaries(request.book);
+  if (TextLen(request.out_folder) > 0) {
+    if (const FileError error = MakeFolders(result.folder); error != kNoFileError) {
+      Refused refused = RefusedFor(Refusal::kFolderNotMade);
+      refused.cause = error;
+      return Refusing(std::move(result), refused);
+    }
+  }
+  // Those of runs that ended before they were done, in the parts' folder.
+  RemoveLeftTemporaries(result.folder);
   Outcome outcome = job->Run();
   if (outcome.refused) return Refusing(std::move(result), *outcome.refused);
   result.failed = std::move(outcome.failed);
   result.names_flush = outcome.names_flush;
   result.oversized = std::move(outcome.oversized);
+  result.parts = outcome.parts;
   result.kind = !result.failed.empty()               ? SplitResult::Kind::kPartsFailed
                 : result.names_flush != kNoFileError ? SplitResult::Kind::kNotFlushed
                                                      : SplitResult::Kind::kWritten;

@@ -28,6 +28,8 @@ using Cut = std::variant<CountCut, CutRule>;
 // break a count is cut.
 struct SplitRequest {
   Text book;  // its path, in the system's code page
+  // The folder the parts go in (made when it is missing, with its parents); empty: the book's.
+  Text out_folder;
   Cut cut = CountCut{};
   std::optional<Encoding> encoding;  // nothing: the book's own bytes decide
   std::optional<OutputEncoding> to;  // the parts' encoding; nothing: the book's own

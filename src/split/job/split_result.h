@@ -34,12 +34,14 @@ enum class Refusal {
   // Line `line` holds a character the encoding asked for (`to`) cannot hold, or bytes that are
   // no character (`unconverted`), in part `name`.
   kNotConvertible,
+  kFolderNotMade,  // the folder the parts were to go in could not be made (`cause`)
 };
 
 struct Refused {
   Refusal reason = Refusal::kNoBook;
-  RefusedName name;                  // kNameRefused
-  FileError cause = kNoFileError;    // kUnreadableBook: the system's reason, when one is known
+  RefusedName name;  // kNameRefused
+  // kUnreadableBook, kFolderNotMade: the system's reason, when one is known
+  FileError cause = kNoFileError;
   Encoding marked = Encoding::kGbk;  // kMarkContradicts
   Encoding chosen = Encoding::kGbk;  // kMarkContradicts, kNotValid
   int64_t open_file_limit = 0;       // kTooFewFiles
@@ -62,14 +64,17 @@ struct SplitResult {
     kNotFlushed,
   };
   Kind kind = Kind::kRefused;
-  Text book;    // the book's path, as asked
-  Text folder;  // the book's folder: its path up to and including the last separator
+  Text book;  // the book's path, as asked
+  // The parts' folder (the book's, or the one asked for): its path up to and including the
+  // last separator.
+  Text folder;
   Refused refused;
   std::vector<FailedPart> failed;
   FileError names_flush = kNoFileError;
   SplitPreview preview;
   // Written by whole chapters: the chapters larger than the size, each a part by itself.
   std::vector<OversizedChapter> oversized;
+  size_t parts = 0;  // written (kWritten, kNotFlushed) or tried (kPartsFailed)
 };
 
 }  // namespace quorvella

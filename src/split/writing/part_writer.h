@@ -70,6 +70,8 @@ class StagedParts {
   void SetTarget(size_t index, const Text& name);
   // The name part `index` is written for, as the plan gave it or SetTarget.
   const Text& PartName(size_t index) const;
+  // How many parts the plan gave.
+  size_t planned() const { return planned_; }
   // Puts every written part in place once its bytes are on the disk (on several threads when
   // there are many; no two parts share a name), then makes their names durable. Where the
   // system can, one flush of the folder's file system puts every part on the disk at once;
