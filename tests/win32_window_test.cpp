@@ -965,15 +965,59 @@ TEST(Win32WindowTest, ABookFileDroppedOnTheWindowIsTheBook) {
     EXPECT_TRUE(WaitFor(
         [&] { return TextOf(program.Control("编辑框1")) == (dir.path() / "book.txt").wstring(); }));
   }
-  // Several files or a folder are not a book: the box stays as it was.
-  for (const std::wstring& refused :
+  // Several books, or a folder's, are taken together.
+  for (const std::wstring& several :
        {quoted("book.txt") + L" " + quoted("other.txt"), L"\"" + dir.path().wstring() + L"\""}) {
-    Program program(L"win32_window_probe.exe", L"drop " + refused);
+    Program program(L"win32_window_probe.exe", L"drop " + several);
     ASSERT_NE(program.window(), nullptr);
-    program.Settle();
-    std::this_thread::sleep_for(500ms);  // the drop is posted as soon as the window is up
-    EXPECT_EQ(TextOf(program.Control("编辑框1")), L"");
+    EXPECT_TRUE(WaitFor([&] {
+      return TextOf(program.Control("编辑框1")) == W("2 本书：book.txt、other.txt");
+    })) << Utf8FromWide(TextOf(program.Control("编辑框1")));
   }
+}
+
+// Three books dropped at once: one cut for all, one preview listing every book's parts (and why
+// one has none), Enter, then one box that says how many were split and why one was not.
+TEST(Win32WindowTest, ManyBooksAreSplitWithOnePreviewAndOneSummary) {
+  ForgetSettings();
+  TempDir dir;
+  std::string novel = testing::G("书名").str() + "\r\n";
+  for (int chapter = 1; chapter <= 20; ++chapter) {
+    novel += testing::G("第" + std::to_string(chapter) + "章 标题").str() + "\r\n" +
+             testing::G("　　这一章的正文。").str() + "\r\n";
+  }
+  WriteFileBytes(dir.path() / "a.txt", novel);
+  WriteFileBytes(dir.path() / "b.txt", novel);
+  WriteFileBytes(dir.path() / "c.txt", "no heading\r\nat all\r\n");
+  std::wstring dropped = L"drop";
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) {
+    dropped += L" \"" + (dir.path() / name).wstring() + L"\"";
+  }
+  Program program(L"win32_window_probe.exe", dropped);
+  ASSERT_NE(program.window(), nullptr);
+  ASSERT_TRUE(WaitFor(
+      [&] { return TextOf(program.Control("编辑框1")) == W("3 本书：a.txt、b.txt、c.txt"); }));
+  const std::wstring rule = W("每10章");
+  SendMessageW(program.Control("编辑框2"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rule.c_str()));
+  program.Click("按钮2");
+  HWND preview = program.Dialog(W("分割预览").c_str());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(SendMessageW(FindWindowExW(preview, nullptr, L"SysListView32", nullptr),
+                         LVM_GETITEMCOUNT, 0, 0),
+            4);
+  EXPECT_EQ(TextOf(EditOf(preview, true)).find(W("c.txt：书中没有找到章节标题")), 0u);
+  program.Press(VK_RETURN, false, preview);
+  HWND summary = program.Dialog(W("分割结果").c_str());
+  ASSERT_NE(summary, nullptr);
+  const std::wstring shown = TextOf(GetDlgItem(summary, kMessageBoxText));
+  EXPECT_EQ(shown.find(W("共 3 本：成功 2 本，失败 1 本\r\nc.txt：失败，")), 0u)
+      << Utf8FromWide(shown);
+  PostMessageW(summary, WM_COMMAND, IDOK, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "a2.txt"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "b2.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "c1.txt"));
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(program.window()) != FALSE; }));
+  if (HWND file_manager = FolderWindow(dir.path())) PostMessageW(file_manager, WM_CLOSE, 0, 0);
 }
 
 // The page box's event sink, called as the browser control calls it, with a real control as the

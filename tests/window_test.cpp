@@ -452,16 +452,24 @@ class WindowTest : public QObject {
              book);
     QCOMPARE(window_->size(), layout);
 
-    // What is not one local file is refused, and the box keeps its text.
+    // Several books, or a folder's, are taken together; what is not on this computer is
+    // refused, and the box keeps its text.
     QMimeData two_files, folder, web_address;
     two_files.setUrls({QUrl::fromLocalFile(book), QUrl::fromLocalFile(other)});
     folder.setUrls({QUrl::fromLocalFile(QString::fromStdString(dir.path().string()))});
     web_address.setUrls({QUrl(QStringLiteral("https://www.example.com/book.txt"))});
-    for (const QMimeData* refused : {&two_files, &folder, &web_address}) {
+    const std::pair<const QMimeData*, QString> taken[] = {
+        {&two_files, QStringLiteral("2 本书：小说.txt、other.txt")},
+        {&folder, QStringLiteral("2 本书：other.txt、小说.txt")},
+    };
+    for (const auto& [data, shown] : taken) {
       Type("编辑框1", QStringLiteral("typed"));
-      QVERIFY(!DropOnWindow(*refused, centre_of("标签1")));
-      QCOMPARE(Box("编辑框1")->text(), QStringLiteral("typed"));
+      QVERIFY(DropOnWindow(*data, centre_of("标签1")));
+      QCOMPARE(Box("编辑框1")->text(), shown);
     }
+    Type("编辑框1", QStringLiteral("typed"));
+    QVERIFY(!DropOnWindow(web_address, centre_of("标签1")));
+    QCOMPARE(Box("编辑框1")->text(), QStringLiteral("typed"));
   }
 
   void aWholeSplitByTypingAndClicking() {
@@ -573,6 +581,52 @@ class WindowTest : public QObject {
     QVERIFY2(message.startsWith(QStringLiteral("书中没有找到章节标题。可以在下面写一条标题规则")),
              qPrintable(message));
     QCOMPARE(dir.Names(), (std::vector<std::string>{"book.txt", "plain.txt"}));
+    quorvella::CloseAllFiles();
+  }
+
+  // Three books dropped at once: one cut for all, one preview listing every book's parts (and
+  // why one has none), Enter, then one box that says how many were split and why one was not.
+  void manyBooksAreSplitWithOnePreviewAndOneSummary() {
+    TempDir dir;
+    std::string novel = "书名\r\n";
+    for (int chapter = 1; chapter <= 20; ++chapter) {
+      novel += "第" + std::to_string(chapter) + "章 标题\r\n　　这一章的正文。\r\n";
+    }
+    WriteFileBytes(dir.path() / "甲.txt", quorvella::FromUtf8(novel)->str());
+    WriteFileBytes(dir.path() / "乙.txt", quorvella::FromUtf8(novel)->str());
+    WriteFileBytes(dir.path() / "丙.txt", "no heading\r\nat all\r\n");
+    QMimeData three;
+    QList<QUrl> urls;
+    for (const char* name : {"甲.txt", "乙.txt", "丙.txt"}) {
+      urls << QUrl::fromLocalFile(QString::fromStdString((dir.path() / name).string()));
+    }
+    three.setUrls(urls);
+    QVERIFY(DropOnWindow(three, QPoint(20, 20)));
+    QCOMPARE(Box("编辑框1")->text(), QStringLiteral("3 本书：甲.txt、乙.txt、丙.txt"));
+    Type("编辑框2", QStringLiteral("每10章"));
+    int rows = -1;
+    QString notes, summary;
+    WhileModal([&] { QTest::mouseClick(Button("按钮2"), Qt::LeftButton); },
+               [&](QWidget* modal) {
+                 if (modal->property("answered").toBool()) return;
+                 modal->setProperty("answered", true);
+                 if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                   summary = box->text();
+                   box->accept();
+                   return;
+                 }
+                 if (auto* table = modal->findChild<QTableWidget*>()) rows = table->rowCount();
+                 if (auto* box = modal->findChild<QPlainTextEdit*>(QStringLiteral("说明"))) {
+                   notes = box->toPlainText();
+                 }
+                 QTest::keyClick(modal, Qt::Key_Return);
+               });
+    QCOMPARE(rows, 4);
+    QVERIFY2(notes.startsWith(QStringLiteral("丙.txt：书中没有找到章节标题")), qPrintable(notes));
+    QVERIFY2(summary.startsWith(QStringLiteral("共 3 本：成功 2 本，失败 1 本\r\n丙.txt：失败，")),
+             qPrintable(summary));
+    QCOMPARE(dir.Names(), (std::vector<std::string>{"丙.txt", "乙.txt", "乙1.txt", "乙2.txt",
+                                                    "甲.txt", "甲1.txt", "甲2.txt"}));
     quorvella::CloseAllFiles();
   }
 

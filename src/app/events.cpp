@@ -1,11 +1,16 @@
 #include "app/events.h"
 
+#include <optional>
+
+#include "app/chosen_books.h"
 #include "app/common_dlg.h"
 #include "app/loaded_windows.h"
 #include "app/property_numbers.h"
 #include "app/split_book.h"
 #include "app/start_notice.h"
 #include "app/toolkit.h"
+#include "split/job/book_folder.h"
+#include "values/files.h"
 
 namespace quorvella {
 namespace {
@@ -35,15 +40,29 @@ void RaiseEvent(std::string_view control, std::string_view event) {
 
 void ChooseBook() {
   if (auto* dialog = dynamic_cast<CommonDlgControl*>(FindControl(kWindow, "通用对话框1"))) {
-    dialog->Show();  // what it answers does not matter: FileName says what to show
+    // Several books chosen together are taken together; otherwise what it answers does not
+    // matter: FileName says what to show.
+    if (dialog->Show() && dialog->chosen_files().size() > 1) {
+      TakeBooks(dialog->chosen_files());
+      return;
+    }
   }
   WriteProperty(kWindow, "编辑框1", EditBox::kContent,
                 ReadProperty(kWindow, "通用对话框1", CommonDlg::kFileName));
 }
 
-void TakeDroppedBook(const Text& path) {
-  WriteProperty(kWindow, "通用对话框1", CommonDlg::kFileName, path);
-  WriteProperty(kWindow, "编辑框1", EditBox::kContent, path);
+void TakeDroppedBooks(const std::vector<Text>& paths) {
+  std::vector<Text> books;
+  for (const Text& path : paths) {
+    int skipped = 0;
+    if (const std::optional<std::vector<Text>> in_folder =
+            IsFolder(path) ? BooksInFolder(path, &skipped) : std::nullopt) {
+      books.insert(books.end(), in_folder->begin(), in_folder->end());
+    } else if (!IsFolder(path)) {
+      books.push_back(path);
+    }
+  }
+  TakeBooks(books);
 }
 
 }  // namespace quorvella

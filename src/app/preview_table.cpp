@@ -5,7 +5,9 @@
 #include <string>
 
 #include "split/job/preview_notes.h"
+#include "split/job/result_messages.h"
 #include "values/code_page.h"
+#include "values/file_names.h"
 #include "values/text_operations.h"
 
 namespace quorvella {
@@ -60,6 +62,31 @@ PreviewTable PreviewTableOf(const SplitResult& result) {
     table.notes.push_back(FromUtf8Shown(note));
   }
   return table;
+}
+
+PreviewTable PreviewTableOfMany(const std::vector<SplitResult>& results) {
+  PreviewTable table;
+  size_t parts = 0;
+  for (const SplitResult& result : results) {
+    if (result.kind != SplitResult::Kind::kPreviewed) {
+      table.notes.push_back(
+          TextJoin({FileNameOf(result.book), FromUtf8Shown("："), ResultMessage(result, 5)}));
+      continue;
+    }
+    const PreviewTable book = PreviewTableOf(result);
+    table.by_chapters = table.by_chapters || book.by_chapters;
+    if (book.columns.size() > table.columns.size()) table.columns = book.columns;
+    table.rows.insert(table.rows.end(), book.rows.begin(), book.rows.end());
+    parts += result.preview.parts.size();
+  }
+  table.summary =
+      FromUtf8Shown(std::to_string(results.size()) + " 本书　共 " + std::to_string(parts) + " 份");
+  table.encodings = OutputEncodingChoices();
+  return table;
+}
+
+Text FileNameOf(const Text& path) {
+  return TextRight(path, TextLen(path) - TextFindLast(path, FolderSeparator()));
 }
 
 namespace {

@@ -37,6 +37,12 @@ std::optional<OutputEncoding> OutputEncodingAt(size_t choice);
 
 // The table of a previewed split (`result.kind` is kPreviewed).
 PreviewTable PreviewTableOf(const SplitResult& result);
+// The table of several books previewed with one cut: every book's parts, and a note for each
+// book that would be refused, with why.
+PreviewTable PreviewTableOfMany(const std::vector<SplitResult>& results);
+
+// A book's file name, from its path.
+Text FileNameOf(const Text& path);
 
 // "分割预览": the preview window's caption; "标题规则（可不填）": its heading rule box's label;
 // "重新预览": the button that previews again with the rule in the box; "输出编码": the label of

@@ -5,10 +5,13 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
+#include "app/chosen_books.h"
 #include "app/cut_box.h"
 #include "app/end_program.h"
 #include "app/loaded_windows.h"
+#include "app/many_books_summary.h"
 #include "app/preview_table.h"
 #include "app/property_numbers.h"
 #include "app/toolkit.h"
@@ -37,10 +40,8 @@ Text BoxText(std::string_view box) {
 }
 
 // `work` run aside while the window answers.
-SplitResult Aside(const std::function<SplitResult()>& work) {
-  SplitResult result;
-  CurrentToolkit()->RunAside([&] { result = work(); });
-  return result;
+void Aside(const std::function<void()>& work) {
+  CurrentToolkit()->RunAside(work);
 }
 
 // Whether the window is still there to show what came of the work (it may have been closed
@@ -90,28 +91,40 @@ bool TakeHeadingRule(const Text& typed, CutRule& rule, Text* problem) {
   return true;
 }
 
-// Previews `request` (a split by a rule) until the user confirms the parts shown or gives up;
-// by chapters, with the heading rule typed in the preview, remembered once confirmed; in the
-// encoding chosen in it. True when the parts shown are to be written.
-bool PreviewUntilConfirmed(SplitRequest& request) {
-  CutRule& rule = std::get<CutRule>(request.cut);
-  const bool by_chapters = rule.ByChapters();
+// Previews `requests` (one book, or several, split by one rule) until the user confirms the
+// parts shown or gives up; by chapters, with the heading rule typed in the preview, remembered
+// once confirmed; in the encoding chosen in it. Several books show their parts in one table, and
+// why a book has none under it. True when the parts shown are to be written.
+bool PreviewUntilConfirmed(std::vector<SplitRequest>& requests) {
+  const CutRule asked = std::get<CutRule>(requests.front().cut);
+  const bool by_chapters = asked.ByChapters();
   Text typed = by_chapters ? CurrentToolkit()->ReadSetting(kHeadingRuleSetting) : Text();
   size_t encoding = 0;  // the book's own
   PreviewTable table;
   for (;;) {
     Text problem;
-    request.to = OutputEncodingAt(encoding);
+    CutRule rule = asked;
     if (!by_chapters || TakeHeadingRule(typed, rule, &problem)) {
-      const SplitResult previewed = Aside([&] { return Preview(request); });
+      for (SplitRequest& request : requests) {
+        request.cut = rule;
+        request.to = OutputEncodingAt(encoding);
+      }
+      std::vector<SplitResult> previewed;
+      Aside([&] {
+        for (const SplitRequest& request : requests) previewed.push_back(Preview(request));
+      });
       if (!WindowStillOpen()) return false;
-      if (previewed.kind == SplitResult::Kind::kPreviewed) {
-        table = PreviewTableOf(previewed);
-      } else if (previewed.kind == SplitResult::Kind::kRefused &&
-                 PreviewMayAnswer(previewed.refused.reason, by_chapters)) {
-        problem = PreviewProblemNote(previewed);
+      const SplitResult& first = previewed.front();
+      if (previewed.size() > 1) {
+        table = PreviewTableOfMany(previewed);
+        if (table.rows.empty()) problem = table.notes.empty() ? Text() : table.notes.front();
+      } else if (first.kind == SplitResult::Kind::kPreviewed) {
+        table = PreviewTableOf(first);
+      } else if (first.kind == SplitResult::Kind::kRefused &&
+                 PreviewMayAnswer(first.refused.reason, by_chapters)) {
+        problem = PreviewProblemNote(first);
       } else {
-        ShowProblem(previewed);
+        ShowProblem(first);
         return false;
       }
     }
@@ -139,28 +152,45 @@ bool PreviewUntilConfirmed(SplitRequest& request) {
   }
 }
 
-void SplitAsAsked(SplitRequest& request) {
-  if (std::holds_alternative<CutRule>(request.cut) && !PreviewUntilConfirmed(request)) return;
-  const SplitResult result = Aside([&] { return quorvella::Split(request); });
-  if (!WindowStillOpen()) return;
-  if (result.kind != SplitResult::Kind::kWritten) {
-    ShowProblem(result);
+// Splits the books of `requests` as asked, after a preview when by a rule. One book's problem
+// is shown in the error box; several end in one box that says how many were split and why any
+// was not. The folder of the (first) book split opens, and 编辑框1 shows it.
+void SplitAsAsked(std::vector<SplitRequest>& requests) {
+  if (std::holds_alternative<CutRule>(requests.front().cut) && !PreviewUntilConfirmed(requests)) {
     return;
   }
-  CurrentToolkit()->ShellOpen(kOpenOperation, result.folder);
-  WriteProperty(kWindow, "编辑框1", EditBox::kContent, result.folder);
+  std::vector<SplitResult> results;
+  Aside([&] {
+    for (const SplitRequest& request : requests) results.push_back(quorvella::Split(request));
+  });
+  if (!WindowStillOpen()) return;
+  if (results.size() == 1 && results.front().kind != SplitResult::Kind::kWritten) {
+    ShowProblem(results.front());
+    return;
+  }
+  if (results.size() > 1) CurrentToolkit()->InfoBox(ManyBooksSummary(results), 0, SummaryTitle());
+  for (const SplitResult& result : results) {
+    if (result.kind != SplitResult::Kind::kWritten) continue;
+    CurrentToolkit()->ShellOpen(kOpenOperation, result.folder);
+    WriteProperty(kWindow, "编辑框1", EditBox::kContent, result.folder);
+    break;
+  }
 }
 
 }  // namespace
 
 void SplitBook() {
   if (splitting) return;
-  SplitRequest request;
-  request.book = PastedPath(BoxText("编辑框1"));
-  request.cut = CutOfBox(BoxText("编辑框2"));
-  request.separator = BoxText("编辑框3");
+  // One cut for every book the book box names.
+  std::vector<SplitRequest> requests;
+  for (const Text& book : BooksOfBox(BoxText("编辑框1"))) {
+    SplitRequest& request = requests.emplace_back();
+    request.book = book;
+    request.cut = CutOfBox(BoxText("编辑框2"));
+    request.separator = BoxText("编辑框3");
+  }
   splitting = true;
-  SplitAsAsked(request);
+  SplitAsAsked(requests);
   splitting = false;
 }
 

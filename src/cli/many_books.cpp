@@ -10,7 +10,7 @@
 #include "cli/shown_results.h"
 #include "cli/system.h"
 #include "cli/terminal.h"
-#include "split/encodings/codec.h"
+#include "split/job/book_folder.h"
 #include "split/job/messages.h"
 #include "split/job/preview_notes.h"
 #include "split/job/result_messages.h"
@@ -24,64 +24,6 @@ namespace quorvella {
 namespace {
 
 constexpr const char* kProgram = "quorvella-split";
-// Bytes of a file's start looked at for the header of a part.
-constexpr int32_t kLookedForHeader = 64;
-
-bool EndsWithTxt(std::string_view name) {
-  if (name.size() <= 4) return false;
-  std::string end(name.substr(name.size() - 4));
-  for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return end == ".txt";
-}
-
-// Whether the file at `path` begins with the header of a part, in any encoding.
-bool BeginsWithHeader(const Text& path) {
-  FileError error = kNoFileError;
-  bool cut = false;
-  const std::optional<SharedBytes> bytes = ReadWholeFile(path, &error, &cut);
-  if (!bytes) return false;
-  std::string start(static_cast<size_t>(std::min(bytes->size(), kLookedForHeader)), '\0');
-  if (!bytes->Read(0, static_cast<int32_t>(start.size()), start.data())) return false;
-  for (const Encoding encoding :
-       {Encoding::kGbk, Encoding::kBig5, Encoding::kUtf8, Encoding::kUtf16Le, Encoding::kUtf16Be}) {
-    for (const bool marked : {false, true}) {
-      if (start.starts_with(Codec::Of(encoding).Prefix(marked, true))) return true;
-    }
-  }
-  return false;
-}
-
-// The .txt files of a folder, less the parts of earlier splits: a name that is another book's
-// less its last 4 bytes, then digits, then ".txt".
-std::vector<std::string_view> BooksIn(const std::vector<Text>& names, const Text& folder,
-                                      int* skipped) {
-  std::set<std::string_view> stems;
-  for (const Text& name : names) {
-    if (EndsWithTxt(name.view())) stems.insert(name.view().substr(0, name.view().size() - 4));
-  }
-  std::vector<std::string_view> books;
-  for (const Text& name : names) {
-    const std::string_view view = name.view();
-    if (!EndsWithTxt(view)) continue;
-    const std::string_view stem = view.substr(0, view.size() - 4);
-    size_t digits = 0;
-    while (digits < stem.size() && stem[stem.size() - 1 - digits] >= '0' &&
-           stem[stem.size() - 1 - digits] <= '9') {
-      ++digits;
-    }
-    bool part = false;
-    for (size_t kept = 1; kept <= digits && !part; ++kept) {
-      part = stems.count(stem.substr(0, stem.size() - kept)) > 0;
-    }
-    if (part || BeginsWithHeader(TextJoin({folder, name}))) {
-      ++*skipped;
-      continue;
-    }
-    books.push_back(view);
-  }
-  return books;
-}
-
 // `name` less its last 4 bytes, its ASCII letters in lower case: parts of books with the same
 // one go to the same names (on Windows whatever their case).
 std::string PartsStem(const Text& path) {
@@ -144,24 +86,21 @@ std::vector<NamedBook> BooksNamed(const std::vector<const char*>& operands, int*
       books.push_back({*path, ForTerminal(*typed)});
       continue;
     }
-    int unnamed = 0;
-    const std::optional<std::vector<Text>> names = FileNamesIn(*path, &unnamed);
-    if (!names) {
+    int left_out = 0;
+    const std::optional<std::vector<Text>> in_folder = BooksInFolder(*path, &left_out);
+    if (!in_folder) {
       books.push_back({*path, ForTerminal(*typed)});  // fails as a folder when split
       continue;
     }
-    *skipped += unnamed;
-    Text folder = *path;
-    if (TextFindLast(folder, FolderSeparator()) != TextLen(folder)) {
-      folder = TextJoin({folder, FolderSeparator()});
-    }
+    *skipped += left_out;
     Text shown_folder = *typed;
     if (TextFindLast(shown_folder, FolderSeparator()) != TextLen(shown_folder)) {
       shown_folder = TextJoin({shown_folder, FolderSeparator()});
     }
-    for (const std::string_view name : BooksIn(*names, folder, skipped)) {
-      const Text file = Text::Copy(name);
-      books.push_back({TextJoin({folder, file}), ForTerminal(TextJoin({shown_folder, file}))});
+    for (const Text& book : *in_folder) {
+      const int32_t slash = TextFindLast(book, FolderSeparator());
+      books.push_back(
+          {book, ForTerminal(TextJoin({shown_folder, TextRight(book, TextLen(book) - slash)}))});
     }
   }
   return books;

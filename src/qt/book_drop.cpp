@@ -7,19 +7,22 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include <vector>
+
 #include "app/events.h"
 #include "qt/qt_text.h"
 
 namespace quorvella {
 
-QString DraggedBook(const QMimeData* data) {
+QStringList DraggedBooks(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
-  const QList<QUrl> urls = data->urls();  // a copy: the data makes the list anew at each call
-  if (urls.size() != 1) return {};
-  const QUrl& url = urls.first();
-  if (!url.isLocalFile()) return {};
-  const QFileInfo file(url.toLocalFile());
-  return file.isDir() ? QString() : QDir::toNativeSeparators(file.absoluteFilePath());
+  QStringList books;
+  // A copy: the data makes the list anew at each call.
+  for (const QUrl& url : QList<QUrl>(data->urls())) {
+    if (!url.isLocalFile()) return {};
+    books << QDir::toNativeSeparators(QFileInfo(url.toLocalFile()).absoluteFilePath());
+  }
+  return books;
 }
 
 BookDropTarget::BookDropTarget(QWidget* window) : QObject(window), window_(window) {
@@ -36,11 +39,15 @@ bool BookDropTarget::eventFilter(QObject* object, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(object);
   if (!widget || widget->window() != window_) return false;
   auto* drop = static_cast<QDropEvent*>(event);
-  const QString book = DraggedBook(drop->mimeData());
-  if (book.isEmpty()) return false;
+  const QStringList books = DraggedBooks(drop->mimeData());
+  if (books.isEmpty()) return false;
   drop->setDropAction(Qt::CopyAction);
   drop->accept();
-  if (type == QEvent::Drop) TakeDroppedBook(FromQString(book));
+  if (type == QEvent::Drop) {
+    std::vector<Text> paths;
+    for (const QString& book : books) paths.push_back(FromQString(book));
+    TakeDroppedBooks(paths);
+  }
   return true;
 }
 

@@ -2,18 +2,19 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QMimeData;
 class QWidget;
 
 namespace quorvella {
 
-// The path of the one local file a drag carries; empty when it carries anything else (several
-// files, a folder, a web address, text).
-QString DraggedBook(const QMimeData* data);
+// The paths of the local files and folders a drag carries; empty when it carries anything else
+// (a web address, text) too.
+QStringList DraggedBooks(const QMimeData* data);
 
-// Takes a book file dragged anywhere onto `window`, its boxes and its page included, as the
-// book to split; other drags go on to the widget under the pointer.
+// Takes book files or folders dragged anywhere onto `window`, its boxes and its page included,
+// as the books to split; other drags go on to the widget under the pointer.
 class BookDropTarget final : public QObject {
  public:
   explicit BookDropTarget(QWidget* window);

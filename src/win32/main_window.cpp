@@ -44,19 +44,18 @@ void OnActivate(HWND window, MainWindowState& state, bool active) {
   if (target) SetFocus(target);
 }
 
-// The path of the one file a drop brings; nothing when it brings several, or a folder.
-std::optional<std::wstring> DroppedBook(HDROP drop) {
+// The paths of the files and folders a drop brings.
+std::vector<Text> DroppedBooks(HDROP drop) {
   constexpr UINT kCountFiles = 0xFFFFFFFF;
-  if (DragQueryFileW(drop, kCountFiles, nullptr, 0) != 1) return std::nullopt;
-  const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
-  std::wstring path(length + 1, L'\0');
-  path.resize(DragQueryFileW(drop, 0, path.data(), length + 1));
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (path.empty() || attributes == INVALID_FILE_ATTRIBUTES ||
-      (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-    return std::nullopt;
+  std::vector<Text> books;
+  const UINT count = DragQueryFileW(drop, kCountFiles, nullptr, 0);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+    std::wstring path(length + 1, L'\0');
+    path.resize(DragQueryFileW(drop, i, path.data(), length + 1));
+    if (!path.empty()) books.push_back(FromWindowText(path));
   }
-  return path;
+  return books;
 }
 
 LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -94,9 +93,9 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARA
       break;
     case WM_DROPFILES: {
       const auto drop = reinterpret_cast<HDROP>(wparam);
-      const std::optional<std::wstring> book = DroppedBook(drop);
+      const std::vector<Text> books = DroppedBooks(drop);
       DragFinish(drop);
-      if (book) TakeDroppedBook(FromWindowText(*book));
+      TakeDroppedBooks(books);
       return 0;
     }
     case WM_ACTIVATE:
