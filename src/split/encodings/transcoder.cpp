@@ -52,7 +52,7 @@ void AppendUtf8(char32_t character, std::string& out) {
 }  // namespace
 
 Transcoder::Transcoder(Encoding from, OutputEncoding to)
-    : from_(from), to_(to), written_form_(OutputForm(to)) {
+    : from_(from), to_(to), written_form_(OutputForm(to)), table_(&DoubleByteTable(from)) {
   if (to == OutputEncoding::kGbk || to == OutputEncoding::kGb18030 || to == OutputEncoding::kBig5) {
     CodePageEncoder::For(written_form_.encoding);  // made now, not inside a part
   }
@@ -123,7 +123,7 @@ Transcoder::Read Transcoder::ReadCharacter(const unsigned char* bytes, size_t le
         return Read::kCharacter;
       }
       if (left < 2) return Read::kIncomplete;
-      if (const char32_t found = DoubleByteTable(from_)[first << 8 | bytes[1]]; found != 0) {
+      if (const char32_t found = (*table_)[first << 8 | bytes[1]]; found != 0) {
         *character = found;
         *length = 2;
         return Read::kCharacter;
@@ -192,6 +192,8 @@ bool Transcoder::Convert(std::string_view piece, std::string& out, Unconverted* 
   const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
   const size_t size = piece.size();
   const size_t written_from = out.size();
+  // Twice the bytes read at most (ASCII into UTF-16), so that appending never moves them.
+  out.reserve(out.size() + 2 * size + 8);
   read_.clear();
   size_t at = 0;
   char32_t character = 0;

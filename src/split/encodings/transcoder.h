@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "split/encodings/book_encoding.h"
 #include "split/encodings/output_encoding.h"
@@ -47,6 +48,7 @@ class Transcoder {
   Encoding from_;
   OutputEncoding to_;
   BookForm written_form_;
+  const std::vector<char32_t>* table_;  // the book's two-byte codes, for a two-byte code page
   std::string carried_;  // the first bytes of a character the last piece ended in
   int64_t taken_ = 0;    // bytes given before this piece
   std::u32string read_;  // the characters of the piece, and as read back
