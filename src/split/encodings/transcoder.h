@@ -49,9 +49,9 @@ class Transcoder {
   OutputEncoding to_;
   BookForm written_form_;
   const std::vector<char32_t>* table_;  // the book's two-byte codes, for a two-byte code page
-  std::string carried_;  // the first bytes of a character the last piece ended in
-  int64_t taken_ = 0;    // bytes given before this piece
-  std::u32string read_;  // the characters of the piece, and as read back
+  std::string carried_;                 // the first bytes of a character the last piece ended in
+  int64_t taken_ = 0;                   // bytes given before this piece
+  std::u32string read_;                 // the characters of the piece, and as read back
   std::u32string read_back_;
 };
 
