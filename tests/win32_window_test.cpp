@@ -976,6 +976,32 @@ TEST(Win32WindowTest, ABookFileDroppedOnTheWindowIsTheBook) {
   }
 }
 
+// While a split runs, the window takes no input: its controls are off and a book dropped
+// meanwhile is not taken, so that the folder the split ends with does not write over it. (The
+// probe slows the split once the book is read, and drops the other book then.)
+TEST(Win32WindowTest, TheWindowTakesNoInputWhileASplitRuns) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "book.txt", "AAAA\r\nBBBB\r\nCCCC\r\n");
+  WriteFileBytes(dir.path() / "other.txt", "DDDD\r\n");
+  Program program(
+      L"win32_window_probe.exe",
+      L"slow \"" + std::filesystem::absolute(dir.path() / "other.txt").wstring() + L"\"");
+  ASSERT_NE(program.window(), nullptr);
+  const std::wstring book = std::filesystem::absolute(dir.path() / "book.txt").wstring();
+  HWND box = program.Control("编辑框1");
+  SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(book.c_str()));
+  SendMessageW(program.Control("编辑框2"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"2"));
+  program.Click("按钮2");
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(box) == FALSE; }));
+  EXPECT_FALSE(IsWindowEnabled(program.Control("按钮1")));
+  std::this_thread::sleep_for(1000ms);  // the other book is dropped meanwhile
+  EXPECT_EQ(TextOf(box), book);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(box) != FALSE; }));
+  EXPECT_EQ(TextOf(box), WithBackslash(std::filesystem::absolute(dir.path()).wstring()));
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "book2.txt"));
+  if (HWND file_manager = FolderWindow(dir.path())) PostMessageW(file_manager, WM_CLOSE, 0, 0);
+}
+
 // Three books dropped at once: one cut for all, one preview listing every book's parts (and why
 // one has none), Enter, then one box that says how many were split and why one was not.
 TEST(Win32WindowTest, ManyBooksAreSplitWithOnePreviewAndOneSummary) {

@@ -36,11 +36,13 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -57,6 +59,7 @@
 #include "qt/load_window.h"
 #include "qt/qt_control.h"
 #include "qt/qt_text.h"
+#include "split/cuts/split_tuning.h"
 #include "split/encodings/part_header.h"
 #include "test_support.h"
 #include "values/code_page.h"
@@ -581,6 +584,38 @@ class WindowTest : public QObject {
     QVERIFY2(message.startsWith(QStringLiteral("书中没有找到章节标题。可以在下面写一条标题规则")),
              qPrintable(message));
     QCOMPARE(dir.Names(), (std::vector<std::string>{"book.txt", "plain.txt"}));
+    quorvella::CloseAllFiles();
+  }
+
+  // While a split runs, the window takes no input: its controls are off and a book dropped
+  // meanwhile is refused, so that the folder the split ends with does not write over it. Then
+  // all is as before. (The split is slowed by a hook that runs once the book is read.)
+  void theWindowTakesNoInputWhileASplitRuns() {
+    TempDir dir;
+    WriteFileBytes(dir.path() / "book.txt", "AAAA\r\nBBBB\r\nCCCC\r\n");
+    WriteFileBytes(dir.path() / "other.txt", "DDDD\r\n");
+    Type("编辑框1", QString::fromStdString((dir.path() / "book.txt").string()));
+    Type("编辑框2", QStringLiteral("2"));
+    quorvella::SetBookReadHook(
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(1500)); });
+    bool controls_off = false;
+    bool drop_taken = true;
+    QTimer::singleShot(500, [&] {
+      controls_off = !Box("编辑框1")->isEnabled() && !Button("按钮1")->isEnabled() &&
+                     !Button("按钮2")->isEnabled();
+      QMimeData data;
+      data.setUrls(
+          {QUrl::fromLocalFile(QString::fromStdString((dir.path() / "other.txt").string()))});
+      drop_taken = DropOnWindow(data, QPoint(20, 20));
+    });
+    QTest::mouseClick(Button("按钮2"), Qt::LeftButton);
+    quorvella::SetBookReadHook({});
+    QVERIFY(controls_off);
+    QVERIFY(!drop_taken);
+    QVERIFY(Box("编辑框1")->isEnabled() && Button("按钮2")->isEnabled());
+    const QString folder = QString::fromStdString(dir.path().string()) + QLatin1Char('/');
+    QCOMPARE(Box("编辑框1")->text(), folder);
+    QTRY_VERIFY(OpenedByTheDesktop().contains(folder));
     quorvella::CloseAllFiles();
   }
 

@@ -41,6 +41,11 @@ bool BookDropTarget::eventFilter(QObject* object, QEvent* event) {
   auto* drop = static_cast<QDropEvent*>(event);
   const QStringList books = DraggedBooks(drop->mimeData());
   if (books.isEmpty()) return false;
+  // No book is taken while a split runs: its end would write over it.
+  if (window_->property(kBusyProperty).toBool()) {
+    drop->ignore();
+    return true;
+  }
   drop->setDropAction(Qt::CopyAction);
   drop->accept();
   if (type == QEvent::Drop) {

@@ -9,6 +9,9 @@ class QWidget;
 
 namespace quorvella {
 
+// The window's property set while work runs aside and the window takes no input.
+inline constexpr char kBusyProperty[] = "quorvellaBusy";
+
 // The paths of the local files and folders a drag carries; empty when it carries anything else
 // (a web address, text) too.
 QStringList DraggedBooks(const QMimeData* data);

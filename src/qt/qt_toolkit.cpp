@@ -3,13 +3,16 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSettings>
 #include <QThread>
 #include <cstdio>
 #include <thread>
+#include <vector>
 
 #include "app/control_table.h"
 #include "app/preview_table.h"
+#include "qt/book_drop.h"
 #include "qt/info_box.h"
 #include "qt/qt_text.h"
 #include "qt/shell_open.h"
@@ -45,6 +48,19 @@ void QtToolkit::ShellOpen(int32_t operation, const Text& target) {
 }
 
 void QtToolkit::RunAside(const std::function<void()>& work) {
+  // The window takes no input meanwhile (its controls and drops are off, so that nothing the
+  // user picks is overwritten by what the work ends with); it still paints, and its close box
+  // still closes it.
+  QPointer<QWidget> window = WindowWidget(FindLoadedWindow(MainWindowTable().name));
+  std::vector<QPointer<QWidget>> disabled;
+  if (window) {
+    window->setProperty(kBusyProperty, true);
+    for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (!child->isEnabled() || child->isWindow()) continue;
+      child->setEnabled(false);
+      disabled.emplace_back(child);
+    }
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   QEventLoop loop;
   std::thread worker([&] {
@@ -55,6 +71,10 @@ void QtToolkit::RunAside(const std::function<void()>& work) {
   loop.exec();
   worker.join();
   QApplication::restoreOverrideCursor();
+  for (const QPointer<QWidget>& child : disabled) {
+    if (child) child->setEnabled(true);
+  }
+  if (window) window->setProperty(kBusyProperty, false);
 }
 
 PreviewAnswer QtToolkit::ShowSplitPreview(const PreviewTable& table) {

@@ -95,7 +95,8 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam, LPARA
       const auto drop = reinterpret_cast<HDROP>(wparam);
       const std::vector<Text> books = DroppedBooks(drop);
       DragFinish(drop);
-      TakeDroppedBooks(books);
+      // No book is taken while a split runs: its end would write over it.
+      if (!WorkRunsAside()) TakeDroppedBooks(books);
       return 0;
     }
     case WM_ACTIVATE:

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/control_table.h"
 #include "app/preview_table.h"
@@ -118,6 +119,22 @@ void Win32Toolkit::ShellOpen(int32_t operation, const Text& target) {
 }
 
 void Win32Toolkit::RunAside(const std::function<void()>& work) {
+  // The window takes no input meanwhile (its controls and drops are off, so that nothing the
+  // user picks is overwritten by what the work ends with); it still paints, and its close box
+  // still closes it.
+  const LoadedWindow* main = FindLoadedWindow(MainWindowTable().name);
+  HWND window = main && main->window
+                    ? static_cast<const Win32TopWindow*>(main->window.get())->handle()
+                    : nullptr;
+  std::vector<HWND> disabled;
+  for (HWND child = window ? GetWindow(window, GW_CHILD) : nullptr; child;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    if (IsWindowEnabled(child)) {
+      EnableWindow(child, FALSE);
+      disabled.push_back(child);
+    }
+  }
+  if (window) DragAcceptFiles(window, FALSE);
   HANDLE finished = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   std::thread worker([&] {
     work();
@@ -141,6 +158,10 @@ void Win32Toolkit::RunAside(const std::function<void()>& work) {
   worker.join();
   CloseHandle(finished);
   work_aside = false;
+  for (HWND child : disabled) {
+    if (IsWindow(child)) EnableWindow(child, TRUE);
+  }
+  if (window && IsWindow(window)) DragAcceptFiles(window, TRUE);
   POINT pointer{};
   GetCursorPos(&pointer);
   SetCursorPos(pointer.x, pointer.y);  // the pointer takes its own cursor again
