@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <variant>
 
 #include "app/cut_box.h"
+#include "app/window_messages.h"
+#include "split/job/result_messages.h"
 #include "values/code_page.h"
 
 namespace quorvella {
@@ -63,6 +66,47 @@ TEST(CutBoxTest, CountsRulesAndWhatIsNeither) {
     EXPECT_EQ(std::get<CutRule>(cut).kind, c.kind);
     EXPECT_EQ(std::get<CutRule>(cut).amount, c.amount);
   }
+}
+
+// A rule typed wrong is said as a rule, in the window's words; a rule or a count has no problem
+// here (the count's is the job's to say).
+TEST(CutBoxTest, WhatIsWrongWithARuleIsSaidAsARule) {
+  const struct {
+    const char* typed;
+    const char* problem;  // how the message begins; nothing for none
+  } cases[] = {
+      {"每0章", "无效的章数“0”"},
+      {"每-1章", "无效的章数“-1”"},
+      {"每1.5MB", "无效的大小“1.5MB”"},
+      {"每2X", "无效的大小“2X”"},
+      {"每", "“每”后面要写章数或大小"},
+      {"每10章", nullptr},
+      {"每2M", nullptr},
+      {"每2M章", nullptr},
+      {"0", nullptr},
+      {"abc", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::optional<Text> problem = RuleProblemOfBox(FromUtf8(c.typed).value());
+    if (!c.problem) {
+      EXPECT_FALSE(problem);
+      continue;
+    }
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(ToUtf8(*problem).value().rfind(c.problem, 0), 0u) << ToUtf8(*problem).value();
+  }
+}
+
+// The window names its own ways of cutting where the command line names its options.
+TEST(WindowMessagesTest, NoChapterSuggestsTheWindowsWays) {
+  SplitResult result;
+  result.kind = SplitResult::Kind::kRefused;
+  result.refused.reason = Refusal::kNoChapter;
+  EXPECT_EQ(ToUtf8(WindowMessage(result, 20)).value(),
+            "书中没有找到章节标题，无法按章节分割！请改用 每2M 或份数分割。");
+  result.refused.reason = Refusal::kTooManyParts;
+  EXPECT_EQ(WindowMessage(result, 20), ResultMessage(result, 20));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "app/control.h"
 
@@ -22,15 +21,11 @@ class CommonDlgControl : public Control {
   // Shows the dialog modally over its window. True when the user confirmed a file, which
   // FileName then holds as a full path; otherwise FileName keeps what it held.
   virtual bool Show() = 0;
-  // The files the user confirmed in the last open dialog that was confirmed, as full paths:
-  // one, or several chosen together.
-  const std::vector<Text>& chosen_files() const { return chosen_; }
 
  protected:
   int32_t type_ = 0;
   Text title_, file_name_, filter_, initial_dir_, default_ext_;
   int32_t initial_filter_ = 0;
-  std::vector<Text> chosen_;
   int32_t create_prompt_ = 0, file_must_exist_ = 1, overwrite_prompt_ = 1, path_must_exist_ = 1,
           no_change_dir_ = 0;
 };

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "split/cuts/rule_amounts.h"
 #include "values/characters.h"
@@ -83,6 +84,28 @@ Cut CutOfBox(const Text& typed) {
   if (!text.starts_with(kEvery)) return CountCut{typed};
   if (const std::optional<CutRule> rule = RuleNamed(text.substr(kEvery.size()))) return *rule;
   return CountCut{typed};
+}
+
+std::optional<Text> RuleProblemOfBox(const Text& typed) {
+  const std::optional<std::string> utf8 = ToUtf8(typed);
+  if (!utf8) return std::nullopt;
+  const std::string_view text = Trimmed(*utf8);
+  if (!text.starts_with(kEvery) || std::holds_alternative<CutRule>(CutOfBox(typed))) {
+    return std::nullopt;
+  }
+  const std::string rule = AsciiForms(Trimmed(text.substr(kEvery.size())));
+  for (std::string_view word : kChapterWords) {
+    if (!std::string_view(rule).ends_with(word)) continue;
+    const std::string number(Trimmed(std::string_view(rule).substr(0, rule.size() - word.size())));
+    return FromUtf8Shown("无效的章数“" + number +
+                         "”（每N章 的 N 是大于 0 的整数，如 每10章；每2M章 " +
+                         "是每份至多 2M 的整章）");
+  }
+  if (rule.empty()) {
+    return FromUtf8Shown("“每”后面要写章数或大小，如 每10章（按章节）或 每2M（按大小）");
+  }
+  return FromUtf8Shown("无效的大小“" + rule +
+                       "”（大于 0 的整数，可带 K、M、G、KB、MB 或 GB，如 每2M、每500K）");
 }
 
 }  // namespace quorvella

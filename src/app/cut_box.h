@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "split/job/split_request.h"
 #include "values/text.h"
 
@@ -11,5 +13,9 @@ namespace quorvella {
 // size, N in ASCII or full-width digits, blanks allowed around it; anything else is a count,
 // read as it always was (a 每 that begins neither form is then refused as a count is).
 Cut CutOfBox(const Text& typed);
+
+// What is wrong with a rule typed in the count box (a 每 that begins neither form), in the
+// window's words: 无效的章数“0”…, 无效的大小“1.5MB”…; nothing for a rule or a count.
+std::optional<Text> RuleProblemOfBox(const Text& typed);
 
 }  // namespace quorvella

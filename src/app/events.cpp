@@ -40,12 +40,7 @@ void RaiseEvent(std::string_view control, std::string_view event) {
 
 void ChooseBook() {
   if (auto* dialog = dynamic_cast<CommonDlgControl*>(FindControl(kWindow, "通用对话框1"))) {
-    // Several books chosen together are taken together; otherwise what it answers does not
-    // matter: FileName says what to show.
-    if (dialog->Show() && dialog->chosen_files().size() > 1) {
-      TakeBooks(dialog->chosen_files());
-      return;
-    }
+    dialog->Show();  // what it answers does not matter: FileName says what to show
   }
   WriteProperty(kWindow, "编辑框1", EditBox::kContent,
                 ReadProperty(kWindow, "通用对话框1", CommonDlg::kFileName));

@@ -11,8 +11,7 @@ namespace quorvella {
 // the event table, synchronously, on the main thread. Events without a handler do nothing.
 void RaiseEvent(std::string_view control, std::string_view event);
 
-// The handler of 按钮1 ("打开..."): lets the user pick the book, or several, and puts its path
-// (or the books, see TakeBooks) into 编辑框1.
+// The handler of 按钮1 ("打开..."): lets the user pick the book and puts its path into 编辑框1.
 void ChooseBook();
 
 // Files or folders dropped on the window: a book is taken as if chosen with 按钮1, its path put

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/preview_table.h"
-#include "split/job/result_messages.h"
+#include "app/window_messages.h"
 #include "values/code_page.h"
 #include "values/text_operations.h"
 
@@ -24,7 +24,7 @@ Text ManyBooksSummary(const std::vector<SplitResult>& results) {
   for (const SplitResult& result : results) {
     if (result.kind == SplitResult::Kind::kWritten) continue;
     summary = TextJoin({summary, "\r\n"_text, FileNameOf(result.book), FromUtf8Shown("：失败，"),
-                        ResultMessage(result, kMostListedNames)});
+                        WindowMessage(result, kMostListedNames)});
   }
   return summary;
 }

@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
+#include "app/window_messages.h"
 #include "split/job/preview_notes.h"
-#include "split/job/result_messages.h"
 #include "values/code_page.h"
 #include "values/file_names.h"
 #include "values/text_operations.h"
@@ -70,7 +70,7 @@ PreviewTable PreviewTableOfMany(const std::vector<SplitResult>& results) {
   for (const SplitResult& result : results) {
     if (result.kind != SplitResult::Kind::kPreviewed) {
       table.notes.push_back(
-          TextJoin({FileNameOf(result.book), FromUtf8Shown("："), ResultMessage(result, 5)}));
+          TextJoin({FileNameOf(result.book), FromUtf8Shown("："), WindowMessage(result, 5)}));
       continue;
     }
     const PreviewTable book = PreviewTableOf(result);

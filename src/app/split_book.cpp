@@ -15,9 +15,9 @@
 #include "app/preview_table.h"
 #include "app/property_numbers.h"
 #include "app/toolkit.h"
+#include "app/window_messages.h"
 #include "split/chapters/heading_pattern.h"
 #include "split/job/messages.h"
-#include "split/job/result_messages.h"
 #include "split/job/split_job.h"
 #include "values/code_page.h"
 #include "values/pasted_path.h"
@@ -52,7 +52,7 @@ bool WindowStillOpen() {
 }
 
 void ShowProblem(const SplitResult& result) {
-  CurrentToolkit()->InfoBox(ResultMessage(result, kMostListedNames), 0, kErrorTitle);
+  CurrentToolkit()->InfoBox(WindowMessage(result, kMostListedNames), 0, kErrorTitle);
 }
 
 // Refusals a heading rule typed in the preview may answer, or (`by_chapters` or not) another
@@ -67,7 +67,7 @@ bool PreviewMayAnswer(Refusal reason, bool by_chapters) {
 // Why the preview shows no parts, in the words of the window.
 Text PreviewProblemNote(const SplitResult& previewed) {
   if (previewed.refused.reason != Refusal::kNoChapter) {
-    return ResultMessage(previewed, kMostListedNames);
+    return WindowMessage(previewed, kMostListedNames);
   }
   return FromUtf8Shown(
       "书中没有找到章节标题。可以在下面写一条标题规则（正则表达式）后按“重新预览”，"
@@ -181,6 +181,11 @@ void SplitAsAsked(std::vector<SplitRequest>& requests) {
 
 void SplitBook() {
   if (splitting) return;
+  // A rule typed wrong is said as a rule, not as a count.
+  if (const std::optional<Text> problem = RuleProblemOfBox(BoxText("编辑框2"))) {
+    CurrentToolkit()->InfoBox(*problem, 0, kErrorTitle);
+    return;
+  }
   // One cut for every book the book box names.
   std::vector<SplitRequest> requests;
   for (const Text& book : BooksOfBox(BoxText("编辑框1"))) {

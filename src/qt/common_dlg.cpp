@@ -89,8 +89,7 @@ bool QtCommonDlg::Show() {
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   dialog.setProxyModel(new ChineseFileDetails(&dialog));
   dialog.setAcceptMode(type_ == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-  // Books to open may be chosen several at once.
-  dialog.setFileMode(type_ == 0 && file_must_exist_ == 1 ? QFileDialog::ExistingFiles
+  dialog.setFileMode(type_ == 0 && file_must_exist_ == 1 ? QFileDialog::ExistingFile
                                                          : QFileDialog::AnyFile);
   if (overwrite_prompt_ != 1) dialog.setOption(QFileDialog::DontConfirmOverwrite);
   QStringList filters;
@@ -107,10 +106,6 @@ bool QtCommonDlg::Show() {
   if (focused) focused->setFocus();
   if (!confirmed) return false;
   file_name_ = FromQString(QDir::toNativeSeparators(dialog.selectedFiles().first()));
-  chosen_.clear();
-  for (const QString& chosen : dialog.selectedFiles()) {
-    chosen_.push_back(FromQString(QDir::toNativeSeparators(chosen)));
-  }
   LastFolder() = QFileInfo(dialog.selectedFiles().first()).absolutePath();
   return true;
 }

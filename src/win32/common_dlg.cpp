@@ -4,7 +4,6 @@
 #include <shlobj.h>
 #include <windows.h>
 
-#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -36,7 +35,7 @@ std::wstring StartingFolder() {
 }
 
 constexpr int32_t kMostFileNameBytes = 259;
-constexpr DWORD kFileBufferSize = 32768;  // room for many books chosen at once
+constexpr DWORD kFileBufferSize = 260;
 constexpr DWORD kTitleBufferSize = 64;
 constexpr int32_t kOpenDialog = 0;
 constexpr int32_t kSaveDialog = 1;
@@ -91,7 +90,6 @@ bool Win32CommonDlg::Show() {
   record.lpstrDefExt = default_ext.empty() ? nullptr : default_ext.c_str();
   record.Flags = OpenFileFlags(create_prompt_, file_must_exist_, overwrite_prompt_,
                                path_must_exist_, no_change_dir_);
-  if (type_ == kOpenDialog) record.Flags |= OFN_ALLOWMULTISELECT;  // books, several at once
 
   HWND focused = GetFocus();
   const bool disabled_owner = record.hwndOwner && IsWindowEnabled(record.hwndOwner);
@@ -102,21 +100,7 @@ bool Win32CommonDlg::Show() {
   if (focused && IsWindow(focused)) SetFocus(focused);
   if (!confirmed) return false;
   LastFolder().assign(file.data(), record.nFileOffset);
-  chosen_.clear();
-  // Several files chosen come as their folder and each name, NUL after each, NUL at the end.
-  const std::wstring first(file.data());
-  if (type_ == kOpenDialog && record.nFileOffset > first.size()) {
-    std::wstring folder = first;
-    if (!folder.empty() && folder.back() != L'\\') folder.push_back(L'\\');
-    for (const wchar_t* name = file.data() + record.nFileOffset; *name;
-         name += std::wcslen(name) + 1) {
-      chosen_.push_back(FromWindowText(folder + name));
-    }
-    file_name_ = chosen_.front();
-    return true;
-  }
   file_name_ = FromWindowText(file.data());
-  chosen_.push_back(file_name_);
   return true;
 }
 
