@@ -337,6 +337,26 @@ TEST(SplitCommandTest, WritesThePartsInTheEncodingNamed) {
                              TwelveChapters().substr(TwelveChapters().find("第7章")), true));
 }
 
+// Options may stand after the book, as with GNU tools; a count such as "-3" is still the count
+// as typed (and refused as one), and "--" ends the options.
+TEST(SplitCommandTest, OptionsMayFollowTheBook) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "novel.txt", TwelveChapters());
+  Outcome run = RunSplit(dir.path(), {"novel.txt", "--chapters=6"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "novel2.txt"));
+  run = RunSplit(dir.path(), {"novel.txt", "3", "--encoding", "utf-8"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "novel3.txt"));
+  run = RunSplit(dir.path(), {"novel.txt", "-3"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("请输入 1 到 10000 之间的分割份数"), std::string::npos) << run.err;
+  WriteFileBytes(dir.path() / "--odd.txt", kNovel);
+  run = RunSplit(dir.path(), {"--", "--odd.txt", "2"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "--odd2.txt"));
+}
+
 // Many books in one command, one after another: a line for each as it ends, then the summary.
 // A book that fails midway (its parts' names are too long for the folder, which is found only
 // once it is cut by chapters) leaves no part and no temporary file, and the others are split

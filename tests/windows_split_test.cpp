@@ -220,23 +220,38 @@ std::pair<DWORD, std::string> RunSplit(const std::filesystem::path& folder,
   return {status, printed};
 }
 
-TEST(WindowsSplitTest, TheProgramSplitsARelativeBookAndPrintsItsFolderInUtf8) {
+// UTF-8 in the system's code page, as the program writes what is redirected.
+std::string InSystemCodePage(const std::string& utf8) {
+  const std::wstring wide = WideFromUtf8(utf8);
+  std::string narrow(wide.size() * 4 + 1, '\0');
+  narrow.resize(static_cast<size_t>(
+      WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(),
+                          static_cast<int>(narrow.size()), nullptr, nullptr)));
+  return narrow;
+}
+
+// What is redirected to a file is in the system's code page (GBK on a Chinese system), as
+// type, more and Notepad read it.
+TEST(WindowsSplitTest, TheProgramSplitsARelativeBookAndPrintsItsFolderInTheSystemsCodePage) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / U8Path("书"));
   dir.Write("书/淺.txt", kNovel);
   const auto [status, printed] = RunSplit(dir.path(), L"\u4e66\\\u6dfa.txt 3");
   EXPECT_EQ(status, 0u) << printed;
-  EXPECT_EQ(printed, testing::Utf8Of(dir.path()) + "\\书\\\n");
+  EXPECT_EQ(printed, InSystemCodePage(testing::Utf8Of(dir.path()) + "\\书\\\n"));
+  if (GetACP() == 936) {
+    EXPECT_NE(printed.find("\xca\xe9\\"), std::string::npos);  // 书 in GBK
+  }
   EXPECT_EQ(ReadFileBytes(dir.path() / U8Path("书/淺3.txt")), "DDDDDD\r\n");
 
   // Why the book cannot be read follows its name, in the system's words.
   const auto [refused, message] = RunSplit(dir.path(), L"missing.txt 3");
   EXPECT_EQ(refused, 1u);
-  const std::string start = "quorvella-split: 错误！ 无法读取要分割的文件！\n" +
-                            testing::Utf8Of(dir.path()) + "\\missing.txt（";
+  const std::string start = InSystemCodePage("quorvella-split: 错误！ 无法读取要分割的文件！\n" +
+                                             testing::Utf8Of(dir.path()) + "\\missing.txt（");
   EXPECT_EQ(message.substr(0, start.size()), start);
-  EXPECT_GT(message.size(), start.size() + std::string("）\n").size());
-  EXPECT_TRUE(message.ends_with("）\n")) << message;
+  EXPECT_GT(message.size(), start.size() + InSystemCodePage("）\n").size());
+  EXPECT_TRUE(message.ends_with(InSystemCodePage("）\n"))) << message;
   EXPECT_EQ(RunSplit(dir.path(), L"only-one-argument").first, 2u);
 }
 

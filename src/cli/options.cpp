@@ -32,6 +32,44 @@ std::optional<std::optional<Encoding>> EncodingNamed(std::string_view name) {
   return std::nullopt;
 }
 
+// `argv` with the options first, in their order, then the operands, in theirs: options may
+// follow the book (book.txt --chapters=100), as with GNU tools. An option is an argument that
+// begins with "--" (a long option's value given apart goes with it) or "-" and a letter; "--"
+// ends them. So a count such as "-3" stays an operand wherever it stands.
+std::vector<char*> OptionsFirst(int argc, char** argv, const option* options) {
+  std::vector<char*> first{argv[0]};
+  std::vector<char*> operands;
+  bool ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    const bool long_option = argument.size() > 2 && argument.starts_with("--");
+    const bool short_option = argument.size() > 1 && argument[0] == '-' &&
+                              std::isalpha(static_cast<unsigned char>(argument[1]));
+    if (ended || !(long_option || short_option || argument == "--")) {
+      operands.push_back(argv[i]);
+      continue;
+    }
+    if (argument == "--") {
+      ended = true;
+      continue;
+    }
+    first.push_back(argv[i]);
+    if (!long_option || argument.find('=') != std::string_view::npos) continue;
+    for (const option* known = options; known->name; ++known) {
+      if (argument.substr(2) == known->name && known->has_arg == required_argument &&
+          i + 1 < argc) {
+        first.push_back(argv[++i]);
+        break;
+      }
+    }
+  }
+  static char end_of_options[] = "--";
+  first.push_back(end_of_options);
+  first.insert(first.end(), operands.begin(), operands.end());
+  first.push_back(nullptr);
+  return first;
+}
+
 std::variant<SplitOptions, OptionsEnd> ReadOptions(int argc, char** argv) {
   static const option kOptions[] = {{"open", no_argument, nullptr, 'o'},
                                     {"encoding", required_argument, nullptr, 'e'},
@@ -46,14 +84,17 @@ std::variant<SplitOptions, OptionsEnd> ReadOptions(int argc, char** argv) {
                                     {"help", no_argument, nullptr, 'h'},
                                     {"version", no_argument, nullptr, 'v'},
                                     {nullptr, 0, nullptr, 0}};
+  std::vector<char*> ordered = OptionsFirst(argc, argv, kOptions);
+  argc = static_cast<int>(ordered.size()) - 1;
+  argv = ordered.data();
   SplitOptions options;
   std::optional<CutRule>& rule = options.rule;
   HeadingPattern headings;
   bool whole_chapters = false;
   optind = 1;
   opterr = 0;
-  // "+": options stop at the first operand, so a COUNT such as "-3" reaches the job as typed;
-  // ":" tells a missing value from an unknown option.
+  // "+": options stop at the first operand (all come first now), so a COUNT such as "-3"
+  // reaches the job as typed; ":" tells a missing value from an unknown option.
   for (int option; (option = getopt_long(argc, argv, "+:", kOptions, nullptr)) != -1;) {
     switch (option) {
       case 'o':

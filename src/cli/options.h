@@ -43,8 +43,8 @@ struct OptionsEnd {
 };
 
 // Reads the command line: BOOK COUNT, or one or more books (or folders of them) with a rule
-// or --parts. Options come before the operands, so that a count such as "-3" reaches the job
-// as typed.
+// or --parts. Options may stand anywhere (book.txt --chapters=100); an operand such as the
+// count "-3" is no option and reaches the job as typed.
 std::variant<SplitOptions, OptionsEnd> ReadOptions(int argc, char** argv);
 
 }  // namespace quorvella

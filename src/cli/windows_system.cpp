@@ -74,13 +74,30 @@ bool WriteOut(std::FILE* stream, std::string_view bytes) {
     }
     return true;
   }
-  while (!bytes.empty()) {  // a file or pipe takes the UTF-8 as it is
-    DWORD written = 0;
-    if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written == 0) {
-      return false;
+  // A file or a pipe takes the system's code page, as Windows' own console programs write it
+  // (type, more and Notepad read it so); a character it lacks is written as "?".
+  while (!bytes.empty()) {
+    size_t take = bytes.size() < 512 ? bytes.size() : 512;
+    while (take < bytes.size() && (static_cast<unsigned char>(bytes[take]) & 0xC0) == 0x80) {
+      --take;  // never cut a character in two
     }
-    bytes.remove_prefix(written);
+    wchar_t wide[512];
+    const int count =
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(take), wide, 512);
+    char narrow[2048];
+    const int size = count > 0 ? WideCharToMultiByte(CP_ACP, 0, wide, count, narrow, sizeof narrow,
+                                                     nullptr, nullptr)
+                               : 0;
+    for (int at = 0; at < size;) {
+      DWORD written = 0;
+      if (!WriteFile(handle, narrow + at, static_cast<DWORD>(size - at), &written, nullptr) ||
+          written == 0) {
+        return false;
+      }
+      at += static_cast<int>(written);
+    }
+    if (size <= 0) return false;
+    bytes.remove_prefix(take);
   }
   return true;
 }
