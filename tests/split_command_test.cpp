@@ -337,6 +337,27 @@ TEST(SplitCommandTest, WritesThePartsInTheEncodingNamed) {
                              TwelveChapters().substr(TwelveChapters().find("第7章")), true));
 }
 
+// The preview says which files the split would replace, and which earlier parts of the same
+// book it would leave beside the new ones (a split by size names its parts as a count does).
+TEST(SplitCommandTest, ThePreviewSaysWhichFilesAreReplacedAndWhichRemain) {
+  TempDir dir;
+  WriteFileBytes(dir.path() / "novel.txt", kNovel);
+  for (const char* name : {"novel1.txt", "novel4.txt", "novel05.txt", "novelx.txt", "other1.txt"}) {
+    WriteFileBytes(dir.path() / name, "earlier");
+  }
+  Outcome run = RunSplit(dir.path(), {"--preview", "novel.txt", "3"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("会替换已有的 1 个文件：novel1.txt\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("之前分割出的 2 个文件会留下，不被替换：novel05.txt、novel4.txt\n"),
+            std::string::npos)
+      << run.out;
+  run = RunSplit(dir.path(), {"--preview", "novel.txt", "5"});
+  EXPECT_NE(run.out.find("会替换已有的 2 个文件：novel1.txt、novel4.txt\n"), std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("之前分割出的 1 个文件会留下，不被替换：novel05.txt\n"),
+            std::string::npos);
+}
+
 // Options may stand after the book, as with GNU tools; a count such as "-3" is still the count
 // as typed (and refused as one), and "--" ends the options.
 TEST(SplitCommandTest, OptionsMayFollowTheBook) {

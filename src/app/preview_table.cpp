@@ -61,6 +61,9 @@ PreviewTable PreviewTableOf(const SplitResult& result) {
   for (const std::string& note : OversizedNotes(preview.oversized)) {
     table.notes.push_back(FromUtf8Shown(note));
   }
+  for (const std::string& note : ExistingFileNotes(preview)) {
+    table.notes.push_back(FromUtf8Shown(note));
+  }
   return table;
 }
 

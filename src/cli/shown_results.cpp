@@ -23,6 +23,7 @@ bool PrintPreview(const SplitResult& result, const std::string& heading_rule) {
     for (std::string& note : ChapterNotes(preview.chapters)) notes.push_back(std::move(note));
   }
   for (std::string& note : OversizedNotes(preview.oversized)) notes.push_back(std::move(note));
+  for (std::string& note : ExistingFileNotes(preview)) notes.push_back(std::move(note));
   notes.push_back("份数：" + std::to_string(preview.parts.size()));
   bool printed = true;
   for (const std::string& note : notes) {

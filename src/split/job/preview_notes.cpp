@@ -4,6 +4,9 @@
 
 #include "split/encodings/codec.h"
 #include "split/encodings/unicode.h"
+#include "values/code_page.h"
+#include "values/file_names.h"
+#include "values/text_operations.h"
 
 namespace quorvella {
 namespace {
@@ -95,6 +98,32 @@ std::vector<std::string> OversizedNotes(const std::vector<OversizedChapter>& ove
   if (oversized.size() > kMostListed) {
     notes.push_back("  另有 " + Count(oversized.size() - kMostListed) +
                     " 章超过，各自单独成为一份");
+  }
+  return notes;
+}
+
+std::vector<std::string> ExistingFileNotes(const SplitPreview& preview) {
+  constexpr size_t kMostNamed = 5;
+  const auto named = [](const std::vector<Text>& paths) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < paths.size() && i < kMostNamed; ++i) {
+      const Text& path = paths[i];
+      names.push_back(
+          ToUtf8Shown(TextRight(path, TextLen(path) - TextFindLast(path, FolderSeparator()))));
+    }
+    std::string joined;
+    for (const std::string& name : names) joined += (joined.empty() ? "" : "、") + name;
+    if (paths.size() > names.size()) joined += " 等";
+    return joined;
+  };
+  std::vector<std::string> notes;
+  if (!preview.replaced.empty()) {
+    notes.push_back("会替换已有的 " + Count(preview.replaced.size()) + " 个文件：" +
+                    named(preview.replaced));
+  }
+  if (!preview.remaining.empty()) {
+    notes.push_back("之前分割出的 " + Count(preview.remaining.size()) +
+                    " 个文件会留下，不被替换：" + named(preview.remaining));
   }
   return notes;
 }

@@ -27,6 +27,11 @@ std::vector<std::string> OversizedNotes(const std::vector<OversizedChapter>& ove
 // of whole KiB, MiB or GiB (or KB, MB, GB) exactly so: "2 MiB", "500 KB".
 std::string SizeSaid(int64_t bytes);
 
+// What the split would do to files already there, as lines in Chinese (UTF-8): the files it
+// replaces, and the earlier parts of the same book it leaves beside the new ones; the first
+// few named, the rest counted. Nothing when there are none.
+std::vector<std::string> ExistingFileNotes(const SplitPreview& preview);
+
 // "第37回" for a chapter's number in its series (as HeadingLine::series), "Chapter 37",
 // "Part 37" or "No.37" for a Latin one.
 std::string NumberedHeading(char32_t series, int64_t number);

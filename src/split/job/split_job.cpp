@@ -15,6 +15,7 @@
 #include "split/encodings/line_breaks.h"
 #include "split/job/book_file.h"
 #include "split/job/cut_strategy.h"
+#include "split/job/preview_names.h"
 #include "split/job/preview_parts.h"
 #include "split/writing/part_writer.h"
 #include "values/file_names.h"
@@ -122,6 +123,7 @@ class SplitJob {
                               : text.guess.form.marked ? FormSource::kMark
                                                        : FormSource::kBytes;
     SplitPreview preview = PreviewOf(text, plan, ends, source, by_chapters_);
+    NoteExistingFiles(preview, parts_at_);
     if (to_) {
       if (std::optional<Refused> refused = ConvertForPreview(text, plan, preview)) return *refused;
     }

@@ -42,6 +42,10 @@ struct SplitPreview {
   std::vector<PreviewPart> parts;
   ChapterReport chapters;                   // by chapters: what was decided besides the cuts
   std::vector<OversizedChapter> oversized;  // by whole chapters: the parts of one chapter
+  // Files in the parts' folder that the parts would replace, and earlier parts of the same
+  // book that would remain beside them (paths).
+  std::vector<Text> replaced;
+  std::vector<Text> remaining;
 };
 
 }  // namespace quorvella
