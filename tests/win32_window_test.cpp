@@ -311,6 +311,39 @@ TEST(Win32WindowTest, At150PercentEveryPlaceAndSizeIsScaled) {
   }
 }
 
+// The preview's columns scale with the screen as the dialog does, and the last takes the rest of
+// the list: at 150 % the file name column is 195 pixels wide, and no room is left over.
+TEST(Win32WindowTest, At150PercentThePreviewsColumnsAreScaledAndFillTheList) {
+  constexpr DWORD kDpi = 144;
+  SystemScaling scaling(kDpi);
+  TempDir folder;
+  std::string text = testing::G("书名").str() + "\r\n";
+  for (int chapter = 1; chapter <= 20; ++chapter) {
+    text += testing::G("第" + std::to_string(chapter) + "章 标题").str() + "\r\n";
+  }
+  WriteFileBytes(folder.path() / "book.txt", text);
+  Program program;
+  ASSERT_NE(program.window(), nullptr);
+  const std::wstring book = std::filesystem::absolute(folder.path() / "book.txt").wstring();
+  SendMessageW(program.Control("编辑框1"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(book.c_str()));
+  const std::wstring rule = W("每10章");
+  SendMessageW(program.Control("编辑框2"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(rule.c_str()));
+  program.Click("按钮2");
+  HWND preview = program.Dialog(W("分割预览").c_str());
+  ASSERT_NE(preview, nullptr);
+  HWND list = FindWindowExW(preview, nullptr, L"SysListView32", nullptr);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(ListView_GetColumnWidth(list, 0), MulDiv(130, kDpi, 96));
+  EXPECT_EQ(ListView_GetColumnWidth(list, 1), MulDiv(80, kDpi, 96));
+  RECT inside{};
+  GetClientRect(list, &inside);
+  int widths = 0;
+  for (int column = 0; column < 4; ++column) widths += ListView_GetColumnWidth(list, column);
+  EXPECT_GE(widths, inside.right - inside.left);
+  program.Press(VK_ESCAPE, false, preview);
+  ASSERT_TRUE(WaitFor([&] { return IsWindowEnabled(program.window()) != FALSE; }));
+}
+
 // The web page box: a child of 画板1 at its row's place, with the browser control in place in
 // it; the browser's window fills it.
 HWND PageBox(const Program& program) {

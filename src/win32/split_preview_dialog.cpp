@@ -36,7 +36,8 @@ constexpr WORD kStaticClass = 0x0082;
 constexpr WORD kEditClassAtom = 0x0081;
 constexpr WORD kButtonClass = 0x0080;
 constexpr WORD kComboBoxClass = 0x0085;
-// The list's columns, in pixels: name, size, first and last heading.
+// The list's columns, in pixels at 96 dots per inch: name, size, first and last heading. The
+// last shown takes what the list has left.
 constexpr std::array<int, 4> kColumnWidths = {130, 80, 160, 160};
 
 // A dialog template built in memory: the header, then each item, every item on a DWORD
@@ -111,13 +112,21 @@ std::wstring ItemText(HWND dialog, int id) {
 
 void SetUpList(HWND list, const Shown& shown) {
   ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+  // Scaled as the dialog's own units are, with the screen's dots per inch.
+  HDC screen = GetDC(list);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(list, screen);
   for (size_t column = 0; column < shown.columns.size(); ++column) {
     LVCOLUMNW header{};
     header.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
     header.fmt = column == 1 ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    header.cx = kColumnWidths[column];
+    header.cx = MulDiv(kColumnWidths[column], dpi, 96);
     header.pszText = const_cast<wchar_t*>(shown.columns[column].c_str());
     SendMessageW(list, LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&header));
+  }
+  if (!shown.columns.empty()) {
+    ListView_SetColumnWidth(list, static_cast<int>(shown.columns.size() - 1),
+                            LVSCW_AUTOSIZE_USEHEADER);
   }
   ListView_SetItemCountEx(list, static_cast<int>(shown.rows.size()), LVSICF_NOINVALIDATEALL);
 }
