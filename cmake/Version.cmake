@@ -8,7 +8,10 @@ include_directories(${CMAKE_CURRENT_BINARY_DIR}/generated)
 foreach(page quorvella quorvella-split)
   configure_file(data/man/${page}.1.in ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.1 @ONLY)
 endforeach()
-configure_file(data/windows/README.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY)
+# The Windows read-me: Chinese UTF-8 after its mark, with CRLF line ends, so that Notepad of
+# every Windows shows it as written.
+configure_file(data/windows/README.txt.in ${CMAKE_CURRENT_BINARY_DIR}/README.txt @ONLY
+               NEWLINE_STYLE CRLF)
 
 function(quorvella_check_history file pattern)
   file(STRINGS ${file} lines REGEX "${pattern}" LIMIT_COUNT 1)

@@ -161,6 +161,13 @@ for file in quorvella.exe quorvella-split.exe README.txt uninstall.exe; do
   [ -f "$installed/$file" ] || { echo "test-windows.sh: the installer did not put $file in place" >&2; exit 1; }
 done
 cmp "$installed/quorvella.exe" build-windows/quorvella.exe
+# The read-me as Notepad of every Windows shows it: UTF-8 after its mark, CRLF only, Chinese.
+readme="$installed/README.txt"
+[ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] &&
+  [ "$(grep -c '' "$readme")" = "$(grep -c $'\r$' "$readme")" ] && grep -q '分割' "$readme" || {
+  echo "test-windows.sh: README.txt is not UTF-8 with its mark and CRLF line ends" >&2
+  exit 1
+}
 [ -f "$shortcut" ] || { echo "test-windows.sh: no Start menu shortcut" >&2; exit 1; }
 entries=$(run_wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null |
   tr -d '\r' | grep -c '\\Quorvella$' || true)
@@ -185,7 +192,7 @@ run_wine "$installed_windows\\uninstall.exe" /S "_?=$installed_windows" >/dev/nu
 status=0
 run_wine "$stage/$setup" /S >/dev/null 2>&1 || status=$?
 [ "$status" = 2 ] || { echo "test-windows.sh: the installer ended with $status while the window ran" >&2; exit 1; }
-for file in quorvella.exe quorvella-split.exe README.txt LICENSE uninstall.exe; do
+for file in quorvella.exe quorvella-split.exe README.txt LICENSE.txt uninstall.exe; do
   [ -f "$installed/$file" ] || { echo "test-windows.sh: $file went while the window ran" >&2; exit 1; }
 done
 [ -f "$shortcut" ] || { echo "test-windows.sh: the shortcut went while the window ran" >&2; exit 1; }

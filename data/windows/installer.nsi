@@ -93,7 +93,7 @@ Section
   File "${PROGRAMS}\quorvella.exe"
   File "${PROGRAMS}\quorvella-split.exe"
   File "${README}"
-  File "${LICENSE}"
+  File /oname=LICENSE.txt "${LICENSE}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortCut "$SMPROGRAMS\Quorvella.lnk" "$INSTDIR\quorvella.exe" "" \
@@ -122,7 +122,8 @@ Section "Uninstall"
   Delete "$INSTDIR\quorvella.exe"
   Delete "$INSTDIR\quorvella-split.exe"
   Delete "$INSTDIR\README.txt"
-  Delete "$INSTDIR\LICENSE"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\LICENSE"  ; as earlier versions named it
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
