@@ -50,54 +50,52 @@ bool IsTerminal(std::FILE* stream) {
   return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
 }
 
+namespace {
+
+// The first characters of `bytes` (UTF-8), up to 512 of their bytes and never half a character,
+// widened into `wide`: how many units, or 0 when they do not convert. `*taken` says how many
+// bytes they were.
+int Widened(std::string_view bytes, wchar_t (&wide)[512], size_t* taken) {
+  size_t take = bytes.size() < 512 ? bytes.size() : 512;
+  while (take < bytes.size() && (static_cast<unsigned char>(bytes[take]) & 0xC0) == 0x80) --take;
+  *taken = take;
+  return MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(take), wide, 512);
+}
+
+}  // namespace
+
 bool WriteOut(std::FILE* stream, std::string_view bytes) {
   std::fflush(stream);
   HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
   DWORD mode = 0;
-  if (GetConsoleMode(handle, &mode)) {
-    // A console shows characters, not bytes: the UTF-8 crosses to UTF-16 for it. A small
-    // buffer at a time, so that no memory is needed.
-    while (!bytes.empty()) {
-      size_t take = bytes.size() < 512 ? bytes.size() : 512;
-      while (take < bytes.size() && (static_cast<unsigned char>(bytes[take]) & 0xC0) == 0x80) {
-        --take;  // never cut a character in two
-      }
-      wchar_t wide[512];
-      const int count =
-          MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(take), wide, 512);
-      DWORD written = 0;
-      if (count <= 0 ||
-          !WriteConsoleW(handle, wide, static_cast<DWORD>(count), &written, nullptr)) {
-        return false;
-      }
-      bytes.remove_prefix(take);
-    }
-    return true;
-  }
-  // A file or a pipe takes the system's code page, as Windows' own console programs write it
-  // (type, more and Notepad read it so); a character it lacks is written as "?".
+  // A small buffer at a time, so that no memory is needed.
+  const bool console = GetConsoleMode(handle, &mode) != 0;
   while (!bytes.empty()) {
-    size_t take = bytes.size() < 512 ? bytes.size() : 512;
-    while (take < bytes.size() && (static_cast<unsigned char>(bytes[take]) & 0xC0) == 0x80) {
-      --take;  // never cut a character in two
-    }
     wchar_t wide[512];
-    const int count =
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(take), wide, 512);
-    char narrow[2048];
-    const int size = count > 0 ? WideCharToMultiByte(CP_ACP, 0, wide, count, narrow, sizeof narrow,
-                                                     nullptr, nullptr)
-                               : 0;
-    for (int at = 0; at < size;) {
+    size_t taken = 0;
+    const int count = Widened(bytes, wide, &taken);
+    if (count <= 0) return false;
+    if (console) {
+      // A console shows characters, not bytes.
       DWORD written = 0;
-      if (!WriteFile(handle, narrow + at, static_cast<DWORD>(size - at), &written, nullptr) ||
-          written == 0) {
-        return false;
+      if (!WriteConsoleW(handle, wide, static_cast<DWORD>(count), &written, nullptr)) return false;
+    } else {
+      // A file or a pipe takes the system's code page, as Windows' own console programs write
+      // it (type, more and Notepad read it so); a character it lacks is written as "?".
+      char narrow[2048];
+      const int size =
+          WideCharToMultiByte(CP_ACP, 0, wide, count, narrow, sizeof narrow, nullptr, nullptr);
+      if (size <= 0) return false;
+      for (int at = 0; at < size;) {
+        DWORD written = 0;
+        if (!WriteFile(handle, narrow + at, static_cast<DWORD>(size - at), &written, nullptr) ||
+            written == 0) {
+          return false;
+        }
+        at += static_cast<int>(written);
       }
-      at += static_cast<int>(written);
     }
-    if (size <= 0) return false;
-    bytes.remove_prefix(take);
+    bytes.remove_prefix(taken);
   }
   return true;
 }

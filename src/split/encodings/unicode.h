@@ -29,6 +29,8 @@ inline uint16_t Utf16Unit(unsigned char first, unsigned char second, bool big_en
 
 // Characters as UTF-8.
 std::string EncodeUtf8(std::u32string_view text);
+// One character's UTF-8 appended to `out`.
+void AppendUtf8(char32_t character, std::string& out);
 
 // Checks bytes as UTF-8 by RFC 3629 (no overlong forms, no surrogates, nothing above
 // U+10FFFF) as they come, a piece at a time. Several checks can share one text, each taking a
