@@ -181,13 +181,21 @@ for value in 'DisplayName.*Quorvella' 'DisplayVersion.*[0-9]' 'Publisher' 'Displ
   }
 done
 # With the window open, neither the uninstaller nor an update may go on: silent, they end with
-# status 2 and every file where it was (_?= keeps the uninstaller in place, to give its status).
+# status 2 and every file where it was. The uninstaller gives its own status when it runs as
+# started (with _?=, from a copy of it elsewhere, as the README shows): run as itself, it would
+# hand the work to a copy and end at once with 0.
 installed_windows="C:\\users\\$user\\AppData\\Local\\Programs\\Quorvella"
+uninstall_copy="C:\\users\\$user\\Temp\\quorvella-uninstall.exe"
+uninstall_with_status() {
+  cp "$installed/uninstall.exe" "$home/wine/drive_c/users/$user/Temp/quorvella-uninstall.exe"
+  chown "$user" "$home/wine/drive_c/users/$user/Temp/quorvella-uninstall.exe"
+  run_wine "$uninstall_copy" /S "_?=$installed_windows" >/dev/null 2>&1
+}
 run_wine "$installed_windows\\quorvella.exe" >/dev/null 2>&1 &
 window_run=$!
 sleep 5  # the window up (were it not, the uninstaller would remove everything: the check fails)
 status=0
-run_wine "$installed_windows\\uninstall.exe" /S "_?=$installed_windows" >/dev/null 2>&1 || status=$?
+uninstall_with_status || status=$?
 [ "$status" = 2 ] || { echo "test-windows.sh: the uninstaller ended with $status while the window ran" >&2; exit 1; }
 status=0
 run_wine "$stage/$setup" /S >/dev/null 2>&1 || status=$?
@@ -199,6 +207,14 @@ done
 runuser -u "$user" -- env HOME="$home" WINEPREFIX="$home/wine" wineserver -k >/dev/null 2>&1 || true
 wait "$window_run" || true
 echo "While the window runs, the uninstaller and the installer change nothing and end with status 2."
+# Run as started, the uninstaller has removed everything by the time it ends with 0.
+status=0
+uninstall_with_status || status=$?
+[ "$status" = 0 ] || { echo "test-windows.sh: the uninstaller ended with $status" >&2; exit 1; }
+[ ! -e "$installed" ] && [ ! -e "$shortcut" ] || { echo "test-windows.sh: the uninstaller left files" >&2; exit 1; }
+# Run as itself (uninstall.exe /S, as the installed programs' entry runs it), it also removes
+# everything, handing the work to a copy: the files go a moment after it ends.
+for _ in 1 2; do run_wine "$stage/$setup" /S >/dev/null 2>&1; done
 run_wine "$installed_windows\\uninstall.exe" /S >/dev/null 2>&1
 for _ in $(seq 100); do [ -e "$installed" ] || break; sleep 0.2; done
 [ ! -e "$installed" ] && [ ! -e "$shortcut" ] || { echo "test-windows.sh: the uninstaller left files" >&2; exit 1; }
