@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "split/encodings/line_breaks.h"
+#include "split/job/preview_notes.h"
 #include "split_book_fixture.h"
 
 namespace quorvella {
@@ -141,9 +142,10 @@ TEST_F(SplitPreviewTest, GbkLineBreaksAcrossPiecesOfTheBook) {
     bool crlf, lf;
   } cases[] = {
       {std::string(kPiece - 1, 'a') + "\r\n", true, true},  // CR ends one piece, LF begins the next
-      {"a" + std::string(kPiece - 1, '\x81') + "\r\n", false, true},  // an odd run: 81 0D
-      {"a" + std::string(kPiece, '\x81') + "\r\n", true, true},       // an even run
-      {std::string(kPiece + 5, '\x81') + "\n", false, false},         // 81 0A
+      // Built by appending: GCC 12 warns falsely (-Wrestrict) of "literal" + std::string.
+      {std::string("a").append(kPiece - 1, '\x81').append("\r\n"), false, true},  // odd: 81 0D
+      {std::string("a").append(kPiece, '\x81').append("\r\n"), true, true},       // an even run
+      {std::string(kPiece + 5, '\x81') + "\n", false, false},                     // 81 0A
   };
   for (const auto& c : cases) {
     FileError error = kNoFileError;
@@ -165,6 +167,47 @@ TEST_F(SplitPreviewTest, ChaptersAheadOfATrailingCtrlZAreAllWritten) {
   EXPECT_EQ(Parts("book.txt"),
             (Files{{"book1.txt", kHeader + "\r\n\xb5\xda\x31\xd5\xc2\r\nabc\r\n"},
                    {"book2.txt", "\xb5\xda\x32\xd5\xc2\r\n\xa1\x1a"}}));
+}
+
+}  // namespace
+}  // namespace quorvella
+
+namespace quorvella {
+namespace {
+
+// Sizes as a reader says them: exact where the size is whole in a unit (binary first), else one
+// decimal rounded down, so that a size just over a limit never reads as the limit.
+TEST(PreviewNotesTest, SizesAreSaidInTheirUnits) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {1023, "1023 字节"},         {1024, "1 KiB"},      {1536, "1.5 KiB"}, {2 << 20, "2 MiB"},
+      {(2 << 20) + 1, "2.0 MiB"},  {2516582, "2.3 MiB"}, {2000000, "2 MB"}, {500 * 1000, "500 KB"},
+      {int64_t{3} << 30, "3 GiB"},
+  };
+  for (const auto& [bytes, said] : cases) EXPECT_EQ(SizeSaid(bytes), said) << bytes;
+}
+
+// Long lists name their first entries and count the rest: 20 chapters larger than the size, 5
+// files replaced or left.
+TEST(PreviewNotesTest, LongListsNameTheFirstAndCountTheRest) {
+  const std::vector<OversizedChapter> twenty(20, OversizedChapter{"第1章", 300, 200});
+  EXPECT_EQ(OversizedNotes(twenty).size(), 20u);
+  std::vector<OversizedChapter> more = twenty;
+  more.push_back(more.back());
+  const std::vector<std::string> notes = OversizedNotes(more);
+  ASSERT_EQ(notes.size(), 21u);
+  EXPECT_EQ(notes.back(), "  另有 1 章超过，各自单独成为一份");
+  EXPECT_EQ(notes.front(), "第1章 有 300 字节，超过 200 字节，单独成为一份");
+
+  SplitPreview preview;
+  for (int i = 1; i <= 5; ++i) {
+    // Built by appending: GCC 12 warns falsely (-Wrestrict) of "literal" + std::string.
+    preview.replaced.push_back(T(std::string("novel").append(std::to_string(i)).append(".txt")));
+  }
+  EXPECT_EQ(ExistingFileNotes(preview).front(),
+            "会替换已有的 5 个文件：novel1.txt、novel2.txt、novel3.txt、novel4.txt、novel5.txt");
+  preview.replaced.push_back(T("novel6.txt"));
+  EXPECT_EQ(ExistingFileNotes(preview).front(),
+            "会替换已有的 6 个文件：novel1.txt、novel2.txt、novel3.txt、novel4.txt、novel5.txt 等");
 }
 
 }  // namespace

@@ -20,20 +20,20 @@ constexpr size_t kNamesShown = 3;
 std::vector<Text> taken;
 Text taken_shown;
 
-}  // namespace
-
+// The text 编辑框1 shows for several books.
 Text BooksShown(const std::vector<Text>& paths) {
   std::vector<Text> parts = {Utf8Text(std::to_string(paths.size()) + " 本书：")};
   for (size_t i = 0; i < paths.size() && i < kNamesShown; ++i) {
     if (i > 0) parts.push_back(Utf8Text("、"));
-    const Text& path = paths[i];
-    parts.push_back(TextRight(path, TextLen(path) - TextFindLast(path, FolderSeparator())));
+    parts.push_back(FileNameOf(paths[i]));
   }
   if (paths.size() > kNamesShown) parts.push_back(Utf8Text("、…"));
   Text shown;
   for (const Text& part : parts) shown = TextJoin({shown, part});
   return shown;
 }
+
+}  // namespace
 
 void TakeBooks(const std::vector<Text>& paths) {
   if (paths.empty()) return;

@@ -15,7 +15,4 @@ void TakeBooks(const std::vector<Text>& paths);
 // them, else the one typed there.
 std::vector<Text> BooksOfBox(const Text& typed);
 
-// The text 编辑框1 shows for several books.
-Text BooksShown(const std::vector<Text>& paths);
-
 }  // namespace quorvella

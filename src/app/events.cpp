@@ -49,12 +49,13 @@ void ChooseBook() {
 void TakeDroppedBooks(const std::vector<Text>& paths) {
   std::vector<Text> books;
   for (const Text& path : paths) {
-    int skipped = 0;
-    if (const std::optional<std::vector<Text>> in_folder =
-            IsFolder(path) ? BooksInFolder(path, &skipped) : std::nullopt) {
-      books.insert(books.end(), in_folder->begin(), in_folder->end());
-    } else if (!IsFolder(path)) {
+    if (!IsFolder(path)) {
       books.push_back(path);
+      continue;
+    }
+    int skipped = 0;
+    if (const std::optional<std::vector<Text>> in_folder = BooksInFolder(path, &skipped)) {
+      books.insert(books.end(), in_folder->begin(), in_folder->end());
     }
   }
   TakeBooks(books);

@@ -5,6 +5,7 @@
 #include "app/preview_table.h"
 #include "app/window_messages.h"
 #include "values/code_page.h"
+#include "values/file_names.h"
 #include "values/text_operations.h"
 
 namespace quorvella {

@@ -88,10 +88,6 @@ PreviewTable PreviewTableOfMany(const std::vector<SplitResult>& results) {
   return table;
 }
 
-Text FileNameOf(const Text& path) {
-  return TextRight(path, TextLen(path) - TextFindLast(path, FolderSeparator()));
-}
-
 namespace {
 
 constexpr OutputEncoding kChoices[] = {OutputEncoding::kUtf8,   OutputEncoding::kUtf8Marked,

@@ -41,9 +41,6 @@ PreviewTable PreviewTableOf(const SplitResult& result);
 // book that would be refused, with why.
 PreviewTable PreviewTableOfMany(const std::vector<SplitResult>& results);
 
-// A book's file name, from its path.
-Text FileNameOf(const Text& path);
-
 // "分割预览": the preview window's caption; "标题规则（可不填）": its heading rule box's label;
 // "重新预览": the button that previews again with the rule in the box; "输出编码": the label of
 // the choice of encoding.

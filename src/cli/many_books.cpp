@@ -27,8 +27,7 @@ constexpr const char* kProgram = "quorvella-split";
 // `name` less its last 4 bytes, its ASCII letters in lower case: parts of books with the same
 // one go to the same names (on Windows whatever their case).
 std::string PartsStem(const Text& path) {
-  const int32_t slash = TextFindLast(path, FolderSeparator());
-  std::string name(TextRight(path, TextLen(path) - slash).view());
+  std::string name(FileNameOf(path).view());
   name.resize(name.size() >= 4 ? name.size() - 4 : 0);
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return name;
@@ -93,14 +92,9 @@ std::vector<NamedBook> BooksNamed(const std::vector<const char*>& operands, int*
       continue;
     }
     *skipped += left_out;
-    Text shown_folder = *typed;
-    if (TextFindLast(shown_folder, FolderSeparator()) != TextLen(shown_folder)) {
-      shown_folder = TextJoin({shown_folder, FolderSeparator()});
-    }
+    const Text shown_folder = WithFolderSeparator(*typed);
     for (const Text& book : *in_folder) {
-      const int32_t slash = TextFindLast(book, FolderSeparator());
-      books.push_back(
-          {book, ForTerminal(TextJoin({shown_folder, TextRight(book, TextLen(book) - slash)}))});
+      books.push_back({book, ForTerminal(TextJoin({shown_folder, FileNameOf(book)}))});
     }
   }
   return books;

@@ -9,6 +9,11 @@ namespace quorvella {
 // What stands between a folder and the names in it.
 const Text& FolderSeparator();
 
+// The name a path ends in: what follows its last folder separator (the whole path without one).
+Text FileNameOf(const Text& path);
+// `folder` ending in the folder separator.
+Text WithFolderSeparator(const Text& folder);
+
 // Why a file could not be made under a name, found before anything is written.
 enum class NameProblem {
   kNone,

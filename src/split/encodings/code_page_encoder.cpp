@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
+#include "split/encodings/codec.h"
 #include "split/encodings/double_byte_table.h"
 #include "split/encodings/unicode.h"
-#include "values/code_page.h"
 
 namespace quorvella {
 namespace {
@@ -17,14 +17,6 @@ constexpr char32_t kRowSize = 256;
 
 bool IsSurrogate(char32_t c) {
   return c >= 0xD800 && c <= 0xDFFF;
-}
-
-// `utf8` in the code page, by the system's converter.
-std::optional<std::string> SystemBytes(Encoding code_page, std::string_view utf8) {
-  if (code_page == Encoding::kBig5) return Big5FromUtf8(utf8);
-  const std::optional<Text> text = FromUtf8(utf8);
-  if (!text) return std::nullopt;
-  return text->str();
 }
 
 // The length of the character whose bytes begin `bytes` in the code page: GB18030's four-byte
@@ -77,7 +69,8 @@ void CodePageEncoder::TakeRow(const std::u32string& row) {
 }
 
 std::vector<std::string> CodePageEncoder::Converted(const std::u32string& text) const {
-  const std::optional<std::string> bytes = SystemBytes(code_page_, EncodeUtf8(text));
+  // By the system's converter.
+  const std::optional<std::string> bytes = Codec::Of(code_page_).FromUtf8(EncodeUtf8(text));
   if (!bytes) return {};
   std::vector<std::string> characters;
   for (size_t at = 0; at < bytes->size();) {

@@ -9,29 +9,6 @@
 #include "split/encodings/unicode.h"
 
 namespace quorvella {
-namespace {
-
-bool IsContinuation(unsigned char byte) {
-  return (byte & 0xC0) == 0x80;
-}
-
-void AppendUtf16(char32_t character, bool big_endian, std::string& out) {
-  const auto unit = [&](uint32_t value) {
-    const auto high = static_cast<char>(value >> 8);
-    const auto low = static_cast<char>(value & 0xFF);
-    out.push_back(big_endian ? high : low);
-    out.push_back(big_endian ? low : high);
-  };
-  if (character < 0x10000) {
-    unit(character);
-    return;
-  }
-  const char32_t above = character - 0x10000;
-  unit(0xD800 + (above >> 10));
-  unit(0xDC00 + (above & 0x3FF));
-}
-
-}  // namespace
 
 Transcoder::Transcoder(Encoding from, OutputEncoding to)
     : from_(from), to_(to), written_form_(OutputForm(to)), table_(&DoubleByteTable(from)) {
@@ -45,35 +22,10 @@ Transcoder::Read Transcoder::ReadCharacter(const unsigned char* bytes, size_t le
   const unsigned first = bytes[0];
   switch (from_) {
     case Encoding::kUtf8: {
-      if (first < 0x80) {
-        *character = first;
-        *length = 1;
-        return Read::kCharacter;
-      }
-      // RFC 3629: no overlong forms, no surrogates, nothing above U+10FFFF.
-      size_t size = 0;
-      unsigned low = 0x80;
-      unsigned high = 0xBF;
-      if (first >= 0xC2 && first <= 0xDF) {
-        size = 2;
-      } else if (first >= 0xE0 && first <= 0xEF) {
-        size = 3;
-        if (first == 0xE0) low = 0xA0;
-        if (first == 0xED) high = 0x9F;
-      } else if (first >= 0xF0 && first <= 0xF4) {
-        size = 4;
-        if (first == 0xF0) low = 0x90;
-        if (first == 0xF4) high = 0x8F;
-      } else {
-        return Read::kInvalid;
-      }
-      for (size_t i = 1; i < size; ++i) {
-        if (i == left) return Read::kIncomplete;
-        if (i == 1 ? bytes[1] < low || bytes[1] > high : !IsContinuation(bytes[i])) {
-          return Read::kInvalid;
-        }
-      }
-      char32_t value = first & (0xFF >> (size + 1));
+      const size_t size = Utf8SequenceLength(first);
+      if (size == 0 || !ValidUtf8Start(bytes, size, std::min(left, size))) return Read::kInvalid;
+      if (left < size) return Read::kIncomplete;
+      char32_t value = size == 1 ? first : first & (0x7F >> size);
       for (size_t i = 1; i < size; ++i) value = value << 6 | (bytes[i] & 0x3F);
       *character = value;
       *length = size;

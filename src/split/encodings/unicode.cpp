@@ -36,33 +36,9 @@ bool IsContinuation(unsigned char byte) {
   return (byte & 0xC0) == 0x80;
 }
 
-// The length of the character a byte begins, or 0 when no character begins with it.
-size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead < 0xC2) return 0;  // a continuation byte, or an overlong two-byte form
-  if (lead < 0xE0) return 2;
-  if (lead < 0xF0) return 3;
-  if (lead < 0xF5) return 4;
-  return 0;  // above U+10FFFF
-}
-
 // Whether the `length` bytes at `bytes` (a lead byte of that length first) are one character.
 bool ValidSequence(const unsigned char* bytes, size_t length) {
-  const unsigned char lead = bytes[0];
-  const unsigned char second = bytes[1];
-  // The second byte's range is narrower after some leads: no overlong forms, no surrogates,
-  // nothing above U+10FFFF.
-  unsigned char low = 0x80;
-  unsigned char high = 0xBF;
-  if (lead == 0xE0) low = 0xA0;
-  if (lead == 0xED) high = 0x9F;
-  if (lead == 0xF0) low = 0x90;
-  if (lead == 0xF4) high = 0x8F;
-  if (second < low || second > high) return false;
-  for (size_t i = 2; i < length; ++i) {
-    if (!IsContinuation(bytes[i])) return false;
-  }
-  return true;
+  return ValidUtf8Start(bytes, length, length);
 }
 
 void AppendUnit(std::string& out, uint16_t unit, bool big_endian) {
@@ -81,11 +57,49 @@ bool IsLowSurrogate(int unit) {
 
 }  // namespace
 
+size_t Utf8SequenceLength(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xC2) return 0;  // a continuation byte, or an overlong two-byte form
+  if (lead < 0xE0) return 2;
+  if (lead < 0xF0) return 3;
+  if (lead < 0xF5) return 4;
+  return 0;  // above U+10FFFF
+}
+
+bool ValidUtf8Start(const unsigned char* bytes, size_t length, size_t available) {
+  if (available < 2 || length < 2) return true;
+  const unsigned char lead = bytes[0];
+  const unsigned char second = bytes[1];
+  // The second byte's range is narrower after some leads: no overlong forms, no surrogates,
+  // nothing above U+10FFFF.
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  if (second < low || second > high) return false;
+  for (size_t i = 2; i < length && i < available; ++i) {
+    if (!IsContinuation(bytes[i])) return false;
+  }
+  return true;
+}
+
+void AppendUtf16(char32_t character, bool big_endian, std::string& out) {
+  if (character < 0x10000) {
+    AppendUnit(out, static_cast<uint16_t>(character), big_endian);
+    return;
+  }
+  const char32_t above = character - 0x10000;
+  AppendUnit(out, static_cast<uint16_t>(0xD800 | (above >> 10)), big_endian);
+  AppendUnit(out, static_cast<uint16_t>(0xDC00 | (above & 0x3FF)), big_endian);
+}
+
 std::optional<size_t> DecodeUtf8(std::string_view text, char32_t* out, size_t room) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   size_t count = 0;
   for (size_t at = 0; at < text.size() && count < room; ++count) {
-    const size_t length = SequenceLength(bytes[at]);
+    const size_t length = Utf8SequenceLength(bytes[at]);
     if (length == 0 || at + length > text.size()) return std::nullopt;
     if (length > 1 && !ValidSequence(bytes + at, length)) return std::nullopt;
     char32_t code = length == 1 ? bytes[at] : bytes[at] & (0x7F >> length);
@@ -125,17 +139,11 @@ std::optional<std::string> Utf8To(const std::string& utf8, Encoding encoding) {
   std::string out;
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   for (size_t at = 0; at < utf8.size();) {
-    const size_t length = SequenceLength(bytes[at]);
+    const size_t length = Utf8SequenceLength(bytes[at]);
     uint32_t code = length == 1 ? bytes[at] : bytes[at] & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) code = (code << 6) | (bytes[at + i] & 0x3F);
     at += length;
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      AppendUnit(out, static_cast<uint16_t>(0xD800 | (code >> 10)), big_endian);
-      AppendUnit(out, static_cast<uint16_t>(0xDC00 | (code & 0x3FF)), big_endian);
-    } else {
-      AppendUnit(out, static_cast<uint16_t>(code), big_endian);
-    }
+    AppendUtf16(code, big_endian, out);
   }
   return out;
 }
@@ -147,14 +155,14 @@ void Utf8Check::StartAfter(std::string_view before) {
   for (size_t back = 1; back <= before.size() && back <= 3; ++back) {
     const unsigned char byte = bytes[before.size() - back];
     if (IsContinuation(byte)) continue;
-    const size_t length = SequenceLength(byte);
+    const size_t length = Utf8SequenceLength(byte);
     if (length > back) continuations_to_skip_ = length - back;
     return;
   }
 }
 
 bool Utf8Check::TakeOpen(const unsigned char* data, size_t size, size_t& at) {
-  const size_t length = SequenceLength(open_[0]);
+  const size_t length = Utf8SequenceLength(open_[0]);
   while (open_size_ < length && at < size) open_[open_size_++] = data[at++];
   if (open_size_ < length) return true;
   open_size_ = 0;
@@ -180,7 +188,7 @@ bool Utf8Check::Take(const char* piece, size_t size) {
         ++at;
         continue;
       }
-      const size_t length = SequenceLength(lead);
+      const size_t length = Utf8SequenceLength(lead);
       if (length == 0) return valid_ = false;
       multibyte_ = true;
       if (size - at < length) {
@@ -222,7 +230,7 @@ size_t Utf8Check::TakeBlocks(const unsigned char* data, size_t size, size_t at) 
   // Back to the first byte of a character that runs on past where the blocks stopped.
   size_t first = at;
   while (first > start && at - first < 3 && IsContinuation(data[first - 1])) --first;
-  if (first > start && SequenceLength(data[first - 1]) > at - (first - 1)) return first - 1;
+  if (first > start && Utf8SequenceLength(data[first - 1]) > at - (first - 1)) return first - 1;
   return at;
 }
 

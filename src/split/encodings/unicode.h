@@ -31,6 +31,16 @@ inline uint16_t Utf16Unit(unsigned char first, unsigned char second, bool big_en
 std::string EncodeUtf8(std::u32string_view text);
 // One character's UTF-8 appended to `out`.
 void AppendUtf8(char32_t character, std::string& out);
+// One character's UTF-16 (a surrogate pair beyond the plane), in a byte order, appended to `out`.
+void AppendUtf16(char32_t character, bool big_endian, std::string& out);
+
+// The length of the UTF-8 character that `lead` begins, or 0 when none begins with it (RFC
+// 3629: no overlong two-byte form, nothing above U+10FFFF).
+size_t Utf8SequenceLength(unsigned char lead);
+// Whether the first `available` of the `length` bytes at `bytes` (a lead byte of that length
+// first) may begin one character: the second byte in the range its lead allows (no overlong
+// form, no surrogate, nothing above U+10FFFF), the others continuation bytes.
+bool ValidUtf8Start(const unsigned char* bytes, size_t length, size_t available);
 
 // Checks bytes as UTF-8 by RFC 3629 (no overlong forms, no surrogates, nothing above
 // U+10FFFF) as they come, a piece at a time. Several checks can share one text, each taking a

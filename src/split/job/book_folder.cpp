@@ -49,10 +49,7 @@ std::optional<std::vector<Text>> BooksInFolder(const Text& folder, int* skipped)
   const std::optional<std::vector<Text>> names = FileNamesIn(folder, &unnamed);
   if (!names) return std::nullopt;
   *skipped = unnamed;
-  Text prefix = folder;
-  if (TextFindLast(prefix, FolderSeparator()) != TextLen(prefix)) {
-    prefix = TextJoin({prefix, FolderSeparator()});
-  }
+  const Text prefix = WithFolderSeparator(folder);
   std::set<std::string_view> stems;
   for (const Text& name : *names) {
     if (EndsWithTxt(name.view())) stems.insert(name.view().substr(0, name.view().size() - 4));

@@ -108,8 +108,7 @@ std::vector<std::string> ExistingFileNotes(const SplitPreview& preview) {
     std::vector<std::string> names;
     for (size_t i = 0; i < paths.size() && i < kMostNamed; ++i) {
       const Text& path = paths[i];
-      names.push_back(
-          ToUtf8Shown(TextRight(path, TextLen(path) - TextFindLast(path, FolderSeparator()))));
+      names.push_back(ToUtf8Shown(FileNameOf(path)));
     }
     std::string joined;
     for (const std::string& name : names) joined += (joined.empty() ? "" : "、") + name;

@@ -71,8 +71,7 @@ Text TooManyPartsMessage() {
 // that are no character: "第 N 行（novel3.txt）的字节 FF A1 不是 GBK 字符，无法转换，没有写入任何
 // 文件。" The character itself is shown only where the system's code page holds it.
 Text NotConvertibleMessage(const Refused& refused) {
-  const Text name = TextRight(
-      refused.part, TextLen(refused.part) - TextFindLast(refused.part, FolderSeparator()));
+  const Text name = FileNameOf(refused.part);
   const Unconverted& what = refused.unconverted;
   char code[16];
   std::string after;

@@ -330,10 +330,7 @@ std::optional<SplitJob> Prepare(const SplitRequest& request, SplitResult* result
   const int32_t slash = TextFindLast(path, FolderSeparator());
   Text stem = TextLeft(path, std::max(TruncToInt(static_cast<double>(TextLen(path)) - 4), slash));
   if (TextLen(request.out_folder) > 0) {
-    result->folder = request.out_folder;
-    if (TextFindLast(result->folder, FolderSeparator()) != TextLen(result->folder)) {
-      result->folder = TextJoin({result->folder, FolderSeparator()});
-    }
+    result->folder = WithFolderSeparator(request.out_folder);
     stem = TextJoin({result->folder, TextRight(stem, TextLen(stem) - slash)});
   }
   const CutRule* rule = std::get_if<CutRule>(&request.cut);
