@@ -1011,24 +1011,50 @@ TEST(CutByChaptersTest, ChaptersNumberedWithoutDiAreCutAtTheirRunOnly) {
                 c.heading(1).substr(c.heading(1).find_first_not_of("　")));
     }
   }
-  // Numbers that begin again in each volume; a volume line goes with the chapter after it.
-  std::vector<std::string> volumes = {"書名"};
-  std::vector<int> volume_cuts;
-  for (const char* volume : {"第一部 春", "第二部 秋"}) {
-    volumes.push_back(volume);
-    const int volume_line = static_cast<int>(volumes.size());
-    volumes.push_back("");
-    for (int chapter = 1; chapter <= 5; ++chapter) {
-      volumes.push_back(std::to_string(chapter));
-      volume_cuts.push_back(chapter == 1 ? volume_line : static_cast<int>(volumes.size()));
-      volumes.insert(volumes.end(), kLongChapterParagraphs, kBody);
+  // Numbers that begin again in each volume, or go on through the book; a volume line (卷, the
+  // kind that heads a book's chapters when none is numbered with 第, or 部) goes with the
+  // chapter after it, and is no chapter of its own.
+  struct VolumeCase {
+    const char* first;
+    const char* second;
+    bool blank_after_volume;
+    bool numbers_go_on;
+    const char* after_number;
+  };
+  for (const VolumeCase& c : {VolumeCase{"第一部 春", "第二部 秋", true, false, ""},
+                              VolumeCase{"第一卷 風起", "第二卷 雲湧", false, false, "、標題"},
+                              VolumeCase{"第一卷 風起", "第二卷 雲湧", true, true, " 標題"}}) {
+    std::vector<std::string> volumes = {"書名"};
+    std::vector<int> volume_cuts;
+    int number = 0;
+    for (const char* volume : {c.first, c.second}) {
+      volumes.push_back(volume);
+      const int volume_line = static_cast<int>(volumes.size());
+      if (c.blank_after_volume) volumes.push_back("");
+      if (!c.numbers_go_on) number = 0;
+      for (int chapter = 1; chapter <= 5; ++chapter) {
+        volumes.push_back(std::to_string(++number) + c.after_number);
+        volume_cuts.push_back(chapter == 1 ? volume_line : static_cast<int>(volumes.size()));
+        volumes.insert(volumes.end(), kLongChapterParagraphs, kBody);
+      }
+    }
+    volume_cuts.erase(volume_cuts.begin());
+    for (Encoding encoding : kEveryEncoding) {
+      SCOPED_TRACE(std::string(c.first) + ", " + Codec::Of(encoding).name());
+      const CutBook cut = CutLines(encoding, volumes, "\n");
+      EXPECT_EQ(cut.cut_lines, volume_cuts);
+      EXPECT_EQ(cut.cuts.ended.chapters.loose_chapters, 10u);
     }
   }
-  volume_cuts.erase(volume_cuts.begin());
-  for (Encoding encoding : kEveryEncoding) {
-    EXPECT_EQ(CutLines(encoding, volumes, "\n").cut_lines, volume_cuts)
-        << Codec::Of(encoding).name();
+  // Volumes and no run numbered without 第: the volumes are the chapters.
+  std::vector<std::string> only_volumes = {"書名"};
+  for (int volume = 1; volume <= 3; ++volume) {
+    only_volumes.push_back("第" + ChineseNumber(volume) + "卷");
+    only_volumes.insert(only_volumes.end(), kLongChapterParagraphs, kBody);
   }
+  EXPECT_EQ(
+      CutLines(Encoding::kGbk, only_volumes, "\n").cut_lines,
+      (std::vector<int>{2 + kLongChapterParagraphs + 1, 2 + 2 * (kLongChapterParagraphs + 1)}));
 
   // A numbered list in a book without headings, and the same list in every chapter of a book
   // whose chapters are numbered with 第: text.

@@ -504,7 +504,11 @@ void ChapterChoice::Accept(const HeadingCandidate& candidate) {
   }
   const int32_t cut_at = candidate.cut_at > last_cut_ ? candidate.cut_at : candidate.start;
   last_cut_ = cut_at;
-  found_(cut_at, candidate.text, Numbered(candidate.heading));
+  ChapterHead head = Numbered(candidate.heading) ? ChapterHead::kNumbered : ChapterHead::kWord;
+  if (volumes_are_chapters_ && candidate.heading.series == kVolumeSeries) {
+    head = ChapterHead::kVolume;
+  }
+  found_(cut_at, candidate.text, head);
 }
 
 void ChapterChoice::Skip(const HeadingCandidate& candidate, NotCut why) {

@@ -78,9 +78,16 @@ struct ChapterReport {
   std::string first_loose;
 };
 
-// A chapter the rule cuts at: where its part begins, its heading, and whether the heading is
-// numbered (a word heading, 序章 or 楔子, is not).
-using ChapterFound = std::function<void(int32_t cut_at, const std::string& heading, bool numbered)>;
+// What heads a chapter the rule cuts at.
+enum class ChapterHead : uint8_t {
+  kWord,      // 序章, 楔子: no number
+  kNumbered,  // 第十二章, Chapter 12
+  kVolume,  // 第一卷, in a book that numbers no chapter with 第 (its chapters may be 1、标题)
+};
+
+// A chapter the rule cuts at: where its part begins, its heading, and what heads it.
+using ChapterFound =
+    std::function<void(int32_t cut_at, const std::string& heading, ChapterHead head)>;
 
 // Decides which heading-like lines begin chapters, told of them in the book's order:
 //  - From the book's first stretch (the first MiB): which prefixes its headings carry (a prefix

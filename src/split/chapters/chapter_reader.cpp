@@ -15,7 +15,8 @@ constexpr int64_t kShortLineBytes = 96;
 constexpr int kMostShortLines = 3;
 // The most characters of a line the user's heading rule is looked for in, blanks included.
 constexpr size_t kMostRuleLineCharacters = HeadingRules::kMostLineCharacters + 4;
-// Word headings (序章, 楔子 …) held until a chapter numbered with 第 is found, at most.
+// Word headings (序章, 楔子 …) and volume lines held until a chapter numbered with 第 is found,
+// at most.
 constexpr size_t kMostHeldWords = 64;
 // Headings numbered without 第 held while no chapter numbered with 第 is found, at most (a book
 // with more has too many chapters to cut at them).
@@ -32,8 +33,8 @@ ChapterReader::ChapterReader(Encoding encoding, HeadingPattern headings, Chapter
       encoding_(encoding),
       headings_(std::move(headings)),
       chapter_(std::move(found)),
-      choice_(rules_, [this](int32_t cut_at, const std::string& heading, bool numbered) {
-        Found(cut_at, heading, numbered);
+      choice_(rules_, [this](int32_t cut_at, const std::string& heading, ChapterHead head) {
+        Found(cut_at, heading, head);
       }) {}
 
 void ChapterReader::Line(int32_t start, std::string_view first_bytes, int64_t length) {
@@ -133,11 +134,11 @@ void ChapterReader::LineByTheUsersRule(int32_t start, std::string_view bytes) {
   }
 }
 
-// A chapter the automatic choice found. Word headings (序章, 楔子 …) are held until a chapter
-// numbered with 第 is: a book with none may be numbered without 第 (ChooseLoose).
-void ChapterReader::Found(int32_t cut_at, const std::string& heading, bool numbered) {
-  if (!numbered_found_ && !numbered && held_words_.size() < kMostHeldWords) {
-    held_words_.push_back({cut_at, heading});
+// A chapter the automatic choice found. Word headings (序章, 楔子 …) and volume lines are held
+// until a chapter numbered with 第 is: a book with none may be numbered without 第 (ChooseLoose).
+void ChapterReader::Found(int32_t cut_at, const std::string& heading, ChapterHead head) {
+  if (!numbered_found_ && head != ChapterHead::kNumbered && held_words_.size() < kMostHeldWords) {
+    held_words_.push_back({cut_at, heading, head == ChapterHead::kVolume});
     return;
   }
   NumberedFound();
@@ -149,7 +150,7 @@ void ChapterReader::Found(int32_t cut_at, const std::string& heading, bool numbe
 void ChapterReader::NumberedFound() {
   if (numbered_found_) return;
   numbered_found_ = true;
-  for (const auto& [cut_at, heading] : held_words_) chapter_(cut_at, heading);
+  for (const HeldChapter& held : held_words_) chapter_(held.cut_at, held.heading);
   held_words_ = {};
   loose_lines_ = {};
   loose_found_ = {};
@@ -178,12 +179,20 @@ void ChapterReader::LookLoose(int32_t start, std::string_view bytes) {
 
 // The book has ended with no chapter numbered with 第: its chapters are the run of lines
 // numbered without it that LooseSeries finds, if any, with the word headings held, in the
-// book's order.
+// book's order. Its volume lines are then the level above: each goes with the chapter right
+// after it (the loose line's cut), as a volume does in a book numbered with 第; without such a
+// run they are its chapters.
 void ChapterReader::ChooseLoose() {
   numbered_found_ = true;
   const std::vector<size_t> chosen = LooseSeries(loose_lines_);
   loose_chapters_ = chosen.size();
-  if (!chosen.empty()) first_loose_ = loose_found_[chosen.front()].heading;
+  if (!chosen.empty()) {
+    first_loose_ = loose_found_[chosen.front()].heading;
+    for (const HeldChapter& held : held_words_) {
+      if (held.volume) loose_volumes_.push_back(held.heading);
+    }
+    std::erase_if(held_words_, [](const HeldChapter& held) { return held.volume; });
+  }
   auto word = held_words_.begin();
   for (size_t index : chosen) {
     const HeldChapter& loose = loose_found_[index];
@@ -213,6 +222,11 @@ ChapterReport ChapterReader::report() const {
   ChapterReport report = choice_.report();
   report.loose_chapters = loose_chapters_;
   report.first_loose = first_loose_;
+  report.volumes += loose_volumes_.size();
+  for (const std::string& volume : loose_volumes_) {
+    if (report.first_volumes.size() == ChapterReport::kFirstSkippedKept) break;
+    report.first_volumes.push_back(volume);
+  }
   return report;
 }
 

@@ -57,12 +57,13 @@ class ChapterReader {
   struct HeldChapter {
     int32_t cut_at = 0;
     std::string heading;
+    bool volume = false;  // a volume line, no chapter when lines numbered without 第 are
   };
 
   bool Offer(int32_t start, const ReadLine& read);
   const ReadLine& Read(std::string_view bytes);
   void LineByTheUsersRule(int32_t start, std::string_view bytes);
-  void Found(int32_t cut_at, const std::string& heading, bool numbered);
+  void Found(int32_t cut_at, const std::string& heading, ChapterHead head);
   void NumberedFound();
   void LookLoose(int32_t start, std::string_view bytes);
   void ChooseLoose();
@@ -84,11 +85,12 @@ class ChapterReader {
   size_t next_recent_ = 0;
 
   bool numbered_found_ = false;           // a chapter numbered with 第, or too many words
-  std::vector<HeldChapter> held_words_;   // word headings, until then
+  std::vector<HeldChapter> held_words_;   // word headings and volume lines, until then
   std::vector<LooseLine> loose_lines_;    // lines numbered without 第, until then,
   std::vector<HeldChapter> loose_found_;  // and where their parts would begin
   size_t loose_chapters_ = 0;
   std::string first_loose_;
+  std::vector<std::string> loose_volumes_;  // volume lines above them, when they are chapters
 };
 
 }  // namespace quorvella
