@@ -140,6 +140,17 @@ const HeadingCase kHeadingCases[] = {
     {"上卷", HeadingKind::kVolume},
     {"下卷 第一章 风起", HeadingKind::kChapter},
     {"第一卷 笼中雀 第一章 惊蛰", HeadingKind::kChapter},
+    // Parts, as sites put them above chapters or alone; and where text speaks of them.
+    {"第一部分 轻轻地走与轻轻地来", HeadingKind::kVolume},
+    {"第二部份：思维的背景", HeadingKind::kVolume},
+    {"第四部分", HeadingKind::kVolume},
+    {"第一部分第1节 缘起", HeadingKind::kChapter},
+    {"第一部分是介绍偷钱的背景。", HeadingKind::kNone},
+    {"第一部分人那里的时候，他把他们当作朋友们", HeadingKind::kNone},
+    {"第一卷人马已到，", HeadingKind::kNone},
+    {"第一部分：摘自原书第二章《美国崛起》", HeadingKind::kVolume},
+    {"第三卷。", HeadingKind::kNone},
+    {"第10集团军司令员：", HeadingKind::kNone},
     {"【系统提示】", HeadingKind::kNone},
     {"==========", HeadingKind::kNone},
     {"==========第一章", HeadingKind::kChapter},  // ten decorations at most
@@ -674,7 +685,7 @@ const ShapeCase kShapeCases[] = {
       "第1回 甲", kBody,      "第2回 乙", kBody,      "第3回 丙", kBody,
       "第4回 丁", kBody,      "第5回 戊", kBody},
      {15, 17, 19, 21},
-     {{2, 11, 6}}},  // the preface after it goes with it
+     {{1, 11, 8}}},  // the parts' lines are its entries too; the preface after it goes with it
     {"a table of contents whose last line holds the body's first heading",
      {"目錄", "第1回 甲", "第2回 乙", "第3回 丙第1回", kBody, "第2回 乙", kBody, "第3回 丙", kBody},
      {8},
@@ -885,6 +896,22 @@ const ShapeCase kShapeCases[] = {
      0,
      /*volumes=*/0,
      /*gaps=*/1},
+    // Volumes are the chapters of a book that numbers none with 第; a line of text that begins
+    // as a volume and runs on (第一部人…，) is no heading that would say otherwise.
+    {"volumes alone, a volume spoken of in the text",
+     {"書名", "第一卷 甲", kBody, "第一部人馬到了那裡的時候，他把他們當作朋友們一樣。", kBody,
+      "第二卷 乙", kBody, "第三卷 丙", kBody},
+     {6, 8},
+     {}},
+    {"parts alone",
+     {"書名", "第一部分 甲", kBody, "第二部分 乙", kBody, "第三部份：丙", kBody},
+     {4, 6},
+     {}},
+    {"sections joined to their parts, as sites join them",
+     {"書名", "第一部分第1節 緣起", kBody, "第一部分第2節 經驗", kBody, "第二部分第3節 談起",
+      kBody},
+     {4, 6},
+     {}},
 };
 
 // The 0-based offsets of a book's lines, from 1, in its encoding.

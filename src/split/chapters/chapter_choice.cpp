@@ -11,7 +11,11 @@
 namespace quorvella {
 namespace {
 
-constexpr char32_t kVolumeSeries = U'卷';
+// Volumes that are a book's chapters when it numbers none with 第 (第一卷, 第一部, 第一部分);
+// not vol. 2 or Volume 2, which translated books put above chapters they number otherwise.
+bool IsChapterVolume(const HeadingLine& heading) {
+  return heading.series == U'卷' || heading.series == U'部' || heading.series == kPartSeries;
+}
 
 bool Numbered(const HeadingLine& heading) {
   return heading.kind == HeadingKind::kChapter && heading.series != 0 && heading.number >= 0;
@@ -160,7 +164,7 @@ void ChapterChoice::Candidate(HeadingCandidate candidate) {
     return;
   }
   if (volumes_are_chapters_ && candidate.heading.kind == HeadingKind::kVolume &&
-      candidate.heading.series == kVolumeSeries) {
+      IsChapterVolume(candidate.heading)) {
     candidate.heading.kind = HeadingKind::kChapter;
   }
   Contents(std::move(candidate));
@@ -237,7 +241,7 @@ void ChapterChoice::DecideFirstStretch() {
     return c.heading.kind == HeadingKind::kChapter && c.heading.series != 0;
   });
   const bool volumes = std::any_of(kept.begin(), kept.end(), [](const auto& c) {
-    return c.heading.kind == HeadingKind::kVolume && c.heading.series == kVolumeSeries;
+    return c.heading.kind == HeadingKind::kVolume && IsChapterVolume(c.heading);
   });
   volumes_are_chapters_ = !numbered_chapters && volumes;
   run_on_series_ = RunOnSeries(kept);
@@ -505,7 +509,7 @@ void ChapterChoice::Accept(const HeadingCandidate& candidate) {
   const int32_t cut_at = candidate.cut_at > last_cut_ ? candidate.cut_at : candidate.start;
   last_cut_ = cut_at;
   ChapterHead head = Numbered(candidate.heading) ? ChapterHead::kNumbered : ChapterHead::kWord;
-  if (volumes_are_chapters_ && candidate.heading.series == kVolumeSeries) {
+  if (volumes_are_chapters_ && IsChapterVolume(candidate.heading)) {
     head = ChapterHead::kVolume;
   }
   found_(cut_at, candidate.text, head);

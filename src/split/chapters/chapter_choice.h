@@ -92,8 +92,8 @@ using ChapterFound =
 // Decides which heading-like lines begin chapters, told of them in the book's order:
 //  - From the book's first stretch (the first MiB): which prefixes its headings carry (a prefix
 //    that at least 3 of them, and a quarter, carry; in such a book a heading after another
-//    prefix is one only as the next of its kind), and whether 卷 numbers its chapters (when
-//    no chapter heading is numbered there), and which series are no chapters: where one kind
+//    prefix is one only as the next of its kind), and whether 卷, 部 or 部分 number its chapters
+//    (when no chapter heading is numbered there), and which series are no chapters: where one kind
 //    numbers headings with titles (第一回 宴桃园) and another without (第2节, a site's page
 //    markers between them), each at least 3 times, the kind without titles is not cut at.
 //  - A table of contents is a run of at least 3 headings (or two chapters of a kind in order)

@@ -87,14 +87,19 @@ constexpr std::u32string_view kCommas = U"，,";
 // What may stand between a heading's kind and its title instead of a blank.
 constexpr std::u32string_view kTitleMarks = U"：:、.．·-－—（(【[「『《<〈";
 
-// A kind followed by one of these is a word, not a heading: 节课, 部分, 回合, 集合 … (節課,
+// A kind followed by one of these is a word, not a heading: 节课, 部门, 回合, 集合, 集团 … (節課,
 // 部門, 回來 …)
 struct Guard {
   char32_t kind;
   std::u32string_view not_before;
 };
-constexpr std::array<Guard, 5> kGuards = {
-    {{U'节', U"课"}, {U'節', U"課"}, {U'部', U"分门队門隊"}, {U'回', U"合来去來"}, {U'集', U"合"}}};
+constexpr std::array<Guard, 5> kGuards = {{{U'节', U"课"},
+                                           {U'節', U"課"},
+                                           {U'部', U"门队門隊"},
+                                           {U'回', U"合来去來"},
+                                           {U'集', U"合团團"}}};
+// 部 followed by one of these is a part (第一部分, 第二部份), counted as kPartSeries.
+constexpr std::u32string_view kPartEnds = U"分份";
 
 // The characters without the blanks before them and the blanks and CR after them.
 std::u32string_view Trimmed(std::u32string_view text) {
@@ -289,11 +294,12 @@ std::optional<HeadingLine> NamedExtra(std::u32string_view line) {
   return heading;
 }
 
-// A volume and its chapter on one line (第一卷 第三章 风起, 第一卷 笼中雀 第一章 惊蛰): the
-// chapter, read from a 第 after a blank in what follows the volume.
-std::optional<HeadingLine> ChapterAfterVolume(std::u32string_view rest) {
-  for (size_t at = 1; at < rest.size(); ++at) {
-    if (rest[at] != U'第' || !IsBlank(rest[at - 1])) continue;
+// A volume and its chapter on one line (第一卷 第三章 风起, 第一卷 笼中雀 第一章 惊蛰, and as
+// sites join them, 第一部分第1节 缘起): the chapter, read from a 第 after a blank in what follows
+// the volume, or with `glued`, right at its start.
+std::optional<HeadingLine> ChapterAfterVolume(std::u32string_view rest, bool glued) {
+  for (size_t at = glued ? 0 : 1; at < rest.size(); ++at) {
+    if (rest[at] != U'第' || (at > 0 && !IsBlank(rest[at - 1]))) continue;
     const HeadingLine inner = ReadNumbered(rest.substr(at));
     if (inner.kind == HeadingKind::kChapter) return inner;
   }
@@ -315,10 +321,20 @@ HeadingLine ReadNumbered(std::u32string_view line) {
     while (at < line.size() && IsBlank(line[at])) ++at;
   }
   if (at == line.size()) return {};
-  const char32_t kind = line[at];
+  char32_t kind = line[at];
   const bool chapter = Among(kind, kChapterKinds);
   if (!chapter && !Among(kind, kVolumeKinds)) return {};
-  const std::u32string_view rest = line.substr(at + 1);
+  std::u32string_view rest = line.substr(at + 1);
+  // 第一部分 (or 部份): a part, a volume in a series of its own. Text speaks of parts too
+  // (第一部分是…, 第二部分为…): a part's title follows a blank or a mark.
+  if (kind == U'部' && !rest.empty() && Among(rest.front(), kPartEnds)) {
+    kind = kPartSeries;
+    rest.remove_prefix(1);
+    if (!rest.empty() && !IsBlank(rest.front()) && !Among(rest.front(), kTitleMarks) &&
+        rest.front() != U'第') {
+      return {};
+    }
+  }
   bool only_next = !rest.empty() && Among(rest.front(), kClauseStarts);
   for (const Guard& guard : kGuards) {
     if (guard.kind == kind && !rest.empty() && Among(rest.front(), guard.not_before)) {
@@ -331,14 +347,20 @@ HeadingLine ReadNumbered(std::u32string_view line) {
   const bool run_on = !rest.empty() && !IsBlank(rest.front()) &&
                       !Among(rest.front(), kTitleMarks) &&
                       rest.find_first_of(kCommas) != std::u32string_view::npos;
+  if (run_on && !chapter) return {};  // 第一部分人那里的时候，…: a volume never runs on
+  if (!rest.empty() && Among(rest.front(), kFullStops)) {  // 牛顿着手写\n第三卷。: a sentence's end
+    HeadingLine sentence;
+    sentence.sentence = true;
+    return sentence;
+  }
   const int64_t value = HeadingNumber(number).value_or(-1);
   if (!chapter && !only_next) {
-    if (std::optional<HeadingLine> inner = ChapterAfterVolume(rest)) return *inner;
+    if (std::optional<HeadingLine> inner = ChapterAfterVolume(rest, true)) return *inner;
   }
   // A table of contents' last entry with the body's first heading glued to it (第108回 …
   // 風流雲散怪現狀收場 第一回 楔子): the body's heading.
   if (chapter && !only_next && HeadingNumber(number).value_or(0) > 1) {
-    if (std::optional<HeadingLine> inner = ChapterAfterVolume(rest);
+    if (std::optional<HeadingLine> inner = ChapterAfterVolume(rest, false);
         inner && inner->series == SeriesOf(kind) && inner->number == 1) {
       return *inner;
     }
@@ -384,14 +406,14 @@ HeadingLine ReadCharacters(std::u32string_view line) {
       sentence.sentence = true;
       return sentence;
     }
-    if (std::optional<HeadingLine> inner = ChapterAfterVolume(rest)) return *inner;
+    if (std::optional<HeadingLine> inner = ChapterAfterVolume(rest, false)) return *inner;
     return Titled(HeadingKind::kVolume, kVolumeWord, *number, rest);
   }
   for (size_t place = 0; place < kPlacedVolumes.size(); ++place) {
     if (!line.starts_with(kPlacedVolumes[place])) continue;
     const std::u32string_view rest = line.substr(kPlacedVolumes[place].size());
     if (!rest.empty() && !IsBlank(rest.front()) && rest.front() != U'：') return {};
-    if (std::optional<HeadingLine> inner = ChapterAfterVolume(rest)) return *inner;
+    if (std::optional<HeadingLine> inner = ChapterAfterVolume(rest, false)) return *inner;
     return Titled(HeadingKind::kVolume, kVolumeWord, static_cast<int64_t>(place) + 1, rest);
   }
   for (std::u32string_view word : kWholeLineWords) {

@@ -20,6 +20,8 @@ std::optional<std::string> LineText(std::string_view line, Encoding encoding);
 // The kinds a numbered heading counts in: a chapter's (第十二章, 第三回 …), a volume's (第一卷).
 inline constexpr std::u32string_view kChapterKinds = U"章回节集篇话節話幕";
 inline constexpr std::u32string_view kVolumeKinds = U"卷部";
+// The series of parts (第一部分, 第二部份), volumes of their own.
+inline constexpr char32_t kPartSeries = U'分';
 
 // What a line of a book is, as its chapter rule sees it.
 enum class HeadingKind {
@@ -32,8 +34,8 @@ enum class HeadingKind {
 struct HeadingLine {
   HeadingKind kind = HeadingKind::kNone;
   // The series its number counts in: the kind after the number (章 回 节 集 篇 话 卷 部, a
-  // traditional form as the simplified one), C for Chapter, P for Part; 0 for a heading that
-  // is a word (序章, 楔子 …), which has no number.
+  // traditional form as the simplified one; kPartSeries for 部分), C for Chapter, P for Part; 0
+  // for a heading that is a word (序章, 楔子 …), which has no number.
   char32_t series = 0;
   int64_t number = -1;  // -1 for a word
   // A double chapter's second number (第104、105章: 105), from which the numbering goes on; -1
@@ -61,11 +63,13 @@ struct HeadingLine {
 // characters that, after at most 4 blanks (ASCII or full-width) and what decorates it (brackets
 // and ornaments before and after it: 【第一章】, ===第3章===, ☆、第1章):
 //  - is 第, a number (blanks on either side and between its numerals allowed) or two joined by
-//    、 or - (a double chapter), one of 章 回 节 集 篇 话 幕 (a chapter) or 卷 部 (a volume), then
-//    a title; not 部分, 部门 or 部队. Numbers are ASCII or full-width digits, Chinese numerals
+//    、 or - (a double chapter), one of 章 回 节 集 篇 话 幕 (a chapter) or 卷 部 部分 (a volume),
+//    then a title (after 部分, a blank or a mark first); not 部门, 部队 or 集团. Numbers are ASCII
+//    or full-width digits, Chinese numerals
 //    (〇零一二两三四五六七八九十百千万, 廿卅卌) or financial ones (壹贰叁肆伍陆柒捌玖拾佰仟);
 //  - is 卷 (or 卷之) and a number, or 上卷 中卷 下卷, then a title (a volume); a chapter after a
-//    blank in a volume's title is the line's heading (第一卷 笼中雀 第一章 惊蛰);
+//    blank in a volume's title is the line's heading (第一卷 笼中雀 第一章 惊蛰), as is one
+//    right after a volume numbered with 第 (第一部分第1节 缘起, as sites join them);
 //  - is one of 序章 楔子 引子 序言 前言 后记 尾声 终章 番外, with its number or not (番外一,
 //    番外之二), alone or followed by a blank, a colon or a bracket and at most 30 more
 //    characters; or is 序, 自序, 引言 or 跋 alone;
