@@ -96,7 +96,6 @@ const HeadingCase kHeadingCases[] = {
     {"序章之前的故事还要从很久很久以前说起，那时候天下大乱民不聊生，群雄并起", HeadingKind::kNone},
     {"第一章 这一章的标题实在是太长太长了以至于超过了三十个字符的限制还要再长一些",
      HeadingKind::kNone},
-    {"     第一章", HeadingKind::kNone},  // five blanks
     {"Chapters 3", HeadingKind::kNone},
     {"Chapter", HeadingKind::kNone},
     {"Party 2", HeadingKind::kNone},
@@ -174,6 +173,29 @@ TEST(HeadingRulesTest, HeadingsAndFalseFriendsInEveryEncoding) {
     for (const HeadingCase& example : kHeadingCases) {
       EXPECT_EQ(rules.Classify(In(encoding, example.line)), example.kind)
           << Codec::Of(encoding).name() << ": " << example.line;
+    }
+  }
+}
+
+// A heading may be indented, or centred in a line of 80 columns: up to 40 blanks, of any kind.
+TEST(HeadingRulesTest, HeadingsIndentedOrCentred) {
+  std::string full_width_blanks;
+  for (int blank = 0; blank < 17; ++blank) full_width_blanks += "　";
+  const struct {
+    std::string line;
+    HeadingKind kind;
+  } cases[] = {
+      {std::string(40, ' ') + "第2节", HeadingKind::kChapter},
+      {std::string(41, ' ') + "第2节", HeadingKind::kNone},
+      {std::string(8, '\t') + "  第1节", HeadingKind::kChapter},
+      {full_width_blanks + "第一章 風起  ", HeadingKind::kChapter},
+      {full_width_blanks + "第三卷", HeadingKind::kVolume},
+  };
+  for (Encoding encoding : kEncodings) {
+    const HeadingRules rules(encoding);
+    for (const auto& c : cases) {
+      EXPECT_EQ(rules.Classify(In(encoding, c.line)), c.kind)
+          << Codec::Of(encoding).name() << ": \"" << c.line << "\"";
     }
   }
 }
@@ -1017,6 +1039,12 @@ TEST(CutByChaptersTest, ChaptersNumberedWithoutDiAreCutAtTheirRunOnly) {
       {"a kind without 第", [](int n) { return ChineseNumber(20 + n) + "章 歸來"; }},
       {"Chinese numerals alone", [](int n) { return ChineseNumber(n); }},
       {"Chinese numerals and a title", [](int n) { return "　　" + ChineseNumber(n) + " 滅門"; }},
+      {"Chinese numerals alone, centred",
+       [](int n) {
+         std::string line;
+         for (int blank = 0; blank < 17; ++blank) line += "　";
+         return line + ChineseNumber(n);
+       }},
   };
   constexpr int kChapters = 10;
   for (const LooseBookCase& c : cases) {

@@ -13,7 +13,8 @@
 namespace quorvella {
 namespace {
 
-constexpr size_t kMostLeadingBlanks = 4;
+// Blanks before a heading: an indented one, or one centred in a line of 80 columns.
+constexpr size_t kMostLeadingBlanks = HeadingRules::kMostLeadingBlanks;
 constexpr size_t kMostLineCharacters = HeadingRules::kMostLineCharacters;
 // A longer title (up to the line's bound) makes a heading only as the next of its kind.
 constexpr size_t kMostAfterHeading = 30;
@@ -26,7 +27,6 @@ constexpr size_t kMostBookNameCharacters = 30;
 // A title this long that ends as a sentence ends is a sentence.
 constexpr size_t kLongTitle = 10;
 constexpr size_t kMostLineBytes = HeadingRules::kMostLineBytes;
-static_assert(kMostLineBytes == (kMostLeadingBlanks + kMostLineCharacters) * 4 + 2);
 
 // Simplified and traditional forms alike: a book in any encoding may be in either script.
 // (\uF6F2 is 〇 in the Big5 most books are written in, as code page 950 reads it.)
@@ -641,9 +641,20 @@ HeadingLine HeadingRules::Read(std::string_view line) const {
   return {};
 }
 
+size_t HeadingRules::LeadingBlankBytes(std::string_view line) const {
+  size_t bytes = 0;
+  for (size_t blanks = 0; blanks < kMostLeadingBlanks; ++blanks) {
+    const size_t blank = BlankAt(line.substr(bytes));
+    if (blank == 0) break;
+    bytes += blank;
+  }
+  return bytes;
+}
+
 HeadingLine HeadingRules::ReadPlain(std::string_view line) const {
-  // Most lines are told apart by their first bytes and their length, without decoding them.
-  constexpr size_t kMostCharacters = kMostLeadingBlanks + kMostLineCharacters + 1;  // and a CR
+  // MayBegin counted the blanks before it; a few blanks after it, and a CR, are looked past.
+  line.remove_prefix(LeadingBlankBytes(line));
+  constexpr size_t kMostCharacters = kMostLineCharacters + 5;
   std::array<char32_t, kMostCharacters + 1> characters;
   // Most lines that begin with 第 are told apart by the few characters after it (第二天).
   const std::optional<std::u32string_view> start =
@@ -653,18 +664,13 @@ HeadingLine HeadingRules::ReadPlain(std::string_view line) const {
       RuleCharacters(line, kMostCharacters, characters.data());
   if (!all) return {};
   if (all->size() > kMostCharacters) return Glued(Trimmed(*all));
-  // At most 4 blanks before it: MayBegin counted them.
   const std::u32string_view text = Trimmed(*all);
   if (text.empty() || text.size() > kMostLineCharacters) return {};
   return ReadCharacters(Undecorated(text));
 }
 
 HeadingLine HeadingRules::ReadPrefixed(std::string_view line) const {
-  for (size_t blanks = 0; blanks < kMostLeadingBlanks; ++blanks) {
-    const size_t blank = BlankAt(line);
-    if (blank == 0) break;
-    line.remove_prefix(blank);
-  }
+  line.remove_prefix(LeadingBlankBytes(line));
   size_t prefix = 0;
   for (const std::string& known : prefixes_) {
     if (BeginsWith(line, known)) prefix = known.size();

@@ -60,8 +60,8 @@ struct HeadingLine {
 };
 
 // The rules a chapter heading follows, in one place. A heading is a line of at most 60
-// characters that, after at most 4 blanks (ASCII or full-width) and what decorates it (brackets
-// and ornaments before and after it: 【第一章】, ===第3章===, ☆、第1章):
+// characters that, after at most 40 blanks (ASCII or full-width: indented, or centred) and what
+// decorates it (brackets and ornaments before and after it: 【第一章】, ===第3章===, ☆、第1章):
 //  - is 第, a number (blanks on either side and between its numerals allowed) or two joined by
 //    、 or - (a double chapter), one of 章 回 节 集 篇 话 幕 (a chapter) or 卷 部 部分 (a volume),
 //    then a title (after 部分, a blank or a mark first); not 部门, 部队 or 集团. Numbers are ASCII
@@ -91,7 +91,10 @@ class HeadingRules {
  public:
   // A heading has at most this many characters, the blanks before it aside.
   static constexpr size_t kMostLineCharacters = 60;
-  // A line of more bytes than this has more than 60 characters in any encoding, blanks aside.
+  // A heading may be indented, or centred in a line of 80 columns, with up to this many blanks.
+  static constexpr size_t kMostLeadingBlanks = 40;
+  // A line of more bytes than this is no heading: it has more than 60 characters after 4 blanks
+  // in any encoding (a heading centred with more blanks is shorter).
   static constexpr size_t kMostLineBytes = (4 + kMostLineCharacters) * 4 + 2;
 
   explicit HeadingRules(Encoding encoding);
@@ -129,6 +132,8 @@ class HeadingRules {
 
   // Whether the line holds nothing but blanks (and a CR).
   bool IsBlankLine(std::string_view line) const;
+  // The bytes of the blanks the line begins with, up to kMostLeadingBlanks of them.
+  size_t LeadingBlankBytes(std::string_view line) const;
 
  private:
   // Whether 番外 follows the first 2 to 4 ideographs of `line` (its blanks left out): a look at

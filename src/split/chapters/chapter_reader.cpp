@@ -159,10 +159,12 @@ void ChapterReader::NumberedFound() {
 // A line that is no heading numbered with 第, looked at as one numbered without it, while the
 // book has none numbered with 第.
 void ChapterReader::LookLoose(int32_t start, std::string_view bytes) {
-  if (numbered_found_ || headings_ || bytes.size() > kMostLooseBytes ||
-      loose_lines_.size() == kMostLooseLines || !rules_.MayBeginLoose(bytes)) {
+  if (numbered_found_ || headings_ || loose_lines_.size() == kMostLooseLines ||
+      !rules_.MayBeginLoose(bytes)) {
     return;
   }
+  bytes.remove_prefix(rules_.LeadingBlankBytes(bytes));  // indented, or centred
+  if (bytes.size() > kMostLooseBytes) return;
   std::array<char32_t, kMostLooseCharacters + 2> characters;  // a CR, and one more
   const std::optional<size_t> count =
       Codec::Of(encoding_).Decode(bytes, characters.data(), characters.size());
