@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -135,7 +136,21 @@ class StagedFile {
   // Removes the temporary file.
   virtual void Discard() = 0;
   // Why the first call that failed failed; kNoFileError while none has.
-  virtual FileError error() const = 0;
+  FileError error() const { return error_.load(); }
+
+ protected:
+  // `unknown`: the system's error for a failure that gave none.
+  explicit StagedFile(FileError unknown) : unknown_(unknown) {}
+  // Keeps the first reason; later failures follow from it.
+  void Fail(FileError error) {
+    FileError none = kNoFileError;
+    error_.compare_exchange_strong(none, error != kNoFileError ? error : unknown_);
+  }
+  bool failed() const { return error_.load(std::memory_order_relaxed) != kNoFileError; }
+
+ private:
+  const FileError unknown_;
+  std::atomic<FileError> error_{kNoFileError};
 };
 
 // A new staged file of this system's kind (posix_files.cpp, windows_files.cpp); the temporary

@@ -132,6 +132,7 @@ void ReserveStagedFiles(int64_t count) {
 // A staged file on POSIX systems.
 class PosixStagedFile final : public StagedFile {
  public:
+  PosixStagedFile() : StagedFile(EIO) {}
   ~PosixStagedFile() override { Discard(); }
 
   bool Create(const Text& name) override;
@@ -141,31 +142,21 @@ class PosixStagedFile final : public StagedFile {
   bool Finish() override;
   bool Commit(bool on_disk) override;
   void Discard() override;
-  FileError error() const override { return error_.load(); }
 
  private:
   bool CommitUnnamed();
   bool CommitNamed();
   void CloseHeld();
-  // Keeps the first reason; later failures follow from it.
-  void Fail(FileError error);
-  bool failed() const { return error_.load(std::memory_order_relaxed) != kNoFileError; }
   bool Flush();  // waits for the bytes to reach the disk
 
-  std::string name_;         // in the system's own encoding
-  std::string temporary_;    // the same; empty while the file has no name
-  FileHandle fd_ = kNoFile;  // kNoFile for a named file closed between writes
-  std::atomic<FileError> error_{kNoFileError};
+  std::string name_;           // in the system's own encoding
+  std::string temporary_;      // the same; empty while the file has no name
+  FileHandle fd_ = kNoFile;    // kNoFile for a named file closed between writes
   bool holds_slot_ = false;    // one of the files the process may hold open at once
   bool writing_back_ = false;  // asked of the system by Finish
   int ticket_ = -1;            // of the temporary name, for removal on a signal
   uint64_t identity_[2] = {};  // of the named temporary file, checked when it is opened again
 };
-
-void PosixStagedFile::Fail(FileError error) {
-  FileError none = kNoFileError;
-  error_.compare_exchange_strong(none, error != kNoFileError ? error : EIO);
-}
 
 bool PosixStagedFile::Create(const Text& text_name) {
   NewFileMode();  // learnt before any file is made

@@ -450,6 +450,7 @@ std::unique_ptr<FileSystemFlush> WatchFileSystemOf(const Text&) {
 
 class WindowsStagedFile final : public StagedFile {
  public:
+  WindowsStagedFile() : StagedFile(ERROR_WRITE_FAULT) {}
   ~WindowsStagedFile() override { Discard(); }
 
   bool Create(const Text& name) override;
@@ -459,26 +460,15 @@ class WindowsStagedFile final : public StagedFile {
   bool Finish() override;
   bool Commit(bool on_disk) override;
   void Discard() override;
-  FileError error() const override { return error_.load(); }
 
  private:
-  bool CommitUnnamed();
   bool CommitNamed();
   void CloseHeld();
-  // Keeps the first reason; later failures follow from it.
-  void Fail(FileError error);
-  bool failed() const { return error_.load(std::memory_order_relaxed) != kNoFileError; }
 
   std::string name_;         // as UTF-8
   std::string temporary_;    // the same; empty while the file has no name
   FileHandle fd_ = kNoFile;  // kNoFile once closed
-  std::atomic<FileError> error_{kNoFileError};
 };
-
-void WindowsStagedFile::Fail(FileError error) {
-  FileError none = kNoFileError;
-  error_.compare_exchange_strong(none, error != kNoFileError ? error : ERROR_WRITE_FAULT);
-}
 
 bool WindowsStagedFile::Create(const Text& text_name) {
   if (!SetTarget(text_name)) return false;
@@ -559,10 +549,6 @@ bool WindowsStagedFile::Commit(bool) {
     Discard();
   }
   return placed;
-}
-
-bool WindowsStagedFile::CommitUnnamed() {
-  return false;
 }
 
 void WindowsStagedFile::CloseHeld() {
