@@ -1039,6 +1039,7 @@ TEST(CutByChaptersTest, ChaptersNumberedWithoutDiAreCutAtTheirRunOnly) {
       {"a kind without 第", [](int n) { return ChineseNumber(20 + n) + "章 歸來"; }},
       {"Chinese numerals alone", [](int n) { return ChineseNumber(n); }},
       {"Chinese numerals and a title", [](int n) { return "　　" + ChineseNumber(n) + " 滅門"; }},
+      {"a site's 正文 and a number", [](int n) { return "正文 " + std::to_string(n); }},
       {"Chinese numerals alone, centred",
        [](int n) {
          std::string line;
@@ -1244,6 +1245,9 @@ TEST(LooseHeadingsTest, ReadsTheShapesAndLeavesSentencesAndNumbers) {
       {U"　　　　四", After::kNothing, 4},
       {U"1234 年", After::kBlank, 1234},
       {U"一千二百三十", After::kNothing, 1230},
+      {U"正文 12", After::kNothing, 12},
+      {U"正文　三 归来", After::kBlank, 3},
+      {U"正文12", std::nullopt, 0},           // 正文 is a word before a blank
       {U"一千二百三十四", std::nullopt, 0},   // seven numerals
       {U"1.5 公斤", std::nullopt, 0},         // a number
       {U"三十章节", std::nullopt, 0},         // a word after the kind

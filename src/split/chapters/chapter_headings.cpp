@@ -517,7 +517,8 @@ HeadingRules::HeadingRules(Encoding encoding) : encoding_(encoding) {
   for (std::u32string_view decorations : {kOpeners, kOrnaments}) {
     for (const char32_t& decoration : decorations) add_start(std::u32string_view(&decoration, 1));
   }
-  for (std::u32string_view starts : {kLooseDigits, kLooseChineseNumerals, kLooseOpeners}) {
+  for (std::u32string_view starts :
+       {kLooseDigits, kLooseChineseNumerals, kLooseOpeners, kLooseSiteWord.substr(0, 1)}) {
     for (const char32_t& c : starts) {
       const std::string bytes = Encoded(EncodeUtf8(std::u32string_view(&c, 1)), encoding);
       if (!bytes.empty()) ForEachKey(bytes, [this](uint16_t key) { loose_start_.set(key); });

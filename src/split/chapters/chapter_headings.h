@@ -126,8 +126,8 @@ class HeadingRules {
   bool MayBegin(std::string_view line) const;
 
   // Whether the line's first character after its blanks may begin a heading numbered without
-  // 第 (ReadLoose): a digit, a Chinese numeral or a bracket, told by its first bytes as MayBegin
-  // tells a heading's start. Lines it passes are decoded and read.
+  // 第 (ReadLoose): a digit, a Chinese numeral, a bracket or 正 (正文 1), told by its first bytes
+  // as MayBegin tells a heading's start. Lines it passes are decoded and read.
   bool MayBeginLoose(std::string_view line) const;
 
   // Whether the line holds nothing but blanks (and a CR).

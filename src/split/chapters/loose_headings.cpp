@@ -59,6 +59,12 @@ std::optional<LooseHeading> ReadLoose(std::u32string_view line) {
   if (blanks > kMostLeadingBlanks) return std::nullopt;
   line.remove_prefix(blanks);
   while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+  // The word sites put before every chapter's heading (正文 1), and its blanks.
+  if (line.starts_with(kLooseSiteWord) && line.size() > kLooseSiteWord.size() &&
+      IsBlank(line[kLooseSiteWord.size()])) {
+    line.remove_prefix(kLooseSiteWord.size());
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  }
   if (line.empty() || line.size() > kMostLooseLineCharacters) return std::nullopt;
 
   LooseHeading heading;

@@ -38,9 +38,10 @@ struct LooseHeading {
 };
 
 // A line (decoded, without its line break) read as a heading numbered without 第: at most 4
-// blanks, then one of the shapes above, a title of at most kMostTitleCharacters that does not
-// end as a sentence does, then blanks. Nothing for any other line. Such a line is a heading
-// only as one of a run (LooseSeries): alone it is text (a numbered list, a year).
+// blanks (and 正文 and a blank, as sites write it), then one of the shapes above, a title of at
+// most kMostTitleCharacters that does not end as a sentence does, then blanks. Nothing for any
+// other line. Such a line is a heading only as one of a run (LooseSeries): alone it is text (a
+// numbered list, a year).
 std::optional<LooseHeading> ReadLoose(std::u32string_view line);
 inline constexpr size_t kMostLooseTitleCharacters = 25;
 // A line longer than this, the blanks around it aside, reads as no loose heading: the number
@@ -51,6 +52,8 @@ inline constexpr size_t kMostLooseLineCharacters = 8 + kMostLooseTitleCharacters
 // financial forms: 拾 and the like begin words).
 inline constexpr std::u32string_view kLooseDigits = U"0123456789０１２３４５６７８９";
 inline constexpr std::u32string_view kLooseChineseNumerals = U"〇○零一二两三四五六七八九十百千廿卅";
+// The word some sites put before every chapter's heading: 正文 1.
+inline constexpr std::u32string_view kLooseSiteWord = U"正文";
 // The brackets a number may stand in: (10), （三）.
 inline constexpr std::u32string_view kLooseOpeners = U"(（";
 inline constexpr std::u32string_view kLooseClosers = U")）";
