@@ -1290,6 +1290,8 @@ TEST(CutByChaptersTest, AUsersRuleMakesEveryLineItIsFoundInAHeading) {
       {"^\\s*卷[一二三]", {6}},  // \\s is a full-width blank too
       {"^(書名|第1章)$", {4}},
       {"第\\d+章|【", {9}},
+      {"^　　　?　?卷", {11}},  // told by the line's first bytes; 卷三 is the first chapter
+      {"^😀", {}},               // a character Big5 and GBK cannot write
   };
   for (Encoding encoding : kEveryEncoding) {
     std::string book;
@@ -1343,6 +1345,25 @@ TEST(HeadingPatternTest, SaysWhereARuleIsWrong) {
   EXPECT_EQ(rule->FoundIn(U"第十二章 风起"), true);
   EXPECT_EQ(rule->FoundIn(U"他说第十二章"), false);
   EXPECT_EQ(rule->FoundIn(U"第𠀀章"), true);  // a character beyond the first 65536 is one
+}
+
+// The character every line a rule is found in begins with, where the rule says so plainly: a
+// line that begins otherwise is not decoded. Never where a line beginning otherwise may match.
+TEST(HeadingPatternTest, KnowsTheCharacterItsHeadingsBeginWith) {
+  const struct {
+    const char* rule;
+    std::optional<char32_t> first;
+  } cases[] = {
+      {"^第.+章", U'第'}, {"^【卷", U'【'}, {"^第+", U'第'},    {"^C", U'C'},   {"第.+章", {}},
+      {"^第?章", {}},     {"^第*章", {}},   {"^第{0,1}章", {}}, {"^第|卷", {}}, {"^(第|卷)", {}},
+      {"^\\s*第", {}},    {"^[第卷]", {}},  {"^.第", {}},       {"^", {}},
+  };
+  for (const auto& c : cases) {
+    PatternProblem problem;
+    const std::optional<HeadingPattern> rule = HeadingPattern::Compile(c.rule, &problem);
+    ASSERT_TRUE(rule.has_value()) << c.rule;
+    EXPECT_EQ(rule->first_character(), c.first) << c.rule;
+  }
 }
 
 // A kind is titled when 9 of 10 of its headings have a title: one untitled chapter among ten

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "split/encodings/codec.h"
+#include "split/encodings/unicode.h"
 #include "values/characters.h"
 
 namespace quorvella {
@@ -35,7 +36,14 @@ ChapterReader::ChapterReader(Encoding encoding, HeadingPattern headings, Chapter
       chapter_(std::move(found)),
       choice_(rules_, [this](int32_t cut_at, const std::string& heading, ChapterHead head) {
         Found(cut_at, heading, head);
-      }) {}
+      }) {
+  if (const std::optional<char32_t> first = headings_.first_character()) {
+    const std::optional<std::string> bytes =
+        Codec::Of(encoding_).FromUtf8(EncodeUtf8(std::u32string_view(&*first, 1)));
+    rule_start_ = bytes.value_or("");
+    rule_start_unwritable_ = !bytes || bytes->empty();
+  }
+}
 
 void ChapterReader::Line(int32_t start, std::string_view first_bytes, int64_t length) {
   ++line_number_;
@@ -117,6 +125,8 @@ const ChapterReader::ReadLine& ChapterReader::Read(std::string_view bytes) {
 // kMostRuleLineCharacters characters long and HeadingRules::kMostLineCharacters after the
 // blanks it begins with. Only as many characters as that are decoded.
 void ChapterReader::LineByTheUsersRule(int32_t start, std::string_view bytes) {
+  // Most lines of a book do not begin as the rule says every heading does.
+  if (rule_start_unwritable_ || !bytes.starts_with(rule_start_)) return;
   std::array<char32_t, kMostRuleLineCharacters + 2> characters;  // and a CR, and one more
   const std::optional<size_t> count =
       Codec::Of(encoding_).Decode(bytes, characters.data(), characters.size());

@@ -91,6 +91,20 @@ const char* Reason(boost::regex_constants::error_type code) {
   }
 }
 
+// The character a rule's every match begins a line with, when the rule is ^ and a character
+// that stands for itself, not followed by what would make it optional, and has no alternatives.
+std::optional<char32_t> AnchoredFirstCharacter(std::u32string_view rule) {
+  constexpr std::u32string_view kSpecial = U"\\.[](){}*+?|^$#";
+  if (rule.size() < 2 || rule[0] != U'^' || kSpecial.find(rule[1]) != std::u32string_view::npos ||
+      rule.find(U'|') != std::u32string_view::npos) {
+    return std::nullopt;
+  }
+  if (rule.size() > 2 && std::u32string_view(U"*?{").find(rule[2]) != std::u32string_view::npos) {
+    return std::nullopt;
+  }
+  return rule[1];
+}
+
 }  // namespace
 
 struct HeadingPattern::Compiled {
@@ -115,7 +129,8 @@ std::optional<HeadingPattern> HeadingPattern::Compile(std::string_view utf8,
   try {
     auto compiled = std::make_shared<Compiled>();
     compiled->regex.assign(wide, boost::regex_constants::perl);
-    return HeadingPattern(std::string(utf8), std::move(compiled));
+    return HeadingPattern(std::string(utf8), std::move(compiled),
+                          AnchoredFirstCharacter(characters));
   } catch (const boost::regex_error& error) {
     *problem = {
         CharacterAt(wide, static_cast<size_t>(std::max<std::ptrdiff_t>(error.position(), 0))),

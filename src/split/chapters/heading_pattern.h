@@ -37,6 +37,10 @@ class HeadingPattern {
   // Whether the rule is found in `line`; nothing when matching it grew too complex to finish
   // (a rule such as (a+)+b on a long line).
   std::optional<bool> FoundIn(std::u32string_view line) const;
+  // The character every line the rule is found in begins with, where the rule says so plainly
+  // (^ and that character, not made optional, and no alternatives: ^第.+章); nothing otherwise.
+  // A line that begins otherwise need not be decoded to be told.
+  std::optional<char32_t> first_character() const { return first_character_; }
   // The rule as typed (UTF-8).
   const std::string& text() const { return text_; }
   // Whether it holds a rule.
@@ -44,11 +48,13 @@ class HeadingPattern {
 
  private:
   struct Compiled;
-  HeadingPattern(std::string text, std::shared_ptr<const Compiled> compiled)
-      : text_(std::move(text)), compiled_(std::move(compiled)) {}
+  HeadingPattern(std::string text, std::shared_ptr<const Compiled> compiled,
+                 std::optional<char32_t> first_character)
+      : text_(std::move(text)), compiled_(std::move(compiled)), first_character_(first_character) {}
 
   std::string text_;
   std::shared_ptr<const Compiled> compiled_;
+  std::optional<char32_t> first_character_;
 };
 
 }  // namespace quorvella
