@@ -1100,6 +1100,7 @@ TEST(CutByChaptersTest, ChaptersNumberedWithoutDiAreCutAtTheirRunOnly) {
       const CutBook cut = CutLines(encoding, volumes, "\n");
       EXPECT_EQ(cut.cut_lines, volume_cuts);
       EXPECT_EQ(cut.cuts.ended.chapters.loose_chapters, 10u);
+      EXPECT_EQ(cut.cuts.ended.chapters.volumes, 2u);  // the preview lists them
     }
   }
   // Volumes and no run numbered without 第: the volumes are the chapters.

@@ -348,7 +348,8 @@ HeadingLine ReadNumbered(std::u32string_view line) {
                       !Among(rest.front(), kTitleMarks) &&
                       rest.find_first_of(kCommas) != std::u32string_view::npos;
   if (run_on && !chapter) return {};  // 第一部分人那里的时候，…: a volume never runs on
-  if (!rest.empty() && Among(rest.front(), kFullStops)) {  // 牛顿着手写\n第三卷。: a sentence's end
+  // A kind and a full stop (第三卷。) end a sentence wrapped onto the line: text.
+  if (!rest.empty() && Among(rest.front(), kFullStops)) {
     HeadingLine sentence;
     sentence.sentence = true;
     return sentence;
