@@ -1348,22 +1348,27 @@ TEST(HeadingPatternTest, SaysWhereARuleIsWrong) {
   EXPECT_EQ(rule->FoundIn(U"第𠀀章"), true);  // a character beyond the first 65536 is one
 }
 
-// The character every line a rule is found in begins with, where the rule says so plainly: a
-// line that begins otherwise is not decoded. Never where a line beginning otherwise may match.
-TEST(HeadingPatternTest, KnowsTheCharacterItsHeadingsBeginWith) {
+// The character every line a rule is found in holds, or begins with, where the rule says so
+// plainly: a line without it is not decoded. Never where a line without it may match.
+TEST(HeadingPatternTest, KnowsACharacterItsHeadingsHold) {
   const struct {
     const char* rule;
-    std::optional<char32_t> first;
+    std::optional<char32_t> leading;
+    bool begins_line;
   } cases[] = {
-      {"^第.+章", U'第'}, {"^【卷", U'【'}, {"^第+", U'第'},    {"^C", U'C'},   {"第.+章", {}},
-      {"^第?章", {}},     {"^第*章", {}},   {"^第{0,1}章", {}}, {"^第|卷", {}}, {"^(第|卷)", {}},
-      {"^\\s*第", {}},    {"^[第卷]", {}},  {"^.第", {}},       {"^", {}},
+      {"^第.+章", U'第', true},  {"^【卷", U'【', true},   {"^第+", U'第', true},
+      {"^C", U'C', true},        {"第.+章", U'第', false}, {"^\\s*第.+章", U'第', false},
+      {"^\\s+第", U'第', false}, {"^第?章", {}, false},    {"^第*章", {}, false},
+      {"^第{0,1}章", {}, false}, {"^第|卷", {}, false},    {"第|^卷", {}, false},
+      {"^(第|卷)", {}, false},   {"^\\s?第", {}, false},   {"^[第卷]", {}, false},
+      {"^.第", {}, false},       {"^", {}, false},         {"\\d+章", {}, false},
   };
   for (const auto& c : cases) {
     PatternProblem problem;
     const std::optional<HeadingPattern> rule = HeadingPattern::Compile(c.rule, &problem);
     ASSERT_TRUE(rule.has_value()) << c.rule;
-    EXPECT_EQ(rule->first_character(), c.first) << c.rule;
+    EXPECT_EQ(rule->leading_character(), c.leading) << c.rule;
+    EXPECT_EQ(rule->begins_line(), c.begins_line) << c.rule;
   }
 }
 

@@ -37,11 +37,11 @@ ChapterReader::ChapterReader(Encoding encoding, HeadingPattern headings, Chapter
       choice_(rules_, [this](int32_t cut_at, const std::string& heading, ChapterHead head) {
         Found(cut_at, heading, head);
       }) {
-  if (const std::optional<char32_t> first = headings_.first_character()) {
+  if (const std::optional<char32_t> leading = headings_.leading_character()) {
     const std::optional<std::string> bytes =
-        Codec::Of(encoding_).FromUtf8(EncodeUtf8(std::u32string_view(&*first, 1)));
-    rule_start_ = bytes.value_or("");
-    rule_start_unwritable_ = !bytes || bytes->empty();
+        Codec::Of(encoding_).FromUtf8(EncodeUtf8(std::u32string_view(&*leading, 1)));
+    rule_character_ = bytes.value_or("");
+    rule_character_unwritable_ = !bytes || bytes->empty();
   }
 }
 
@@ -125,8 +125,13 @@ const ChapterReader::ReadLine& ChapterReader::Read(std::string_view bytes) {
 // kMostRuleLineCharacters characters long and HeadingRules::kMostLineCharacters after the
 // blanks it begins with. Only as many characters as that are decoded.
 void ChapterReader::LineByTheUsersRule(int32_t start, std::string_view bytes) {
-  // Most lines of a book do not begin as the rule says every heading does.
-  if (rule_start_unwritable_ || !bytes.starts_with(rule_start_)) return;
+  // Most lines of a book lack what the rule says every heading holds (or begins with). Found in
+  // the bytes, the character may still be none of the line's: the line is then read as any.
+  if (rule_character_unwritable_ ||
+      (headings_.begins_line() ? !bytes.starts_with(rule_character_)
+                               : bytes.find(rule_character_) == std::string_view::npos)) {
+    return;
+  }
   std::array<char32_t, kMostRuleLineCharacters + 2> characters;  // and a CR, and one more
   const std::optional<size_t> count =
       Codec::Of(encoding_).Decode(bytes, characters.data(), characters.size());

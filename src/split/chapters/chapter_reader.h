@@ -75,10 +75,11 @@ class ChapterReader {
   ChapterRead chapter_;
   ChapterChoice choice_;
   int64_t rule_failed_at_ = 0;
-  // The bytes every line the user's rule is found in begins with, when the rule says so: its
-  // first character in the book's encoding. Unwritable there, no line begins so.
-  std::string rule_start_;
-  bool rule_start_unwritable_ = false;
+  // The bytes of the character every line the user's rule is found in holds, when the rule
+  // says so (HeadingPattern::leading_character), in the book's encoding. Unwritable there, no
+  // line holds it.
+  std::string rule_character_;
+  bool rule_character_unwritable_ = false;
   int64_t line_number_ = 0;
   int32_t volume_start_ = -1;
   bool text_since_heading_ = true;

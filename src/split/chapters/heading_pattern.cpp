@@ -91,18 +91,24 @@ const char* Reason(boost::regex_constants::error_type code) {
   }
 }
 
-// The character a rule's every match begins a line with, when the rule is ^ and a character
-// that stands for itself, not followed by what would make it optional, and has no alternatives.
-std::optional<char32_t> AnchoredFirstCharacter(std::u32string_view rule) {
+// The character every match of a rule begins with, when the rule says so plainly: its first
+// element is a character that stands for itself, not made optional, after ^ and \s* (or \s+)
+// if any, and it has no alternatives. `*at_start`: the rule is ^ and that character, so every
+// match begins the line with it.
+std::optional<char32_t> LeadingCharacter(std::u32string_view rule, bool* at_start) {
   constexpr std::u32string_view kSpecial = U"\\.[](){}*+?|^$#";
-  if (rule.size() < 2 || rule[0] != U'^' || kSpecial.find(rule[1]) != std::u32string_view::npos ||
-      rule.find(U'|') != std::u32string_view::npos) {
+  *at_start = false;
+  if (rule.find(U'|') != std::u32string_view::npos) return std::nullopt;
+  const bool anchored = rule.starts_with(U'^');
+  if (anchored) rule.remove_prefix(1);
+  const bool blanks = rule.starts_with(U"\\s*") || rule.starts_with(U"\\s+");
+  if (blanks) rule.remove_prefix(3);
+  if (rule.empty() || kSpecial.find(rule[0]) != std::u32string_view::npos) return std::nullopt;
+  if (rule.size() > 1 && std::u32string_view(U"*?{").find(rule[1]) != std::u32string_view::npos) {
     return std::nullopt;
   }
-  if (rule.size() > 2 && std::u32string_view(U"*?{").find(rule[2]) != std::u32string_view::npos) {
-    return std::nullopt;
-  }
-  return rule[1];
+  *at_start = anchored && !blanks;
+  return rule[0];
 }
 
 }  // namespace
@@ -129,8 +135,9 @@ std::optional<HeadingPattern> HeadingPattern::Compile(std::string_view utf8,
   try {
     auto compiled = std::make_shared<Compiled>();
     compiled->regex.assign(wide, boost::regex_constants::perl);
-    return HeadingPattern(std::string(utf8), std::move(compiled),
-                          AnchoredFirstCharacter(characters));
+    bool at_start = false;
+    const std::optional<char32_t> leading = LeadingCharacter(characters, &at_start);
+    return HeadingPattern(std::string(utf8), std::move(compiled), leading, at_start);
   } catch (const boost::regex_error& error) {
     *problem = {
         CharacterAt(wide, static_cast<size_t>(std::max<std::ptrdiff_t>(error.position(), 0))),

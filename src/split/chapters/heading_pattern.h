@@ -37,10 +37,12 @@ class HeadingPattern {
   // Whether the rule is found in `line`; nothing when matching it grew too complex to finish
   // (a rule such as (a+)+b on a long line).
   std::optional<bool> FoundIn(std::u32string_view line) const;
-  // The character every line the rule is found in begins with, where the rule says so plainly
-  // (^ and that character, not made optional, and no alternatives: ^第.+章); nothing otherwise.
-  // A line that begins otherwise need not be decoded to be told.
-  std::optional<char32_t> first_character() const { return first_character_; }
+  // A character every line the rule is found in holds, where the rule says so plainly (its
+  // first element, not made optional, after ^ and \s* if any, and no alternatives: 第 of
+  // 第.+章 and of ^\s*第.+章); nothing otherwise. A line without it need not be decoded to be
+  // told. `begins_line()`: every such line begins with it (^第.+章).
+  std::optional<char32_t> leading_character() const { return leading_character_; }
+  bool begins_line() const { return begins_line_; }
   // The rule as typed (UTF-8).
   const std::string& text() const { return text_; }
   // Whether it holds a rule.
@@ -49,12 +51,16 @@ class HeadingPattern {
  private:
   struct Compiled;
   HeadingPattern(std::string text, std::shared_ptr<const Compiled> compiled,
-                 std::optional<char32_t> first_character)
-      : text_(std::move(text)), compiled_(std::move(compiled)), first_character_(first_character) {}
+                 std::optional<char32_t> leading_character, bool begins_line)
+      : text_(std::move(text)),
+        compiled_(std::move(compiled)),
+        leading_character_(leading_character),
+        begins_line_(begins_line) {}
 
   std::string text_;
   std::shared_ptr<const Compiled> compiled_;
-  std::optional<char32_t> first_character_;
+  std::optional<char32_t> leading_character_;
+  bool begins_line_ = false;
 };
 
 }  // namespace quorvella
