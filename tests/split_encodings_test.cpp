@@ -1,4 +1,6 @@
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -459,6 +461,38 @@ TEST(CodecTest, TwoByteCodePagesDecodeAsTheSystemConverts) {
     EXPECT_EQ(Codec::Of(Encoding::kGbk).Decode(four_byte, characters.data(), 8), 3u);
     EXPECT_EQ(characters.substr(0, 3), U"第𠀀章");
   }
+}
+
+// The forms of a character are every code Decode reads as it: in GBK every one- and two-byte
+// code that decodes to it alone (a code page may give a character two) and its four-byte one;
+// one in Unicode; none told in Big5, whose lines the converter may read otherwise.
+TEST(CodecTest, FormsOfACharacterAreEveryCodeReadAsIt) {
+  const Codec& gbk = Codec::Of(Encoding::kGbk);
+  std::map<char32_t, std::set<std::string>> read_as;
+  for (int lead = 0x01; lead <= 0xFE; ++lead) {
+    for (int trail = lead < 0x80 ? -1 : 0x40; trail <= (lead < 0x80 ? -1 : 0xFE); ++trail) {
+      std::string code(1, static_cast<char>(lead));
+      if (trail >= 0) code += static_cast<char>(trail);
+      char32_t character = 0;
+      if (gbk.Decode(code, &character, 1) == std::optional<size_t>(1)) {
+        read_as[character].insert(code);
+      }
+    }
+  }
+  for (const char32_t c : std::u32string(U"第C€〇・～")) {
+    std::set<std::string> short_forms;
+    for (const std::string& form : gbk.FormsOf(c)) {
+      if (form.size() <= 2) short_forms.insert(form);
+    }
+    EXPECT_EQ(short_forms, read_as[c]) << static_cast<uint32_t>(c);
+  }
+  if (testing::HasGb18030()) {
+    EXPECT_EQ(gbk.FormsOf(U'𠀀'), std::vector<std::string>{"\x95\x32\x82\x36"});
+  }
+  EXPECT_EQ(Codec::Of(Encoding::kUtf8).FormsOf(U'第'), std::vector<std::string>{"\xE7\xAC\xAC"});
+  EXPECT_EQ(Codec::Of(Encoding::kUtf16Le).FormsOf(U'第'), std::vector<std::string>{"\x2C\x7B"});
+  EXPECT_EQ(Codec::Of(Encoding::kUtf16Be).FormsOf(U'第'), std::vector<std::string>{"\x7B\x2C"});
+  EXPECT_TRUE(Codec::Of(Encoding::kBig5).FormsOf(U'第').empty());
 }
 
 }  // namespace

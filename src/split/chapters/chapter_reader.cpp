@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "split/encodings/codec.h"
-#include "split/encodings/unicode.h"
 #include "values/characters.h"
 
 namespace quorvella {
@@ -38,10 +37,7 @@ ChapterReader::ChapterReader(Encoding encoding, HeadingPattern headings, Chapter
         Found(cut_at, heading, head);
       }) {
   if (const std::optional<char32_t> leading = headings_.leading_character()) {
-    const std::optional<std::string> bytes =
-        Codec::Of(encoding_).FromUtf8(EncodeUtf8(std::u32string_view(&*leading, 1)));
-    rule_character_ = bytes.value_or("");
-    rule_character_unwritable_ = !bytes || bytes->empty();
+    rule_character_forms_ = Codec::Of(encoding_).FormsOf(*leading);
   }
 }
 
@@ -127,9 +123,12 @@ const ChapterReader::ReadLine& ChapterReader::Read(std::string_view bytes) {
 void ChapterReader::LineByTheUsersRule(int32_t start, std::string_view bytes) {
   // Most lines of a book lack what the rule says every heading holds (or begins with). Found in
   // the bytes, the character may still be none of the line's: the line is then read as any.
-  if (rule_character_unwritable_ ||
-      (headings_.begins_line() ? !bytes.starts_with(rule_character_)
-                               : bytes.find(rule_character_) == std::string_view::npos)) {
+  if (!rule_character_forms_.empty() &&
+      std::none_of(rule_character_forms_.begin(), rule_character_forms_.end(),
+                   [&](const std::string& form) {
+                     return headings_.begins_line() ? bytes.starts_with(form)
+                                                    : bytes.find(form) != std::string_view::npos;
+                   })) {
     return;
   }
   std::array<char32_t, kMostRuleLineCharacters + 2> characters;  // and a CR, and one more

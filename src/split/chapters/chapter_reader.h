@@ -75,11 +75,10 @@ class ChapterReader {
   ChapterRead chapter_;
   ChapterChoice choice_;
   int64_t rule_failed_at_ = 0;
-  // The bytes of the character every line the user's rule is found in holds, when the rule
-  // says so (HeadingPattern::leading_character), in the book's encoding. Unwritable there, no
-  // line holds it.
-  std::string rule_character_;
-  bool rule_character_unwritable_ = false;
+  // The forms, in the book's encoding, of the character every line the user's rule is found
+  // in holds, when the rule says so (HeadingPattern::leading_character) and the codec can tell
+  // them (Codec::FormsOf); empty when every line is read.
+  std::vector<std::string> rule_character_forms_;
   int64_t line_number_ = 0;
   int32_t volume_start_ = -1;
   bool text_since_heading_ = true;

@@ -189,6 +189,29 @@ bool Codec::HoldsOnlyCharacters(const SharedBytes& text) const {
   return read && valid && !lead_open;
 }
 
+std::vector<std::string> Codec::FormsOf(char32_t c) const {
+  std::vector<std::string> forms;
+  if (encoding_ == Encoding::kBig5) return forms;
+  const std::optional<std::string> own = FromUtf8(EncodeUtf8(std::u32string_view(&c, 1)));
+  if (own && !own->empty()) forms.push_back(*own);
+  if (!two_byte_code_page_) return forms;
+  const auto add = [&](std::string form) {
+    if (std::find(forms.begin(), forms.end(), form) == forms.end()) forms.push_back(form);
+  };
+  // A byte of 0x80 or above that the system's converter reads alone (the euro sign in code
+  // page 936), and the two-byte codes of the table Decode reads by.
+  for (int byte = 0x80; byte <= 0xFF; ++byte) {
+    const std::string alone(1, static_cast<char>(byte));
+    const std::optional<std::string> utf8 = CodePageToUtf8(encoding_, alone);
+    if (utf8 && *utf8 == EncodeUtf8(std::u32string_view(&c, 1))) add(alone);
+  }
+  const std::vector<char32_t>& table = DoubleByteTable(encoding_);
+  for (size_t code = 0; code < table.size(); ++code) {
+    if (table[code] == c) add({static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)});
+  }
+  return forms;
+}
+
 std::optional<std::string> Codec::FromUtf8(std::string_view utf8) const {
   if (encoding_ == Encoding::kBig5) return Big5FromUtf8(utf8);
   if (!two_byte_code_page_) return Utf8To(std::string(utf8), encoding_);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "split/encodings/book_encoding.h"
 #include "values/storage.h"
@@ -77,6 +78,11 @@ class Codec {
   // Big5, a byte of 0x81 to 0xFE and a second byte of 0x40 to 0x7E or 0xA1 to 0xFE. Read a
   // piece at a time. True for encodings not checked_whole().
   bool HoldsOnlyCharacters(const SharedBytes& text) const;
+  // Every byte sequence that Decode reads as the character `c`: one in Unicode, and in GBK each
+  // code the system's converter reads so (a code page may give a character two). Empty when
+  // that cannot be told without the line around it: in Big5, whose lines with codes beyond its
+  // table the system's converter reads whole; and when `c` has no form here.
+  std::vector<std::string> FormsOf(char32_t c) const;
   // UTF-8 written in the program, or `text` in the system's code page, in this encoding;
   // nothing when it has no form here.
   std::optional<std::string> FromUtf8(std::string_view utf8) const;
