@@ -469,14 +469,16 @@ TEST(CodecTest, TwoByteCodePagesDecodeAsTheSystemConverts) {
 TEST(CodecTest, FormsOfACharacterAreEveryCodeReadAsIt) {
   const Codec& gbk = Codec::Of(Encoding::kGbk);
   std::map<char32_t, std::set<std::string>> read_as;
-  for (int lead = 0x01; lead <= 0xFE; ++lead) {
-    for (int trail = lead < 0x80 ? -1 : 0x40; trail <= (lead < 0x80 ? -1 : 0xFE); ++trail) {
-      std::string code(1, static_cast<char>(lead));
-      if (trail >= 0) code += static_cast<char>(trail);
-      char32_t character = 0;
-      if (gbk.Decode(code, &character, 1) == std::optional<size_t>(1)) {
-        read_as[character].insert(code);
-      }
+  const auto read = [&](const std::string& code) {
+    char32_t characters[2] = {};  // a code read as one character, not two
+    if (gbk.Decode(code, characters, 2) == std::optional<size_t>(1)) {
+      read_as[characters[0]].insert(code);
+    }
+  };
+  for (int lead = 0x01; lead <= 0xFF; ++lead) {
+    read(std::string(1, static_cast<char>(lead)));
+    for (int trail = 0x40; lead >= 0x80 && trail <= 0xFE; ++trail) {
+      read({static_cast<char>(lead), static_cast<char>(trail)});
     }
   }
   for (const char32_t c : std::u32string(U"第C€〇・～")) {
