@@ -192,7 +192,8 @@ bool Codec::HoldsOnlyCharacters(const SharedBytes& text) const {
 std::vector<std::string> Codec::FormsOf(char32_t c) const {
   std::vector<std::string> forms;
   if (encoding_ == Encoding::kBig5) return forms;
-  const std::optional<std::string> own = FromUtf8(EncodeUtf8(std::u32string_view(&c, 1)));
+  const std::string utf8 = EncodeUtf8(std::u32string_view(&c, 1));
+  const std::optional<std::string> own = FromUtf8(utf8);
   if (own && !own->empty()) forms.push_back(*own);
   if (!two_byte_code_page_) return forms;
   const auto add = [&](std::string form) {
@@ -202,8 +203,7 @@ std::vector<std::string> Codec::FormsOf(char32_t c) const {
   // page 936), and the two-byte codes of the table Decode reads by.
   for (int byte = 0x80; byte <= 0xFF; ++byte) {
     const std::string alone(1, static_cast<char>(byte));
-    const std::optional<std::string> utf8 = CodePageToUtf8(encoding_, alone);
-    if (utf8 && *utf8 == EncodeUtf8(std::u32string_view(&c, 1))) add(alone);
+    if (CodePageToUtf8(encoding_, alone) == utf8) add(alone);
   }
   const std::vector<char32_t>& table = DoubleByteTable(encoding_);
   for (size_t code = 0; code < table.size(); ++code) {
