@@ -190,6 +190,9 @@ TEST(HeadingRulesTest, HeadingsIndentedOrCentred) {
       {std::string(8, '\t') + "  第1节", HeadingKind::kChapter},
       {full_width_blanks + "第一章 風起  ", HeadingKind::kChapter},
       {full_width_blanks + "第三卷", HeadingKind::kVolume},
+      // A heading is read with up to 5 more characters than its 60 (blanks after it, a CR).
+      {"Chapter 12" + std::string(55, ' '), HeadingKind::kChapter},
+      {"Chapter 12" + std::string(56, ' '), HeadingKind::kNone},
   };
   for (Encoding encoding : kEncodings) {
     const HeadingRules rules(encoding);
@@ -229,6 +232,9 @@ TEST(HeadingRulesTest, NumbersAndTheirKinds) {
       {"第一百廿回", U'回', 120},
       {"第104、105章", U'章', 104},
       {"第三幕", U'幕', 3},
+      {"第二部 乙", U'部', 2},
+      {"第二部分 乙", kPartSeries, 2},
+      {"第三部份：丙", kPartSeries, 3},
       {"CHAPTER XII", U'C', 12},
       {"chapter.001", U'C', 1},
       {"No.11", U'N', 11},
@@ -924,6 +930,10 @@ const ShapeCase kShapeCases[] = {
      {"書名", "第一卷 甲", kBody, "第一部人馬到了那裡的時候，他把他們當作朋友們一樣。", kBody,
       "第二卷 乙", kBody, "第三卷 丙", kBody},
      {6, 8},
+     {}},
+    {"volumes numbered with 部 alone",
+     {"書名", "第一部 甲", kBody, "第二部 乙", kBody, "第三部 丙", kBody},
+     {4, 6},
      {}},
     {"parts alone",
      {"書名", "第一部分 甲", kBody, "第二部分 乙", kBody, "第三部份：丙", kBody},
